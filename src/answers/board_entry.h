@@ -1,0 +1,20 @@
+#pragma once
+
+#include "text/text.h"
+
+namespace kestran {
+
+// One board's answers, cut to their widths and never trimmed. `name` stays
+// from one entry line to the next; the list writer empties the rest.
+struct BoardEntry {
+  Text name;      // at most 24
+  Text phone;     // at most 12
+  Text software;  // at most 18
+  Text baud;      // at most 5
+  Text flag1;     // at most 1 each
+  Text flag2;
+  Text flag3;
+  Text flag4;
+};
+
+}  // namespace kestran

@@ -1,0 +1,28 @@
+#pragma once
+
+#include <string_view>
+
+#include "app/run_state.h"
+#include "settings/list_settings.h"
+#include "text/text.h"
+#include "text/text_console.h"
+#include "text/text_file.h"
+
+namespace kestran {
+
+inline constexpr std::string_view kNodeMessage =
+    "Multi-Node System!  Adding Node #";
+inline constexpr int kNodeMessageRow = 13;
+
+// The node step, run at every end of an answer file: switches `answerFile`
+// to the next node's file (named from the first 11 characters of the name
+// in use and the node number) with a message on row 13, or ends the scan.
+// Gives true exactly when the scan goes on (nodeCount above 1 afterwards).
+bool nextNode(ListSettings& settings, RunState& state, TextFile& answerFile,
+              TextConsole& console);
+
+// The questionnaire number from characters 7 and 8 of `fileName`, dropping a
+// "0" at character 7.
+Text questionnaireNumberOf(std::string_view fileName);
+
+}  // namespace kestran

@@ -1,0 +1,17 @@
+#pragma once
+
+#include "text/error_code.h"
+
+namespace kestran {
+
+// Thrown by passOver when memory is exhausted; the run catches it, closes
+// every file and ends with exit code 0.
+struct MemoryExhausted {};
+
+// The run's one failure policy. Every failure is silent and affects only the
+// operation that failed, so this returns for every code except memory
+// exhaustion (7, and 14: no room for a line's text), which ends the run by
+// throwing MemoryExhausted.
+void passOver(ErrorCode code);
+
+}  // namespace kestran

@@ -1,0 +1,56 @@
+#pragma once
+
+#include <string_view>
+
+#include "answers/board_entry.h"
+#include "app/run_state.h"
+#include "settings/list_settings.h"
+#include "text/text.h"
+#include "text/text_console.h"
+#include "text/text_file.h"
+
+namespace kestran {
+
+inline constexpr std::string_view kListFileName = "kestran.lst";
+// The width of a rule line and of the longest entry line.
+inline constexpr int kListWidth = 77;
+inline constexpr int kInfoTextWidth = 72;
+inline constexpr int kLowerRuleCharCode = 196;
+inline constexpr std::string_view kCreditLine =
+    "List made by Kestran, the board list builder  v2.0";
+
+// The list file and the strings its lines are built from, made once by
+// writeOpeningBlock and kept for the run.
+struct ListFile {
+  TextFile file;
+  Text rule;            // 77 rule characters
+  Text title;           // board name + "  List of BBS's"
+  Text legend;          // "Flags: B = Baud   " + the four flag items
+  Text headingLetters;  // the four flag letters, two blanks apart
+  Text heading;         // the 67-character column heading + headingLetters
+};
+
+// Opens the list file for appending (the first opening of the run).
+void openListFile(ListFile& list);
+
+// Builds the kept strings from `settings` and writes the eight-line opening
+// block.
+void writeOpeningBlock(ListFile& list, const ListSettings& settings);
+
+// Reopens the list file, writes `entry`'s line (after a repeated heading
+// block when a page count is reached), then empties every field but name.
+void writeEntryLine(ListFile& list, const ListSettings& settings,
+                    RunState& state, BoardEntry& entry);
+
+// Reopens the list file and writes one information line, labelled " Info -"
+// at the start of each cycle of infoLineCount lines.
+void writeInfoLine(ListFile& list, const ListSettings& settings,
+                   RunState& state, std::string_view infoText);
+
+// Writes the closing block; in display-code mode with advertisements
+// wanted, the advertisement section stands inside it.
+void writeClosingBlock(ListFile& list, const ListSettings& settings,
+                       std::string_view questionnaireNumber,
+                       TextFile& adFile, TextConsole& console);
+
+}  // namespace kestran

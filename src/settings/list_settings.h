@@ -1,0 +1,59 @@
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <string_view>
+
+#include "text/text.h"
+#include "text/text_file.h"
+
+namespace kestran {
+
+inline constexpr std::string_view kSettingsFileName = "vazuvo.cfg";
+// Lines of the settings file that carry a setting; later lines are ignored.
+inline constexpr int kSettingsLineCount = 21;
+// The four flag names joined may be at most this long.
+inline constexpr std::size_t kMaxFlagNamesLength = 34;
+inline constexpr std::string_view kFlagNamesTooLong =
+    "Your flag names are to long! Reduce them to 34 characters.";
+
+// The settings read by line number from the settings file, with the colour
+// codes built from them. Every field starts at its default (0, off, empty).
+struct ListSettings {
+  Text boardName;
+  Text answerFileName;
+  bool textOnly = false;
+  Text ruleCode;
+  Text titleCode;
+  Text legendCode;
+  Text headingCode;
+  Text entryCodeA;
+  Text entryCodeB;
+  bool adsEnabled = false;
+  Text adCountText;
+  std::array<Text, 4> flagName;
+  std::array<Text, 4> flagLetter;
+  std::int16_t nodeCount = 0;
+  std::int16_t ruleCharCode = 0;
+  bool repeatHeadings = false;
+  std::int16_t firstPageEntries = 0;
+  std::int16_t pageEntries = 0;
+  std::int16_t infoLineCount = 0;
+  Text infoCode;
+};
+
+// Applies settings line `lineNumber` (1 to 21) holding `line`. Gives false
+// when the reading ends with this line (line 16 beginning with "-" or a
+// blank), true when the next line is to be read.
+bool applySettingsLine(ListSettings& settings, int lineNumber,
+                       std::string_view line);
+
+// Resets `settings` to the defaults and reads the settings file through
+// `settingsFile` (left open; the run closes it). A missing or unreadable file
+// leaves the defaults; a line that cannot be read sets nothing but counts.
+void loadSettings(ListSettings& settings, TextFile& settingsFile);
+
+// True when the four flag names, joined untrimmed, are at most 34 long.
+bool flagNamesFit(const ListSettings& settings);
+
+}  // namespace kestran

@@ -1,0 +1,2 @@
+#pragma once
+// Placeholder: maps operating-system errors to error codes.

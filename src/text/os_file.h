@@ -1,0 +1,2 @@
+#pragma once
+// Placeholder: the platform layer of the run-time support.

@@ -1,0 +1,34 @@
+#pragma once
+
+#include <string_view>
+
+#include "kestran_rt_export.h"
+
+namespace kestran {
+
+// The screen. On a terminal (isatty and TERM not "dumb") it speaks
+// ANSI/VT100; otherwise (a log, a pipe) it writes plain lines with no escape
+// codes. Nothing here ever fails or stops the run: a closed or full output
+// only loses its bytes.
+struct TextConsole {
+  int descriptor = 1;
+  bool smart = false;
+  int row = 1;  // the cursor's row, counted from 1
+};
+
+// Decides once, from `descriptor` and TERM, which form to speak.
+KESTRAN_RT_EXPORT TextConsole openConsole(int descriptor = 1);
+
+// Every row blank, cursor at row 1, column 1. Plain form: writes nothing.
+KESTRAN_RT_EXPORT void clearScreen(TextConsole& console);
+
+// Places the cursor. Plain form: moving down writes the empty lines that get
+// there; moving up writes nothing, so each line stands on its own.
+KESTRAN_RT_EXPORT void moveCursor(TextConsole& console, int row, int column);
+
+// Writes the text's bytes at the cursor, then moves to column 1 of the next
+// row.
+KESTRAN_RT_EXPORT void writeScreenLine(TextConsole& console,
+                                       std::string_view text);
+
+}  // namespace kestran

@@ -1,0 +1,101 @@
+#pragma once
+
+#include <cstddef>
+#include <initializer_list>
+#include <memory>
+#include <string_view>
+
+#include "kestran_rt_export.h"
+#include "text/error_code.h"
+#include "text/text.h"
+
+namespace kestran {
+
+// Bytes move between a file and its buffer in blocks of this size.
+inline constexpr std::size_t kBufferSize = 512;
+
+enum class FileMode { kClosed, kReading, kAppending };
+
+// Where writing starts when a file is opened for appending.
+enum class AppendStart {
+  // At the first Ctrl-Z among the last 128 bytes (the end mark of a file
+  // written by DOS tools), else at the end; anything after the mark is cut.
+  kAtEndMark,
+  // Right after the last byte of the file, whatever it holds: a reopen of a
+  // file this run has written, whose own bytes may include Ctrl-Z.
+  kAfterLastByte,
+};
+
+// One of the program's files: closed, or open for reading or appending.
+struct KESTRAN_RT_EXPORT TextFile {
+  int descriptor = -1;
+  Text name;
+  FileMode mode = FileMode::kClosed;
+  std::unique_ptr<unsigned char[]> buffer;  // kBufferSize bytes while open
+  std::size_t bufferCount = 0;     // bytes in the buffer, or waiting to go
+  std::size_t bufferPosition = 0;  // reading: the next byte to take
+  bool ended = false;              // reading: the end has been met, for good
+  Text pendingLine;                // reading: the line being assembled
+
+  TextFile() = default;
+  TextFile(const TextFile&) = delete;
+  TextFile& operator=(const TextFile&) = delete;
+  // Closes the file if it is still open, writing out what waits.
+  ~TextFile();
+};
+
+KESTRAN_RT_EXPORT bool isOpen(const TextFile& file);
+
+// Opens the existing ordinary file `name` for reading. When no file has that
+// exact name, the one ordinary file of its directory whose name matches it
+// ignoring ASCII case is opened instead (operators copy directories from
+// DOS). Fails with 55 when `file` is open, 52 for an empty name, 64 for a
+// name with * or ? or an otherwise malformed one, 53 when the file does not
+// exist, 76 when its directory does not exist, 70/75 when access is refused
+// or the name is not an ordinary file, 7 without memory for the buffer. On
+// failure `file` stays closed.
+[[nodiscard]] KESTRAN_RT_EXPORT ErrorCode openForReading(TextFile& file,
+                                                         std::string_view name);
+
+// Opens `name` for appending, creating an empty file when it is missing;
+// writing starts as `start` says. Fails as openForReading does, except that a
+// missing file is created: 75 when it cannot be created, 67 when the
+// directory has no room for another entry. On failure `file` stays closed.
+[[nodiscard]] KESTRAN_RT_EXPORT ErrorCode openForAppending(
+    TextFile& file, std::string_view name,
+    AppendStart start = AppendStart::kAtEndMark);
+
+// Sets `ended` to whether nothing but a Ctrl-Z (and what follows it) or
+// nothing at all remains. Consumes nothing. Fails with 52 when the file is
+// not open for reading; `ended` keeps its value then.
+[[nodiscard]] KESTRAN_RT_EXPORT ErrorCode atEnd(TextFile& file, bool& ended);
+
+// Reads the next line into `line`: CR LF or a lone CR ends it, an LF (or LF
+// CR) stays inside it, NUL bytes are dropped, Ctrl-Z ends the file. Fails
+// with 52 when not open for reading, 62 at the end, 5 for a line of 32,767
+// bytes or more (which is skipped whole: the next read starts after it), 14
+// without memory for the line. On failure `line` keeps its text.
+[[nodiscard]] KESTRAN_RT_EXPORT ErrorCode readLine(TextFile& file, Text& line);
+
+// Appends `text` and CR LF. Fails with 52 when not open for appending, 61
+// when the disk is full, 70/75 when the write is refused; the bytes that
+// could not be written are lost.
+[[nodiscard]] KESTRAN_RT_EXPORT ErrorCode writeLine(TextFile& file,
+                                                    std::string_view text);
+
+// Writes out the waiting bytes and closes the file; nothing happens when it
+// is closed already. When the waiting bytes cannot be written it fails as
+// writeLine does and the file stays open with what could not be written.
+[[nodiscard]] KESTRAN_RT_EXPORT ErrorCode closeFile(TextFile& file);
+
+// closeFile on each; gives the first failure, after trying them all.
+[[nodiscard]] KESTRAN_RT_EXPORT ErrorCode closeAllFiles(
+    std::initializer_list<TextFile*> files);
+
+// Deletes the ordinary files that `name` matches; its last part may hold *
+// and ?. A name without them deletes at most that one file. Fails with 53
+// when nothing matches (also when the directory is missing), 75 when a
+// matching file cannot be deleted (the rest then stay).
+[[nodiscard]] KESTRAN_RT_EXPORT ErrorCode deleteFiles(std::string_view name);
+
+}  // namespace kestran

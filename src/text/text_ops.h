@@ -1,0 +1,41 @@
+#pragma once
+
+#include <initializer_list>
+#include <string_view>
+
+#include "kestran_rt_export.h"
+#include "text/error_code.h"
+#include "text/text.h"
+
+namespace kestran {
+
+// Every operation leaves `out` untouched when it fails.
+
+// out = the parts one after the other. Fails with 5 when the result would
+// exceed kMaxTextLength bytes.
+[[nodiscard]] KESTRAN_RT_EXPORT ErrorCode joinTexts(
+    std::initializer_list<std::string_view> parts, Text& out);
+
+// out = the first n bytes of s (all of s when n reaches its length).
+// Fails with 5 when n is below 0.
+[[nodiscard]] KESTRAN_RT_EXPORT ErrorCode leftPart(std::string_view s, int n,
+                                                   Text& out);
+
+// out = at most n bytes of s from position start (counted from 1); empty when
+// start lies beyond the end. Fails with 5 when start < 1 or n < 0.
+[[nodiscard]] KESTRAN_RT_EXPORT ErrorCode midPart(std::string_view s,
+                                                  int start, int n, Text& out);
+
+// out = n copies of the byte given by the low eight bits of code.
+// Fails with 5 when n is below 0 (or beyond kMaxTextLength).
+[[nodiscard]] KESTRAN_RT_EXPORT ErrorCode repeatChar(int n, int code,
+                                                     Text& out);
+
+// s with a..z raised to A..Z; every other byte, 128..255 included, unchanged.
+KESTRAN_RT_EXPORT Text upperCase(std::string_view s);
+
+// s without the blanks (32 only, never tabs) at its start / at its end.
+KESTRAN_RT_EXPORT Text trimLeading(std::string_view s);
+KESTRAN_RT_EXPORT Text trimTrailing(std::string_view s);
+
+}  // namespace kestran

@@ -1,0 +1,59 @@
+#pragma once
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace kestran::testing {
+
+// A fresh directory under the system's temporary directory, removed with
+// everything in it when the object goes.
+class TempDir {
+ public:
+  TempDir();
+  ~TempDir();
+  TempDir(const TempDir&) = delete;
+  TempDir& operator=(const TempDir&) = delete;
+  const std::string& path() const { return path_; }
+  std::string file(std::string_view name) const;
+
+ private:
+  std::string path_;
+};
+
+// Writes `bytes` to `path` exactly, replacing what was there.
+void writeFile(const std::string& path, std::string_view bytes);
+// The file's bytes, or "<missing>" when it cannot be read.
+std::string readFile(const std::string& path);
+bool fileExists(const std::string& path);
+
+// Lines joined with CR LF after each: crlf({"a", "b"}) == "a\r\nb\r\n".
+std::string crlf(const std::vector<std::string>& lines);
+
+// How a child run of a program went.
+struct RunResult {
+  int exitCode = -1;    // -1 when it did not exit normally
+  int signal = 0;       // the signal that ended it, if any
+  std::string output;   // what it wrote to standard output
+};
+
+struct RunOptions {
+  // Limit of the child's address space in bytes (0: none).
+  unsigned long long addressSpaceLimit = 0;
+  // Extra "NAME=value" environment entries; TERM is set to "dumb" unless
+  // given here.
+  std::vector<std::string> environment;
+  // Close standard output in the child instead of capturing it.
+  bool closeStdout = false;
+};
+
+// Runs `program` with no arguments in `directory` and waits for it.
+RunResult runProgram(const std::string& program, const std::string& directory,
+                     const RunOptions& options = {});
+
+// The built programs.
+inline const std::string kKestran = KESTRAN_BIN;
+inline const std::string kKestranRtm = KESTRAN_RTM_BIN;
+inline const std::string kSourceDir = KESTRAN_SOURCE_DIR;
+
+}  // namespace kestran::testing
