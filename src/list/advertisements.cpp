@@ -1,5 +1,58 @@
-// Placeholder until the real implementation lands.
 #include "list/advertisements.h"
+
+#include <cstdint>
+
+#include "app/failure_policy.h"
+#include "text/number_conversion.h"
+#include "text/text_ops.h"
+
 namespace kestran {
-void writeAdvertisements(ListFile&, const ListSettings&, TextFile&, TextConsole&) {}
+namespace {
+
+constexpr std::string_view kAdFilePrefix = "ad#";
+constexpr std::string_view kAdFileExtension = ".bbs";
+constexpr std::string_view kAddingAds = "Adding BBS Advertisements";
+constexpr std::string_view kNoAds = "No Ads found";
+
+Text adFileName(std::int16_t number) {
+  Text name;
+  passOver(joinTexts(
+      {kAdFilePrefix, trimLeading(numberText(number)), kAdFileExtension},
+      name));
+  return name;
+}
+
+void copyAdFile(ListFile& list, TextFile& adFile) {
+  while (true) {
+    bool ended = true;  // a file that is not open counts as at its end
+    passOver(atEnd(adFile, ended));
+    if (ended) return;
+    Text line;
+    const ErrorCode read = readLine(adFile, line);
+    passOver(read);
+    // A line that cannot be read (too long) is skipped, not copied.
+    if (read == ErrorCode::kNone) passOver(writeLine(list.file, line));
+  }
+}
+
+}  // namespace
+
+void writeAdvertisements(ListFile& list, const ListSettings& settings,
+                         TextFile& adFile, TextConsole& console) {
+  passOver(writeLine(list.file, kPauseCode));
+  std::int16_t adCount = 0;
+  passOver(wholeNumberOf(settings.adCountText, adCount));
+  writeScreenLine(console, "");
+  writeScreenLine(console, kAddingAds);
+  if (adCount == 0) writeScreenLine(console, kNoAds);
+  // Counted in int: a 16-bit counter could not pass 32767 to end the loop.
+  for (int number = 1; number <= adCount; ++number) {
+    passOver(
+        openForReading(adFile, adFileName(static_cast<std::int16_t>(number))));
+    copyAdFile(list, adFile);
+    passOver(writeLine(list.file, kPauseCode));
+    passOver(closeFile(adFile));
+  }
+}
+
 }  // namespace kestran

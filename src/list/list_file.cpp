@@ -1,9 +1,223 @@
-// Placeholder until the real implementation lands.
 #include "list/list_file.h"
+
+#include <array>
+#include <cstdint>
+#include <initializer_list>
+#include <limits>
+
+#include "app/failure_policy.h"
+#include "list/advertisements.h"
+#include "text/text_ops.h"
+
 namespace kestran {
-void openListFile(ListFile&) {}
-void writeOpeningBlock(ListFile&, const ListSettings&) {}
-void writeEntryLine(ListFile&, const ListSettings&, RunState&, BoardEntry&) {}
-void writeInfoLine(ListFile&, const ListSettings&, RunState&, std::string_view) {}
-void writeClosingBlock(ListFile&, const ListSettings&, std::string_view, TextFile&, TextConsole&) {}
+namespace {
+
+constexpr std::string_view kClearScreenCode = "@CLS@";
+constexpr std::string_view kTitleSuffix = "  List of BBS's";
+constexpr std::string_view kLegendStart = "Flags: B = Baud   ";
+constexpr std::string_view kFlagEquals = " = ";
+constexpr std::string_view kLegendGap = "   ";
+constexpr std::string_view kLetterGap = "  ";
+constexpr std::string_view kHeadingText =
+    "BBS Name                  Phone #       Software            B      ";
+constexpr std::string_view kColumnGap = "  ";
+// Entry lines alternate between entryCodeA and entryCodeB.
+constexpr std::int16_t kEntryColourCount = 2;
+constexpr int kNameWidth = 24;
+constexpr int kSoftwareWidth = 18;
+constexpr int kBaudWidth = 5;
+constexpr char kBlank = ' ';
+constexpr std::string_view kInfoColourCode = "@0F@";
+constexpr std::string_view kInfoLabel = " Info -";
+constexpr std::string_view kInfoNoLabel = "       ";
+constexpr std::string_view kInstructionLine =
+    "SysOp's... Press <Q> on the Main Menu, then fill out questionnair number ";
+
+// Writes the parts as one line; a line too long to compose is not written.
+void writeJoined(ListFile& list,
+                 std::initializer_list<std::string_view> parts) {
+  Text line;
+  const ErrorCode joined = joinTexts(parts, line);
+  passOver(joined);
+  if (joined == ErrorCode::kNone) passOver(writeLine(list.file, line));
+}
+
+// Closing completes on disk what was written; the reopen continues after
+// the last byte, since the run's own rule lines may hold Ctrl-Z bytes that
+// the end-mark search would take for the end of the file.
+void reopen(ListFile& list) {
+  passOver(closeFile(list.file));
+  passOver(
+      openForAppending(list.file, kListFileName, AppendStart::kAfterLastByte));
+}
+
+// A counter that would leave the 16-bit range keeps its value.
+void advance(std::int16_t& counter) {
+  if (counter < std::numeric_limits<std::int16_t>::max()) ++counter;
+}
+
+Text blanks(int count) {
+  Text out;
+  passOver(repeatChar(count, kBlank, out));
+  return out;
+}
+
+Text padded(std::string_view field, int width) {
+  Text out;
+  passOver(
+      joinTexts({field, blanks(width - static_cast<int>(field.size()))}, out));
+  return out;
+}
+
+Text firstPart(std::string_view text, int count) {
+  Text out;
+  passOver(leftPart(text, count, out));
+  return out;
+}
+
+void writeHeadingBlock(ListFile& list, const ListSettings& settings) {
+  writeJoined(list, {settings.legendCode, list.legend});
+  writeJoined(list, {settings.headingCode, list.heading});
+  writeJoined(list, {});
+}
+
+void buildListStrings(ListFile& list, const ListSettings& settings) {
+  passOver(repeatChar(kListWidth, settings.ruleCharCode, list.rule));
+  passOver(joinTexts({settings.boardName, kTitleSuffix}, list.title));
+  std::array<Text, 4> letters;
+  std::array<Text, 4> names;
+  for (std::size_t k = 0; k < letters.size(); ++k) {
+    letters[k] = upperCase(settings.flagLetter[k]);
+    names[k] = trimTrailing(settings.flagName[k]);
+  }
+  passOver(joinTexts(
+      {kLegendStart, letters[0], kFlagEquals, names[0], kLegendGap, letters[1],
+       kFlagEquals, names[1], kLegendGap, letters[2], kFlagEquals, names[2],
+       kLegendGap, letters[3], kFlagEquals, names[3]},
+      list.legend));
+  passOver(joinTexts({letters[0], kLetterGap, letters[1], kLetterGap,
+                      letters[2], kLetterGap, letters[3]},
+                     list.headingLetters));
+  passOver(joinTexts({kHeadingText, list.headingLetters}, list.heading));
+}
+
+}  // namespace
+
+void openListFile(ListFile& list) {
+  // An old list that could not be deleted may end in a Ctrl-Z mark; the new
+  // list goes over it.
+  passOver(openForAppending(list.file, kListFileName, AppendStart::kAtEndMark));
+}
+
+void writeOpeningBlock(ListFile& list, const ListSettings& settings) {
+  buildListStrings(list, settings);
+  if (settings.textOnly) {
+    writeJoined(list, {list.rule});
+    writeJoined(list, {list.title});
+    writeJoined(list, {list.rule});
+    writeJoined(list, {});
+    writeJoined(list, {list.legend});
+    writeJoined(list, {});
+    writeJoined(list, {list.heading});
+    writeJoined(list, {});
+    return;
+  }
+  writeJoined(list, {kClearScreenCode, settings.ruleCode, list.rule});
+  writeJoined(list, {settings.titleCode, list.title});
+  writeJoined(list, {settings.ruleCode, list.rule});
+  writeJoined(list, {});
+  writeJoined(list, {settings.legendCode, list.legend});
+  writeJoined(list, {});
+  writeJoined(list, {settings.headingCode, list.heading});
+  writeJoined(list, {});
+}
+
+void writeEntryLine(ListFile& list, const ListSettings& settings,
+                    RunState& state, BoardEntry& entry) {
+  ++state.entryParity;
+  if (state.entryParity > kEntryColourCount) state.entryParity = 1;
+  if (settings.repeatHeadings) advance(state.entriesSincePage);
+
+  Text line;
+  passOver(joinTexts(
+      {padded(entry.name, kNameWidth), kColumnGap, entry.phone, kColumnGap,
+       padded(entry.software, kSoftwareWidth), kColumnGap,
+       padded(entry.baud, kBaudWidth), kColumnGap, entry.flag1, kColumnGap,
+       entry.flag2, kColumnGap, entry.flag3, kColumnGap, entry.flag4},
+      line));
+  reopen(list);
+
+  if (settings.textOnly) {
+    writeJoined(list, {firstPart(line, kListWidth)});
+  } else {
+    const Text& entryCode =
+        state.entryParity == 1 ? settings.entryCodeA : settings.entryCodeB;
+    if (settings.repeatHeadings) {
+      // The later-page test sees what the first-page test has just set.
+      if (state.entriesSincePage == settings.firstPageEntries &&
+          state.onFirstPage != 0) {
+        writeHeadingBlock(list, settings);
+        state.entriesSincePage = 1;
+        state.onFirstPage = 0;
+      }
+      if (state.entriesSincePage == settings.pageEntries &&
+          state.onFirstPage == 0) {
+        writeHeadingBlock(list, settings);
+        state.entriesSincePage = 1;
+      }
+    }
+    writeJoined(list, {entryCode, firstPart(line, kListWidth)});
+  }
+
+  entry.phone.clear();
+  entry.software.clear();
+  entry.baud.clear();
+  entry.flag1.clear();
+  entry.flag2.clear();
+  entry.flag3.clear();
+  entry.flag4.clear();
+}
+
+void writeInfoLine(ListFile& list, const ListSettings& settings,
+                   RunState& state, std::string_view infoText) {
+  reopen(list);
+  // The cycle runs over every information line of the run, not per board.
+  advance(state.infoIndex);
+  if (state.infoIndex == settings.infoLineCount) state.infoIndex = 0;
+  if (settings.infoLineCount == 1) state.infoIndex = 1;
+  const std::string_view label =
+      state.infoIndex == 1 ? kInfoLabel : kInfoNoLabel;
+  const Text text = firstPart(infoText, kInfoTextWidth);
+  if (settings.textOnly) {
+    writeJoined(list, {label, text});
+  } else {
+    writeJoined(list, {kInfoColourCode, label, settings.infoCode, text});
+  }
+}
+
+void writeClosingBlock(ListFile& list, const ListSettings& settings,
+                       std::string_view questionnaireNumber, TextFile& adFile,
+                       TextConsole& console) {
+  writeJoined(list, {});
+  if (settings.textOnly) {
+    writeJoined(list, {list.rule});
+    writeJoined(list, {kCreditLine});
+    writeJoined(list, {list.rule});
+    writeJoined(list, {});
+    return;
+  }
+  if (settings.adsEnabled) {
+    writeAdvertisements(list, settings, adFile, console);
+  }
+  Text lowerRule;
+  passOver(repeatChar(kListWidth, kLowerRuleCharCode, lowerRule));
+  writeJoined(list, {settings.ruleCode, list.rule});
+  writeJoined(list,
+              {settings.titleCode, kInstructionLine, questionnaireNumber});
+  writeJoined(list, {settings.ruleCode, lowerRule});
+  writeJoined(list, {settings.titleCode, kCreditLine});
+  writeJoined(list, {settings.ruleCode, list.rule});
+  writeJoined(list, {});
+}
+
 }  // namespace kestran
