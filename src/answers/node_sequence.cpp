@@ -1,6 +1,63 @@
-// Placeholder until the real implementation lands.
 #include "answers/node_sequence.h"
+
+#include "app/failure_policy.h"
+#include "text/number_conversion.h"
+#include "text/text_ops.h"
+
 namespace kestran {
-bool nextNode(ListSettings&, RunState&, TextFile&, TextConsole&) { return false; }
-Text questionnaireNumberOf(std::string_view) { return {}; }
+namespace {
+
+// A node's file name keeps this much of the name in use, then the number.
+constexpr int kNodeNameStem = 11;
+
+// The questionnaire number stands at characters 7 and 8 of the name.
+constexpr int kQuestionnaireStart = 7;
+constexpr int kQuestionnaireWidth = 2;
+constexpr std::string_view kDroppedDigit = "0";
+
+Text nodeFileName(std::string_view nameInUse, std::int16_t node) {
+  Text stem;
+  passOver(leftPart(nameInUse, kNodeNameStem, stem));
+  Text name;
+  const ErrorCode code = joinTexts({stem, trimLeading(numberText(node))}, name);
+  passOver(code);
+  return code == ErrorCode::kNone ? name : Text(nameInUse);
+}
+
+}  // namespace
+
+bool nextNode(ListSettings& settings, RunState& state, TextFile& answerFile,
+              TextConsole& console) {
+  if (settings.nodeCount == 1) return false;
+  // Counted in int: with 32767 nodes the node after the last is 32768, which
+  // a 16-bit counter cannot hold. The counter stays at the last node then.
+  const int node = state.currentNode + 1;
+  if (node == settings.nodeCount + 1) {
+    settings.nodeCount = 0;
+    return false;
+  }
+  state.currentNode = static_cast<std::int16_t>(node);
+  settings.answerFileName =
+      nodeFileName(settings.answerFileName, state.currentNode);
+  passOver(closeFile(answerFile));
+  passOver(openForReading(answerFile, settings.answerFileName));
+  moveCursor(console, kNodeMessageRow, 1);
+  writeScreenLine(console, Text(kNodeMessage) + numberText(state.currentNode));
+  // A count of 0 or below still switches to node 2, but reads no more.
+  return settings.nodeCount > 1;
+}
+
+Text questionnaireNumberOf(std::string_view fileName) {
+  Text first;
+  passOver(midPart(fileName, kQuestionnaireStart, 1, first));
+  Text number;
+  if (first == kDroppedDigit) {
+    passOver(midPart(fileName, kQuestionnaireStart + 1, 1, number));
+  } else {
+    passOver(
+        midPart(fileName, kQuestionnaireStart, kQuestionnaireWidth, number));
+  }
+  return number;
+}
+
 }  // namespace kestran

@@ -1,0 +1,130 @@
+#pragma once
+
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "answers/answer_scanner.h"
+#include "answers/board_entry.h"
+#include "app/run_state.h"
+#include "list/list_file.h"
+#include "settings/list_settings.h"
+#include "support/test_support.h"
+#include "text/text_console.h"
+#include "text/text_file.h"
+
+namespace kestran::testing {
+
+// The bytes split at CR LF; a last piece without one is kept as it is.
+inline std::vector<std::string> splitLines(const std::string& bytes,
+                                           std::string_view end = "\r\n") {
+  std::vector<std::string> lines;
+  std::size_t from = 0;
+  while (from < bytes.size()) {
+    std::size_t at = bytes.find(end, from);
+    if (at == std::string::npos) at = bytes.size();
+    lines.push_back(bytes.substr(from, at - from));
+    from = at + end.size();
+  }
+  return lines;
+}
+
+// A board's fields as the list shows them; any left out are empty.
+struct Listed {
+  std::string name = {}, phone = {}, software = {}, baud = {};
+  std::string flag1 = {}, flag2 = {}, flag3 = {}, flag4 = {};
+};
+
+// The text-only entry line the list writer gives for `entry`.
+inline std::string entryLine(const Listed& entry) {
+  auto padded = [](const std::string& field, std::size_t width) {
+    return field + std::string(width - field.size(), ' ');
+  };
+  return padded(entry.name, 24) + "  " + entry.phone + "  " +
+         padded(entry.software, 18) + "  " + padded(entry.baud, 5) + "  " +
+         entry.flag1 + "  " + entry.flag2 + "  " + entry.flag3 + "  " +
+         entry.flag4;
+}
+
+// The scanner's world in a temporary directory made current: a text-only
+// list file open for appending, a plain console writing to a file, and
+// node 1's answer file "answers.txt".
+class AnswersTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    previous_ = std::filesystem::current_path();
+    std::filesystem::current_path(dir_.path());
+    for (const auto& item : std::filesystem::directory_iterator(dir_.path())) {
+      std::filesystem::remove_all(item.path());
+    }
+    settings_ = ListSettings{};
+    state_ = RunState{};
+    entry_ = BoardEntry{};
+    screenFd_ = ::open("screen.out", O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    ASSERT_GE(screenFd_, 0);
+    console_ = openConsole(screenFd_);
+    settings_.textOnly = true;
+    settings_.answerFileName = "answers.txt";
+    settings_.nodeCount = 1;
+    ASSERT_EQ(openForAppending(list_.file, kListFileName), ErrorCode::kNone);
+  }
+
+  void TearDown() override {
+    (void)closeAllFiles({&list_.file, &answerFile_});
+    ::close(screenFd_);
+    std::filesystem::current_path(previous_);
+  }
+
+  // A clean directory and fresh records, for the next case of a table.
+  void startOver() {
+    TearDown();
+    SetUp();
+  }
+
+  void write(const std::string& name, const std::vector<std::string>& lines) {
+    writeFile(dir_.file(name), crlf(lines));
+  }
+
+  // Runs the whole scan and gives the lines it wrote to the list.
+  std::vector<std::string> scan() {
+    scanAnswers(settings_, state_, entry_, answerFile_, list_, console_);
+    return listLines();
+  }
+
+  // Examines one line, as the scan does with a line it has read.
+  void examine(std::string line) {
+    examineAnswerLine(line, settings_, state_, entry_, list_);
+  }
+
+  std::vector<std::string> listLines() {
+    EXPECT_EQ(closeFile(list_.file), ErrorCode::kNone);
+    return splitLines(readFile(dir_.file(kListFileName)));
+  }
+
+  // The screen lines that hold anything, in the order written.
+  std::vector<std::string> screenLines() {
+    std::vector<std::string> shown;
+    for (std::string line :
+         splitLines(readFile(dir_.file("screen.out")), "\n")) {
+      if (!line.empty() && line.back() == '\r') line.pop_back();
+      if (!line.empty()) shown.push_back(line);
+    }
+    return shown;
+  }
+
+  TempDir dir_;
+  std::filesystem::path previous_;
+  int screenFd_ = -1;
+  TextConsole console_;
+  ListSettings settings_;
+  RunState state_;
+  BoardEntry entry_;
+  TextFile answerFile_;
+  ListFile list_;
+};
+
+}  // namespace kestran::testing
