@@ -1,0 +1,84 @@
+#pragma once
+// Small helpers shared by the fuzz harnesses. A harness process runs millions
+// of inputs, so the scratch directory is made once and reused.
+
+#include <dirent.h>
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+#include <string_view>
+
+namespace kestran::fuzz {
+
+// A property that does not hold: say which and abort, so that libFuzzer
+// keeps the input as a crash artifact.
+inline void require(bool holds, const char* property) {
+  if (!holds) {
+    std::fprintf(stderr, "\nproperty violated: %s\n", property);
+    std::abort();
+  }
+}
+
+// The process's own scratch directory, removed when the process exits
+// normally (a crash leaves it behind for a look).
+inline const std::string& scratchDir() {
+  static const std::string path = [] {
+    std::string pattern =
+        (std::filesystem::temp_directory_path() / "kestran-fuzz-XXXXXX")
+            .string();
+    require(mkdtemp(pattern.data()) != nullptr, "scratch dir can be made");
+    std::atexit([] {
+      std::error_code ignored;
+      std::filesystem::remove_all(scratchDir(), ignored);
+    });
+    return pattern;
+  }();
+  return path;
+}
+
+// Writes `bytes` to `path` exactly; false when the name cannot be created
+// (too long, taken by a directory).
+inline bool writeBytes(const std::string& path, std::string_view bytes) {
+  const int fd = open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+  if (fd < 0) return false;
+  std::size_t done = 0;
+  while (done < bytes.size()) {
+    const ssize_t n = write(fd, bytes.data() + done, bytes.size() - done);
+    require(n > 0, "scratch file can be written");
+    done += static_cast<std::size_t>(n);
+  }
+  require(close(fd) == 0, "scratch file closes");
+  return true;
+}
+
+// The file's bytes; false when it cannot be opened.
+inline bool readBytes(const std::string& path, std::string& bytes) {
+  const int fd = open(path.c_str(), O_RDONLY);
+  if (fd < 0) return false;
+  bytes.clear();
+  char block[4096];
+  ssize_t n = 0;
+  while ((n = read(fd, block, sizeof block)) > 0) {
+    bytes.append(block, static_cast<std::size_t>(n));
+  }
+  require(n == 0, "file can be read back");
+  require(close(fd) == 0, "file closes");
+  return true;
+}
+
+// How many descriptors the process holds: the same before and after an
+// operation that must close every file it opened.
+inline int openDescriptorCount() {
+  DIR* dir = opendir("/proc/self/fd");
+  require(dir != nullptr, "/proc/self/fd can be listed");
+  int count = 0;
+  while (readdir(dir) != nullptr) ++count;
+  closedir(dir);
+  return count;
+}
+
+}  // namespace kestran::fuzz

@@ -1,0 +1,232 @@
+// loadSettings over an arbitrary settings file. The file's lines are read
+// with the line reader and turned into settings once more, rule by rule, to
+// hold loadSettings to the table of the 21 lines.
+
+#include <unistd.h>
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+#include "fuzz_support.h"
+#include "settings/list_settings.h"
+#include "text/number_conversion.h"
+#include "text/text_ops.h"
+
+namespace kestran::fuzz {
+namespace {
+
+constexpr std::int16_t kDoubleRuleCharCode = 205;
+constexpr std::int16_t kMaxInfoLineCount = 4;
+
+Text colourCode(std::string_view line) {
+  Text code = "@0";
+  code += line;
+  code += '@';
+  // A code beyond the longest text is never made; the field stays empty.
+  return code.size() <= kMaxTextLength ? code : Text();
+}
+
+void setWhole(std::int16_t& field, std::string_view line) {
+  // A failed conversion leaves the default.
+  (void)wholeNumberOf(line, field);
+}
+
+// Applies line `number`; false when the reading ends with it.
+bool applyLine(ListSettings& s, int number, const Text& line) {
+  switch (number) {
+    case 1:
+      s.boardName = line;
+      break;
+    case 2:
+      s.answerFileName = line;
+      break;
+    case 3:
+      s.textOnly = line == "t";
+      break;
+    case 4:
+      s.ruleCode = colourCode(line);
+      break;
+    case 5:
+      s.titleCode = colourCode(line == "0" ? "4" : line);
+      break;
+    case 6:
+      s.legendCode = colourCode(line);
+      break;
+    case 7:
+      s.headingCode = colourCode(line);
+      break;
+    case 8:
+      s.entryCodeA = colourCode(line);
+      break;
+    case 9:
+      s.entryCodeB = colourCode(line);
+      break;
+    case 10:
+      if (line != "n") {
+        s.adsEnabled = true;
+        s.adCountText = line;
+      }
+      break;
+    case 11:
+    case 12:
+    case 13:
+    case 14:
+      s.flagName[number - 11] = line;
+      s.flagLetter[number - 11] = line.substr(0, 1);
+      break;
+    case 15:
+      setWhole(s.nodeCount, line);
+      break;
+    case 16:
+      if (!line.empty() && (line[0] == '-' || line[0] == ' ')) {
+        s.ruleCharCode = kDoubleRuleCharCode;
+        return false;
+      }
+      setWhole(s.ruleCharCode, line);
+      break;
+    case 17:
+      s.repeatHeadings = upperCase(line) == "H";
+      break;
+    case 18:
+      if (s.repeatHeadings) setWhole(s.firstPageEntries, line);
+      break;
+    case 19:
+      if (s.repeatHeadings) setWhole(s.pageEntries, line);
+      break;
+    case 20:
+      s.infoLineCount = 0;
+      for (std::int16_t k = 1; k <= kMaxInfoLineCount; ++k) {
+        if (line == numberText(k).substr(1)) s.infoLineCount = k;
+      }
+      break;
+    case 21:
+      if (s.infoLineCount >= 1) s.infoCode = colourCode(line);
+      break;
+    default:
+      break;
+  }
+  return true;
+}
+
+ListSettings expectedSettings() {
+  ListSettings s;
+  TextFile file;
+  if (openForReading(file, kSettingsFileName) != ErrorCode::kNone) return s;
+  for (int number = 1; number <= kSettingsLineCount; ++number) {
+    bool ended = true;
+    require(atEnd(file, ended) == ErrorCode::kNone, "settings end test");
+    if (ended) break;
+    Text line;
+    // A line too long to read counts but sets nothing.
+    if (readLine(file, line) != ErrorCode::kNone) continue;
+    if (!applyLine(s, number, line)) break;
+  }
+  require(closeFile(file) == ErrorCode::kNone, "settings file closes");
+  return s;
+}
+
+bool sameSettings(const ListSettings& a, const ListSettings& b) {
+  return a.boardName == b.boardName && a.answerFileName == b.answerFileName &&
+         a.textOnly == b.textOnly && a.ruleCode == b.ruleCode &&
+         a.titleCode == b.titleCode && a.legendCode == b.legendCode &&
+         a.headingCode == b.headingCode && a.entryCodeA == b.entryCodeA &&
+         a.entryCodeB == b.entryCodeB && a.adsEnabled == b.adsEnabled &&
+         a.adCountText == b.adCountText && a.flagName == b.flagName &&
+         a.flagLetter == b.flagLetter && a.nodeCount == b.nodeCount &&
+         a.ruleCharCode == b.ruleCharCode &&
+         a.repeatHeadings == b.repeatHeadings &&
+         a.firstPageEntries == b.firstPageEntries &&
+         a.pageEntries == b.pageEntries && a.infoLineCount == b.infoLineCount &&
+         a.infoCode == b.infoCode;
+}
+
+bool isColourCode(std::string_view code) {
+  return code.empty() ||
+         (code.size() >= 3 && code.starts_with("@0") && code.ends_with("@"));
+}
+
+// Line 16 as the line reader delivers it, or nothing when there is none.
+bool line16(Text& line) {
+  TextFile file;
+  if (openForReading(file, kSettingsFileName) != ErrorCode::kNone) {
+    return false;
+  }
+  bool found = false;
+  for (int number = 1; number <= 16; ++number) {
+    bool ended = true;
+    (void)atEnd(file, ended);
+    if (ended) break;
+    found = readLine(file, line) == ErrorCode::kNone && number == 16;
+  }
+  require(closeFile(file) == ErrorCode::kNone, "settings file closes");
+  return found;
+}
+
+void checkInvariants(const ListSettings& s) {
+  require(s.infoLineCount >= 0 && s.infoLineCount <= kMaxInfoLineCount,
+          "infoLineCount in 0..4");
+  require(s.infoLineCount > 0 || s.infoCode.empty(),
+          "no infoCode without information lines");
+  for (const Text* code :
+       {&s.ruleCode, &s.titleCode, &s.legendCode, &s.headingCode, &s.entryCodeA,
+        &s.entryCodeB, &s.infoCode}) {
+    require(isColourCode(*code), "colour code is empty or @0...@");
+  }
+  require(s.adsEnabled || s.adCountText.empty(),
+          "no advertisement count without advertisements");
+  require(s.repeatHeadings || (s.firstPageEntries == 0 && s.pageEntries == 0),
+          "page counts only with repeated headings");
+  for (std::size_t k = 0; k < s.flagName.size(); ++k) {
+    require(s.flagLetter[k] == s.flagName[k].substr(0, 1),
+            "flag letter is the name's first character");
+  }
+  std::size_t joined = 0;
+  for (const Text& name : s.flagName) joined += name.size();
+  require(flagNamesFit(s) == (joined <= kMaxFlagNamesLength),
+          "flag names fit exactly up to 34 characters");
+  Text line;
+  if (line16(line) && !line.empty() && (line[0] == '-' || line[0] == ' ')) {
+    require(s.ruleCharCode == kDoubleRuleCharCode,
+            "line 16 starting with - or blank gives 205");
+    require(!s.repeatHeadings && s.infoLineCount == 0 && s.infoCode.empty(),
+            "line 16 starting with - or blank ends the reading");
+  }
+}
+
+}  // namespace
+}  // namespace kestran::fuzz
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data,
+                                      std::size_t size) {
+  using namespace kestran;
+  using namespace kestran::fuzz;
+  static const bool inScratchDir = chdir(scratchDir().c_str()) == 0;
+  require(inScratchDir, "scratch dir is the current directory");
+  require(
+      writeBytes(std::string(kSettingsFileName),
+                 std::string_view(reinterpret_cast<const char*>(data), size)),
+      "settings file is written");
+  const int descriptors = openDescriptorCount();
+
+  ListSettings settings;
+  TextFile file;
+  loadSettings(settings, file);
+  require(closeFile(file) == ErrorCode::kNone, "settings file closes");
+  require(openDescriptorCount() == descriptors, "settings file is closed");
+
+  checkInvariants(settings);
+  require(sameSettings(settings, expectedSettings()),
+          "settings follow the rules of the 21 lines");
+
+  // Loading again, over the settings just loaded, resets them first.
+  TextFile again;
+  ListSettings reloaded = settings;
+  reloaded.boardName += "stale";
+  reloaded.nodeCount = 99;
+  loadSettings(reloaded, again);
+  require(closeFile(again) == ErrorCode::kNone, "settings file closes");
+  require(sameSettings(settings, reloaded), "loading twice gives the same");
+  return 0;
+}
