@@ -1,0 +1,102 @@
+#pragma once
+
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "answers/board_entry.h"
+#include "app/run_state.h"
+#include "list/list_file.h"
+#include "settings/list_settings.h"
+#include "support/test_support.h"
+#include "text/text_console.h"
+#include "text/text_file.h"
+
+namespace kestran::testing {
+
+// Runs the test inside `path`: the list writers use the current directory.
+class InDirectory {
+ public:
+  explicit InDirectory(const std::string& path)
+      : old_(std::filesystem::current_path()) {
+    std::filesystem::current_path(path);
+  }
+  ~InDirectory() {
+    std::error_code ignored;
+    std::filesystem::current_path(old_, ignored);
+  }
+  InDirectory(const InDirectory&) = delete;
+  InDirectory& operator=(const InDirectory&) = delete;
+
+ private:
+  std::filesystem::path old_;
+};
+
+// The lines of `bytes`, each of which must end in CR LF.
+inline std::vector<std::string> splitCrlf(const std::string& bytes) {
+  std::vector<std::string> lines;
+  std::size_t start = 0;
+  while (start < bytes.size()) {
+    std::size_t end = bytes.find("\r\n", start);
+    if (end == std::string::npos) {
+      lines.push_back("<no line end>" + bytes.substr(start));
+      break;
+    }
+    lines.push_back(bytes.substr(start, end - start));
+    start = end + 2;
+  }
+  return lines;
+}
+
+// The run's records, a list file and a screen written to a file, in a fresh
+// directory.
+class ListTest : public ::testing::Test {
+ protected:
+  ListTest() {
+    screenFd_ = ::open(dir.file("screen.txt").c_str(),
+                       O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    console = openConsole(screenFd_);
+  }
+  ~ListTest() override {
+    (void)closeAllFiles({&list.file, &adFile});
+    if (screenFd_ >= 0) ::close(screenFd_);
+  }
+
+  // Closes the list and gives its lines.
+  std::vector<std::string> listLines() {
+    EXPECT_EQ(closeFile(list.file), ErrorCode::kNone);
+    return splitCrlf(readFile(dir.file(kListFileName)));
+  }
+
+  // The screen's lines (the plain form ends each with LF).
+  std::vector<std::string> screenLines() const {
+    std::string bytes = readFile(dir.file("screen.txt"));
+    std::vector<std::string> lines;
+    std::size_t start = 0;
+    while (start < bytes.size()) {
+      std::size_t end = bytes.find('\n', start);
+      if (end == std::string::npos) end = bytes.size();
+      lines.push_back(bytes.substr(start, end - start));
+      start = end + 1;
+    }
+    return lines;
+  }
+
+  TempDir dir;
+  InDirectory in{dir.path()};
+  ListSettings settings;
+  RunState state;
+  BoardEntry entry;
+  ListFile list;
+  TextFile adFile;
+  TextConsole console;
+
+ private:
+  int screenFd_ = -1;
+};
+
+}  // namespace kestran::testing
