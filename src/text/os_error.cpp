@@ -1,1 +1,102 @@
-// Placeholder until the real implementation lands.
+#include "text/os_error.h"
+
+#include <sys/stat.h>
+
+#include <cerrno>
+#include <string>
+
+#include "text/os_file.h"
+
+namespace kestran {
+namespace {
+
+// Whether the directory part of `path` names an existing directory.
+bool directoryOfExists(std::string_view path) {
+  std::size_t slash = path.rfind('/');
+  if (slash == std::string_view::npos) return true;  // the current directory
+  std::string directory(path.substr(0, slash == 0 ? 1 : slash));
+  struct stat status {};
+  return os::statPath(directory.c_str(), status) == 0 &&
+         S_ISDIR(status.st_mode);
+}
+
+ErrorCode openingError(int osError, FileAction action, std::string_view path) {
+  switch (osError) {
+    case ENOENT:
+      if (!directoryOfExists(path)) return ErrorCode::kPathNotFound;
+      // With O_CREAT the directory is there, so the entry itself is refused.
+      return action == FileAction::kOpeningForAppending
+                 ? ErrorCode::kPathFileAccessError
+                 : ErrorCode::kFileNotFound;
+    case ENOTDIR:
+      return ErrorCode::kPathNotFound;
+    case EACCES:
+    case EPERM:
+      return ErrorCode::kPermissionDenied;
+    case ENAMETOOLONG:
+    case ELOOP:
+    case EINVAL:
+    case EILSEQ:
+      return ErrorCode::kBadFileName;
+    case ENOMEM:
+      return ErrorCode::kOutOfMemory;
+    case EMFILE:
+    case ENFILE:
+      return ErrorCode::kTooManyFiles;
+    case ENOSPC:
+    case EDQUOT:
+      return action == FileAction::kOpeningForAppending
+                 ? ErrorCode::kTooManyFiles
+                 : ErrorCode::kPathFileAccessError;
+    default:  // EISDIR, EROFS, ETXTBSY, ENXIO, EIO, EOVERFLOW, ...
+      return ErrorCode::kPathFileAccessError;
+  }
+}
+
+ErrorCode writingError(int osError) {
+  switch (osError) {
+    case ENOSPC:
+    case EDQUOT:
+    case EFBIG:
+      return ErrorCode::kDiskFull;
+    case EACCES:
+    case EPERM:
+      return ErrorCode::kPermissionDenied;
+    case ENOMEM:
+      return ErrorCode::kOutOfMemory;
+    default:  // EIO, EROFS, EBADF, ...
+      return ErrorCode::kPathFileAccessError;
+  }
+}
+
+ErrorCode deletingError(int osError) {
+  switch (osError) {
+    case ENOENT:
+    case ENOTDIR:
+    case ENAMETOOLONG:
+    case ELOOP:
+      return ErrorCode::kFileNotFound;  // nothing by that name to delete
+    case ENOMEM:
+      return ErrorCode::kOutOfMemory;
+    default:  // EACCES, EPERM, EROFS, EBUSY, EISDIR, ...
+      return ErrorCode::kPathFileAccessError;
+  }
+}
+
+}  // namespace
+
+ErrorCode errorCodeFor(int osError, FileAction action, std::string_view path) {
+  switch (action) {
+    case FileAction::kOpeningForReading:
+    case FileAction::kOpeningForAppending:
+      return openingError(osError, action, path);
+    case FileAction::kWriting:
+    case FileAction::kClosing:
+      return writingError(osError);
+    case FileAction::kDeleting:
+      return deletingError(osError);
+  }
+  return ErrorCode::kPathFileAccessError;
+}
+
+}  // namespace kestran

@@ -1,2 +1,37 @@
 #pragma once
-// Placeholder: the platform layer of the run-time support.
+
+#include <dirent.h>
+#include <sys/stat.h>
+#include <sys/types.h>
+
+#include <cstddef>
+
+// The only place where the run-time talks to the file system. Each call
+// returns what the system call returns (-1 with errno set on failure) after
+// retrying interruptions, so that every file access of the run can be
+// counted, and failed, at one spot.
+namespace kestran::os {
+
+[[nodiscard]] int openFile(const char* path, int flags, mode_t mode = 0);
+// Up to `size` bytes; 0 at the end of the file.
+[[nodiscard]] ssize_t readFile(int descriptor, void* data, std::size_t size);
+[[nodiscard]] ssize_t readFileAt(int descriptor, void* data, std::size_t size,
+                                 off_t offset);
+// Writes all `size` bytes, going on after partial writes. `written` tells how
+// many reached the file, also when it fails.
+[[nodiscard]] int writeFile(int descriptor, const void* data, std::size_t size,
+                            std::size_t& written);
+[[nodiscard]] int statDescriptor(int descriptor, struct stat& status);
+[[nodiscard]] int statPath(const char* path, struct stat& status);
+[[nodiscard]] int statLink(const char* path, struct stat& status);
+[[nodiscard]] off_t seekFile(int descriptor, off_t offset, int whence);
+[[nodiscard]] int truncateFile(int descriptor, off_t length);
+// Not retried: the descriptor is gone even when close reports a failure.
+[[nodiscard]] int closeFile(int descriptor);
+[[nodiscard]] int unlinkFile(const char* path);
+[[nodiscard]] DIR* openDirectory(const char* path);
+// The next entry, or nullptr at the end (errno tells an end from a failure).
+[[nodiscard]] dirent* readDirectory(DIR* directory);
+int closeDirectory(DIR* directory);
+
+}  // namespace kestran::os

@@ -1,8 +1,69 @@
-// Placeholder until the real implementation lands.
 #include "text/text_console.h"
+
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+
 namespace kestran {
-TextConsole openConsole(int descriptor) { return TextConsole{descriptor, false, 1}; }
-void clearScreen(TextConsole&) {}
-void moveCursor(TextConsole&, int, int) {}
-void writeScreenLine(TextConsole&, std::string_view) {}
+namespace {
+
+constexpr std::string_view kClearAndHome = "\x1b[2J\x1b[H";
+constexpr std::string_view kSmartLineEnd = "\r\n";
+constexpr std::string_view kPlainLineEnd = "\n";
+constexpr std::string_view kDumbTerminal = "dumb";
+// "\x1b[" row ";" column "H" with two numbers of at most 11 characters each.
+constexpr std::size_t kMoveSequenceRoom = 32;
+
+// Straight to the descriptor, no buffering; a closed, full or vanished
+// output only loses the bytes.
+void writeBytes(const TextConsole& console, std::string_view bytes) {
+  while (!bytes.empty()) {
+    ssize_t done = ::write(console.descriptor, bytes.data(), bytes.size());
+    if (done < 0 && errno == EINTR) continue;
+    if (done <= 0) return;
+    bytes.remove_prefix(static_cast<std::size_t>(done));
+  }
+}
+
+}  // namespace
+
+TextConsole openConsole(int descriptor) {
+  const char* term = std::getenv("TERM");
+  bool smart = ::isatty(descriptor) == 1 && term != nullptr && *term != '\0' &&
+               std::string_view(term) != kDumbTerminal;
+  return TextConsole{descriptor, smart, 1};
+}
+
+void clearScreen(TextConsole& console) {
+  if (console.smart) writeBytes(console, kClearAndHome);
+  console.row = 1;
+}
+
+void moveCursor(TextConsole& console, int row, int column) {
+  row = std::max(row, 1);
+  column = std::max(column, 1);
+  if (console.smart) {
+    char sequence[kMoveSequenceRoom];
+    int length =
+        std::snprintf(sequence, sizeof sequence, "\x1b[%d;%dH", row, column);
+    writeBytes(console,
+               std::string_view(sequence, static_cast<std::size_t>(length)));
+  } else {
+    // A log has no cursor: only going down can be shown, by empty lines.
+    for (int at = console.row; at < row; ++at) {
+      writeBytes(console, kPlainLineEnd);
+    }
+  }
+  console.row = row;
+}
+
+void writeScreenLine(TextConsole& console, std::string_view text) {
+  writeBytes(console, text);
+  writeBytes(console, console.smart ? kSmartLineEnd : kPlainLineEnd);
+  ++console.row;
+}
+
 }  // namespace kestran

@@ -1,14 +1,467 @@
-// Placeholder until the real implementation lands.
 #include "text/text_file.h"
+
+#include <fcntl.h>
+#include <fnmatch.h>
+#include <sys/stat.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
+#include <new>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "text/os_error.h"
+#include "text/os_file.h"
+
 namespace kestran {
-TextFile::~TextFile() = default;
+namespace {
+
+constexpr unsigned char kNul = 0;
+constexpr unsigned char kLf = 10;
+constexpr unsigned char kCr = 13;
+constexpr unsigned char kCtrlZ = 26;  // the DOS end mark
+constexpr std::string_view kLineEnd = "\r\n";
+constexpr std::string_view kPatternCharacters = "*?";
+// A text holds at most kMaxTextLength bytes; a line read must leave room.
+constexpr std::size_t kMaxLineLength = kMaxTextLength - 1;
+// How far before the end of a file appending looks for an end mark.
+constexpr off_t kEndMarkWindow = 128;
+static_assert(kEndMarkWindow <= static_cast<off_t>(kBufferSize),
+              "the end mark is searched for in the buffer");
+constexpr mode_t kNewFileMode = 0666;  // before the umask, like any tool
+constexpr int kNoByte = -1;
+
+// O_NONBLOCK keeps a FIFO given as a name from hanging the run; it is
+// refused right after as not being an ordinary file.
+constexpr int kReadingFlags = O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY;
+constexpr int kAppendingFlags =
+    O_RDWR | O_CREAT | O_APPEND | O_CLOEXEC | O_NONBLOCK | O_NOCTTY;
+constexpr int kWriteOnlyFlags = O_WRONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY;
+
+// Closes a descriptor of an opening that does not get to the end.
+struct OpenedDescriptor {
+  int descriptor = -1;
+  OpenedDescriptor() = default;
+  OpenedDescriptor(const OpenedDescriptor&) = delete;
+  OpenedDescriptor& operator=(const OpenedDescriptor&) = delete;
+  ~OpenedDescriptor() {
+    if (descriptor >= 0) (void)os::closeFile(descriptor);
+  }
+  int release() { return std::exchange(descriptor, -1); }
+};
+
+struct PathParts {
+  std::string directory;
+  std::string base;
+};
+
+PathParts splitPath(std::string_view path) {
+  std::size_t slash = path.rfind('/');
+  if (slash == std::string_view::npos) return {".", std::string(path)};
+  return {std::string(path.substr(0, slash == 0 ? 1 : slash)),
+          std::string(path.substr(slash + 1))};
+}
+
+std::string joinPath(const std::string& directory, const std::string& base) {
+  return directory == "/" ? directory + base : directory + "/" + base;
+}
+
+bool hasPattern(std::string_view name) {
+  return name.find_first_of(kPatternCharacters) != std::string_view::npos;
+}
+
+ErrorCode checkOpeningName(std::string_view name) {
+  if (name.empty()) return ErrorCode::kBadFileNameOrNumber;
+  // A NUL would cut the name short at the system call.
+  if (hasPattern(name) || name.find('\0') != std::string_view::npos) {
+    return ErrorCode::kBadFileName;
+  }
+  return ErrorCode::kNone;
+}
+
+bool sameIgnoringCase(std::string_view a, std::string_view b) {
+  auto lower = [](char c) {
+    return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
+  };
+  return a.size() == b.size() &&
+         std::equal(a.begin(), a.end(), b.begin(),
+                    [&](char x, char y) { return lower(x) == lower(y); });
+}
+
+// Operators copy their directories from DOS, where VAZUVO.CFG and vazuvo.cfg
+// are one name: opens the ordinary file whose name differs from `path` only
+// in ASCII case, the byte-wise smallest of them when there are several.
+// Gives -1 with errno ENOENT when there is none.
+int openCaseVariant(const std::string& path) {
+  PathParts parts = splitPath(path);
+  std::vector<std::string> candidates;
+  if (DIR* directory = os::openDirectory(parts.directory.c_str())) {
+    while (dirent* entry = os::readDirectory(directory)) {
+      if (sameIgnoringCase(entry->d_name, parts.base)) {
+        candidates.emplace_back(entry->d_name);
+      }
+    }
+    (void)os::closeDirectory(directory);
+  }
+  std::sort(candidates.begin(), candidates.end());
+  for (const std::string& candidate : candidates) {
+    std::string candidatePath = joinPath(parts.directory, candidate);
+    struct stat status {};
+    if (os::statPath(candidatePath.c_str(), status) == 0 &&
+        S_ISREG(status.st_mode)) {
+      return os::openFile(candidatePath.c_str(), kReadingFlags);
+    }
+  }
+  errno = ENOENT;
+  return -1;
+}
+
+// An opening for appending refused for access: a file that could be written
+// but not read, or a missing file that cannot be created, is an access error
+// (75); a file that refuses writing as well is a permission error (70).
+ErrorCode appendingRefusal(const std::string& path) {
+  OpenedDescriptor probe;
+  probe.descriptor = os::openFile(path.c_str(), kWriteOnlyFlags);
+  if (probe.descriptor < 0 && (errno == EACCES || errno == EPERM)) {
+    return ErrorCode::kPermissionDenied;
+  }
+  return ErrorCode::kPathFileAccessError;
+}
+
+void ensureBuffer(TextFile& file) {
+  if (!file.buffer) {
+    file.buffer = std::make_unique_for_overwrite<unsigned char[]>(kBufferSize);
+  }
+}
+
+ErrorCode refuseUnlessOrdinary(int descriptor) {
+  struct stat status {};
+  if (os::statDescriptor(descriptor, status) != 0) {
+    return errorCodeFor(errno, FileAction::kOpeningForReading);
+  }
+  // Directories, devices, FIFOs and sockets hold no lines.
+  return S_ISREG(status.st_mode) ? ErrorCode::kNone
+                                 : ErrorCode::kPathFileAccessError;
+}
+
+void startOpen(TextFile& file, int descriptor, std::string_view name,
+               FileMode mode) {
+  file.name.assign(name);
+  file.descriptor = descriptor;
+  file.mode = mode;
+  file.bufferCount = 0;
+  file.bufferPosition = 0;
+  file.ended = false;
+  file.pendingLine.clear();
+}
+
+void resetClosed(TextFile& file) {
+  file.descriptor = -1;
+  file.mode = FileMode::kClosed;
+  file.bufferCount = 0;
+  file.bufferPosition = 0;
+  file.ended = false;
+  file.name.clear();
+  file.pendingLine.clear();
+}
+
+// The next byte of a file open for reading, or kNoByte at its end.
+int nextByte(TextFile& file) {
+  if (file.ended) return kNoByte;
+  if (file.bufferPosition == file.bufferCount) {
+    // A read that fails ends the file just as its last byte does.
+    ssize_t got = os::readFile(file.descriptor, file.buffer.get(), kBufferSize);
+    if (got <= 0) {
+      file.ended = true;
+      return kNoByte;
+    }
+    file.bufferCount = static_cast<std::size_t>(got);
+    file.bufferPosition = 0;
+  }
+  unsigned char byte = file.buffer[file.bufferPosition++];
+  if (byte == kCtrlZ) {
+    // Ctrl-Z ends the file wherever it stands, for good.
+    --file.bufferPosition;
+    file.ended = true;
+    return kNoByte;
+  }
+  return byte;
+}
+
+// Gives back the byte nextByte has just taken.
+void putBack(TextFile& file) { --file.bufferPosition; }
+
+// Adds a byte to the line being read, unless the line has already failed.
+void appendToLine(TextFile& file, unsigned char byte, ErrorCode& failure) {
+  if (failure != ErrorCode::kNone) return;  // skipping the rest of the line
+  if (file.pendingLine.size() >= kMaxLineLength) {
+    failure = ErrorCode::kIllegalFunctionCall;
+    return;
+  }
+  try {
+    file.pendingLine.push_back(static_cast<char>(byte));
+  } catch (const std::bad_alloc&) {
+    failure = ErrorCode::kOutOfTextSpace;
+  }
+}
+
+// Writes the waiting bytes. When that fails, `keepUnwritten` says whether
+// the bytes that did not reach the file stay waiting or are lost; a byte that
+// was written never waits again.
+ErrorCode writeWaiting(TextFile& file, bool keepUnwritten) {
+  std::size_t written = 0;
+  if (os::writeFile(file.descriptor, file.buffer.get(), file.bufferCount,
+                    written) == 0) {
+    file.bufferCount = 0;
+    return ErrorCode::kNone;
+  }
+  ErrorCode failure = errorCodeFor(errno, FileAction::kWriting);
+  if (keepUnwritten) {
+    std::memmove(file.buffer.get(), file.buffer.get() + written,
+                 file.bufferCount - written);
+    file.bufferCount -= written;
+  } else {
+    file.bufferCount = 0;
+  }
+  return failure;
+}
+
+ErrorCode putBytes(TextFile& file, std::string_view bytes) {
+  while (!bytes.empty()) {
+    std::size_t room = kBufferSize - file.bufferCount;
+    std::size_t count = std::min(room, bytes.size());
+    std::memcpy(file.buffer.get() + file.bufferCount, bytes.data(), count);
+    file.bufferCount += count;
+    bytes.remove_prefix(count);
+    if (file.bufferCount == kBufferSize) {
+      ErrorCode failure = writeWaiting(file, false);
+      if (failure != ErrorCode::kNone) return failure;
+    }
+  }
+  return ErrorCode::kNone;
+}
+
+// Cuts the file at its first Ctrl-Z among the last kEndMarkWindow bytes, so
+// that appended text overwrites the old end mark and nothing after it can
+// show up behind the new text.
+ErrorCode cutAtEndMark(TextFile& file, int descriptor, off_t length) {
+  if (length == 0) return ErrorCode::kNone;
+  off_t from = std::max<off_t>(0, length - kEndMarkWindow);
+  ssize_t got = os::readFileAt(descriptor, file.buffer.get(),
+                               static_cast<std::size_t>(length - from), from);
+  if (got < 0) return ErrorCode::kPathFileAccessError;
+  const unsigned char* begin = file.buffer.get();
+  const unsigned char* mark = std::find(begin, begin + got, kCtrlZ);
+  if (mark == begin + got) return ErrorCode::kNone;
+  if (os::truncateFile(descriptor, from + (mark - begin)) != 0) {
+    return errorCodeFor(errno, FileAction::kWriting);
+  }
+  return ErrorCode::kNone;
+}
+
+}  // namespace
+
+TextFile::~TextFile() {
+  (void)closeFile(*this);
+  // Bytes that would not go out are given up with the handle.
+  if (descriptor >= 0) (void)os::closeFile(descriptor);
+}
+
 bool isOpen(const TextFile& file) { return file.mode != FileMode::kClosed; }
-ErrorCode openForReading(TextFile&, std::string_view) { return ErrorCode::kFileNotFound; }
-ErrorCode openForAppending(TextFile&, std::string_view, AppendStart) { return ErrorCode::kPathFileAccessError; }
-ErrorCode atEnd(TextFile&, bool&) { return ErrorCode::kBadFileNameOrNumber; }
-ErrorCode readLine(TextFile&, Text&) { return ErrorCode::kBadFileNameOrNumber; }
-ErrorCode writeLine(TextFile&, std::string_view) { return ErrorCode::kBadFileNameOrNumber; }
-ErrorCode closeFile(TextFile&) { return ErrorCode::kNone; }
-ErrorCode closeAllFiles(std::initializer_list<TextFile*>) { return ErrorCode::kNone; }
-ErrorCode deleteFiles(std::string_view) { return ErrorCode::kFileNotFound; }
+
+ErrorCode openForReading(TextFile& file, std::string_view name) {
+  if (isOpen(file)) return ErrorCode::kFileAlreadyOpen;
+  if (ErrorCode bad = checkOpeningName(name); bad != ErrorCode::kNone) {
+    return bad;
+  }
+  try {
+    ensureBuffer(file);
+    std::string path(name);
+    OpenedDescriptor opened;
+    opened.descriptor = os::openFile(path.c_str(), kReadingFlags);
+    if (opened.descriptor < 0 && errno == ENOENT) {
+      opened.descriptor = openCaseVariant(path);
+    }
+    if (opened.descriptor < 0) {
+      return errorCodeFor(errno, FileAction::kOpeningForReading, path);
+    }
+    if (ErrorCode refused = refuseUnlessOrdinary(opened.descriptor);
+        refused != ErrorCode::kNone) {
+      return refused;
+    }
+    startOpen(file, opened.release(), name, FileMode::kReading);
+    return ErrorCode::kNone;
+  } catch (const std::bad_alloc&) {
+    return ErrorCode::kOutOfMemory;
+  }
+}
+
+ErrorCode openForAppending(TextFile& file, std::string_view name,
+                           AppendStart start) {
+  if (isOpen(file)) return ErrorCode::kFileAlreadyOpen;
+  if (ErrorCode bad = checkOpeningName(name); bad != ErrorCode::kNone) {
+    return bad;
+  }
+  try {
+    ensureBuffer(file);
+    std::string path(name);
+    OpenedDescriptor opened;
+    opened.descriptor =
+        os::openFile(path.c_str(), kAppendingFlags, kNewFileMode);
+    if (opened.descriptor < 0) {
+      if (errno == EACCES || errno == EPERM) return appendingRefusal(path);
+      return errorCodeFor(errno, FileAction::kOpeningForAppending, path);
+    }
+    struct stat status {};
+    if (os::statDescriptor(opened.descriptor, status) != 0) {
+      return errorCodeFor(errno, FileAction::kOpeningForAppending, path);
+    }
+    if (!S_ISREG(status.st_mode)) return ErrorCode::kPathFileAccessError;
+    // O_APPEND puts every write at the end, which the cut makes the point
+    // where writing starts.
+    if (start == AppendStart::kAtEndMark) {
+      if (ErrorCode failure =
+              cutAtEndMark(file, opened.descriptor, status.st_size);
+          failure != ErrorCode::kNone) {
+        return failure;
+      }
+    }
+    startOpen(file, opened.release(), name, FileMode::kAppending);
+    return ErrorCode::kNone;
+  } catch (const std::bad_alloc&) {
+    return ErrorCode::kOutOfMemory;
+  }
+}
+
+ErrorCode atEnd(TextFile& file, bool& ended) {
+  if (file.mode != FileMode::kReading) return ErrorCode::kBadFileNameOrNumber;
+  if (nextByte(file) == kNoByte) {
+    ended = true;
+  } else {
+    putBack(file);
+    ended = false;
+  }
+  return ErrorCode::kNone;
+}
+
+ErrorCode readLine(TextFile& file, Text& line) {
+  if (file.mode != FileMode::kReading) return ErrorCode::kBadFileNameOrNumber;
+  int byte = nextByte(file);
+  if (byte == kNoByte) return ErrorCode::kInputPastEnd;
+  file.pendingLine.clear();
+  ErrorCode failure = ErrorCode::kNone;
+  bool afterLineFeed = false;  // the byte before is an LF of this line
+  while (byte != kNoByte) {
+    if (byte == kNul) {
+      // NUL is padding left by old editors; it never reaches a line.
+      afterLineFeed = false;
+    } else if (byte == kCr && !afterLineFeed) {
+      // CR LF or a lone CR ends the line; any other byte begins the next.
+      int following = nextByte(file);
+      if (following != kNoByte && following != kLf) putBack(file);
+      break;
+    } else {
+      // An LF alone, or LF CR, is part of the line (Unix and odd editors).
+      appendToLine(file, static_cast<unsigned char>(byte), failure);
+      afterLineFeed = byte == kLf;
+    }
+    byte = nextByte(file);
+  }
+  if (failure != ErrorCode::kNone) return failure;
+  line.swap(file.pendingLine);
+  return ErrorCode::kNone;
+}
+
+ErrorCode writeLine(TextFile& file, std::string_view text) {
+  if (file.mode != FileMode::kAppending) {
+    return ErrorCode::kBadFileNameOrNumber;
+  }
+  if (ErrorCode failure = putBytes(file, text); failure != ErrorCode::kNone) {
+    return failure;
+  }
+  return putBytes(file, kLineEnd);
+}
+
+ErrorCode closeFile(TextFile& file) {
+  if (!isOpen(file)) return ErrorCode::kNone;
+  if (file.mode == FileMode::kAppending && file.bufferCount > 0) {
+    if (ErrorCode failure = writeWaiting(file, true);
+        failure != ErrorCode::kNone) {
+      return failure;
+    }
+  }
+  int closed = os::closeFile(file.descriptor);
+  int closeError = errno;
+  resetClosed(file);
+  return closed == 0 ? ErrorCode::kNone
+                     : errorCodeFor(closeError, FileAction::kClosing);
+}
+
+ErrorCode closeAllFiles(std::initializer_list<TextFile*> files) {
+  ErrorCode first = ErrorCode::kNone;
+  for (TextFile* file : files) {
+    if (file == nullptr) continue;
+    ErrorCode failure = closeFile(*file);
+    if (first == ErrorCode::kNone) first = failure;
+  }
+  return first;
+}
+
+ErrorCode deleteFiles(std::string_view name) {
+  if (name.empty() || name.find('\0') != std::string_view::npos) {
+    return ErrorCode::kFileNotFound;
+  }
+  try {
+    PathParts parts = splitPath(name);
+    if (!hasPattern(parts.base)) {
+      std::string path(name);
+      struct stat status {};
+      if (os::statLink(path.c_str(), status) != 0) {
+        return errorCodeFor(errno, FileAction::kDeleting);
+      }
+      if (S_ISDIR(status.st_mode)) return ErrorCode::kFileNotFound;
+      if (os::unlinkFile(path.c_str()) != 0) {
+        return errorCodeFor(errno, FileAction::kDeleting);
+      }
+      return ErrorCode::kNone;
+    }
+    // Only * and ? are pattern characters: a [ or \ in the name is itself.
+    std::string pattern;
+    for (char c : parts.base) {
+      if (c == '[' || c == '\\') pattern.push_back('\\');
+      pattern.push_back(c);
+    }
+    std::vector<std::string> matches;
+    DIR* directory = os::openDirectory(parts.directory.c_str());
+    if (directory == nullptr) {
+      return errorCodeFor(errno, FileAction::kDeleting);
+    }
+    while (dirent* entry = os::readDirectory(directory)) {
+      // Hidden entries (and . and ..) never match.
+      if (entry->d_name[0] != '.' &&
+          fnmatch(pattern.c_str(), entry->d_name, 0) == 0) {
+        matches.emplace_back(entry->d_name);
+      }
+    }
+    (void)os::closeDirectory(directory);
+    bool deletedAny = false;
+    for (const std::string& match : matches) {
+      std::string path = joinPath(parts.directory, match);
+      struct stat status {};
+      if (os::statLink(path.c_str(), status) != 0 || !S_ISREG(status.st_mode)) {
+        continue;
+      }
+      if (os::unlinkFile(path.c_str()) != 0) {
+        return errorCodeFor(errno, FileAction::kDeleting);
+      }
+      deletedAny = true;
+    }
+    return deletedAny ? ErrorCode::kNone : ErrorCode::kFileNotFound;
+  } catch (const std::bad_alloc&) {
+    return ErrorCode::kOutOfMemory;
+  }
+}
+
 }  // namespace kestran

@@ -31,7 +31,7 @@ struct KESTRAN_RT_EXPORT TextFile {
   int descriptor = -1;
   Text name;
   FileMode mode = FileMode::kClosed;
-  std::unique_ptr<unsigned char[]> buffer;  // kBufferSize bytes while open
+  std::unique_ptr<unsigned char[]> buffer;  // kBufferSize bytes once opened
   std::size_t bufferCount = 0;     // bytes in the buffer, or waiting to go
   std::size_t bufferPosition = 0;  // reading: the next byte to take
   bool ended = false;              // reading: the end has been met, for good

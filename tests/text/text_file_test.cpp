@@ -1,0 +1,529 @@
+#include "text/text_file.h"
+
+#include <fcntl.h>
+#include <grp.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "gtest/gtest.h"
+#include "support/test_support.h"
+
+namespace kestran {
+namespace {
+
+using namespace std::string_literals;
+using testing::crlf;
+using testing::fileExists;
+using testing::readFile;
+using testing::TempDir;
+using testing::writeFile;
+
+constexpr uid_t kNobody = 65534;
+
+class TextFileTest : public ::testing::Test {
+ protected:
+  TempDir dir;
+
+  std::string at(std::string_view name) const { return dir.file(name); }
+
+  // Reads a file of `bytes` to its end: each line in brackets, then "<end>"
+  // once the end test says so; a read there must fail and keep the line.
+  std::string transcript(const std::string& bytes) {
+    writeFile(at("in.txt"), bytes);
+    TextFile file;
+    EXPECT_EQ(openForReading(file, at("in.txt")), ErrorCode::kNone);
+    std::string out;
+    for (std::size_t step = 0; step <= bytes.size() + 1; ++step) {
+      bool ended = false;
+      EXPECT_EQ(atEnd(file, ended), ErrorCode::kNone);
+      Text line = "keep";
+      if (ended) {
+        EXPECT_EQ(readLine(file, line), ErrorCode::kInputPastEnd);
+        EXPECT_EQ(line, "keep");
+        return out + "<end>";
+      }
+      EXPECT_EQ(readLine(file, line), ErrorCode::kNone);
+      out += "[" + line + "]";
+    }
+    return out + "<never ends>";
+  }
+
+  // The bytes of a file that held `before` (nullptr: missing) after `lines`
+  // were appended to it.
+  std::string appended(const char* before, std::size_t beforeSize,
+                       AppendStart start,
+                       const std::vector<std::string>& lines) {
+    std::string path = at("out.txt");
+    if (before != nullptr) writeFile(path, std::string(before, beforeSize));
+    TextFile file;
+    EXPECT_EQ(openForAppending(file, path, start), ErrorCode::kNone);
+    for (const std::string& line : lines) {
+      EXPECT_EQ(writeLine(file, line), ErrorCode::kNone);
+    }
+    EXPECT_EQ(closeFile(file), ErrorCode::kNone);
+    return readFile(path);
+  }
+};
+
+// ---- Reading lines -------------------------------------------------------
+
+TEST_F(TextFileTest, LineEndsNulsAndEndMarks) {
+  struct Case {
+    std::string bytes;
+    std::string lines;
+  };
+  const Case cases[] = {
+      {"A\r\nB\r\n", "[A][B]<end>"},
+      {"A\r\nB", "[A][B]<end>"},
+      {"A\r\n\x1a", "[A]<end>"},
+      {"A\r\n\r\n", "[A][]<end>"},
+      {"A\rB\r", "[A][B]<end>"},
+      {"A\r\r\n", "[A][]<end>"},
+      {"A\r", "[A]<end>"},
+      {"A\nB\n", "[A\nB\n]<end>"},
+      {"A\n\rB\r\n", "[A\n\rB]<end>"},
+      {"A\n\r\rB", "[A\n\r][B]<end>"},  // only the CR right after LF stays
+      {"A\n\0\rB"s, "[A\n][B]<end>"},   // a NUL between them ends the line
+      {"A\0B\r\n"s, "[AB]<end>"},
+      {"\0\0"s, "[]<end>"},
+      {"A\x1a"
+       "B\r\n",
+       "[A]<end>"},
+      {"A\r\x1a\r\n", "[A]<end>"},
+      {"", "<end>"},
+      {"\x1a"
+       "A\r\n",
+       "<end>"},
+      {"\r\n", "[]<end>"},
+      {"\x80\xc4\xcd\xff\r\n", "[\x80\xc4\xcd\xff]<end>"},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(transcript(c.bytes), c.lines)
+        << ::testing::PrintToString(c.bytes);
+  }
+}
+
+TEST_F(TextFileTest, LinesCrossTheBufferBoundary) {
+  const std::string a511(511, 'a');
+  const std::string a512(512, 'a');
+  // A CR as byte 512 and its LF as byte 513 still make one line end.
+  EXPECT_EQ(transcript(a511 + "\r\nB"), "[" + a511 + "][B]<end>");
+  // A Ctrl-Z as byte 513, after a line end and inside a line.
+  EXPECT_EQ(transcript(std::string(510, 'a') + "\r\n\x1a" + "junk\r\n"),
+            "[" + std::string(510, 'a') + "]<end>");
+  EXPECT_EQ(transcript(a512 + "\x1a" + "b\r\n"), "[" + a512 + "]<end>");
+  const std::string long300(300, 'x'), long1000(1000, 'y');
+  EXPECT_EQ(transcript(crlf({long300, long1000})),
+            "[" + long300 + "][" + long1000 + "]<end>");
+}
+
+TEST_F(TextFileTest, LongestLineAndTheOneByteTooLong) {
+  const std::string longest(kMaxTextLength - 1, 'x');
+  writeFile(at("in.txt"), crlf({longest, longest + "x", "next"}) + longest +
+                              std::string(10, '\0') + "\r\n");
+  TextFile file;
+  ASSERT_EQ(openForReading(file, at("in.txt")), ErrorCode::kNone);
+  Text line;
+  ASSERT_EQ(readLine(file, line), ErrorCode::kNone);
+  EXPECT_EQ(line, longest);
+  line = "keep";
+  EXPECT_EQ(readLine(file, line), ErrorCode::kIllegalFunctionCall);
+  EXPECT_EQ(line, "keep");
+  ASSERT_EQ(readLine(file, line), ErrorCode::kNone);
+  EXPECT_EQ(line, "next");  // the too-long line is skipped whole
+  ASSERT_EQ(readLine(file, line), ErrorCode::kNone);
+  EXPECT_EQ(line, longest);  // NUL bytes do not count
+}
+
+TEST_F(TextFileTest, TooLongLineWithInnerLineFeedsIsSkippedToItsCr) {
+  // LF and LF CR belong to the line, also while it is being skipped.
+  writeFile(at("in.txt"), std::string(40000, 'x') + "\n\r" +
+                              std::string(100, 'y') + "\r\nB\r\n");
+  TextFile file;
+  ASSERT_EQ(openForReading(file, at("in.txt")), ErrorCode::kNone);
+  Text line;
+  EXPECT_EQ(readLine(file, line), ErrorCode::kIllegalFunctionCall);
+  ASSERT_EQ(readLine(file, line), ErrorCode::kNone);
+  EXPECT_EQ(line, "B");
+}
+
+TEST_F(TextFileTest, EndTestConsumesNothingAndTheEndStays) {
+  writeFile(at("in.txt"),
+            "AB\r\n\x1a"
+            "C\r\n");
+  TextFile file;
+  ASSERT_EQ(openForReading(file, at("in.txt")), ErrorCode::kNone);
+  bool ended = true;
+  ASSERT_EQ(atEnd(file, ended), ErrorCode::kNone);
+  ASSERT_EQ(atEnd(file, ended), ErrorCode::kNone);
+  EXPECT_FALSE(ended);
+  Text line;
+  ASSERT_EQ(readLine(file, line), ErrorCode::kNone);
+  EXPECT_EQ(line, "AB");
+  for (int again = 0; again < 3; ++again) {
+    ASSERT_EQ(atEnd(file, ended), ErrorCode::kNone);
+    EXPECT_TRUE(ended);
+    EXPECT_EQ(readLine(file, line), ErrorCode::kInputPastEnd);
+  }
+}
+
+// ---- Names on disk -------------------------------------------------------
+
+TEST_F(TextFileTest, ReadingFindsANameThatDiffersInCase) {
+  writeFile(at("VAZUVO.CFG"), "upper\r\n");
+  TextFile file;
+  ASSERT_EQ(openForReading(file, at("vazuvo.cfg")), ErrorCode::kNone);
+  Text line;
+  ASSERT_EQ(readLine(file, line), ErrorCode::kNone);
+  EXPECT_EQ(line, "upper");
+  // Writing and deleting take the name as it is.
+  EXPECT_EQ(deleteFiles(at("vazuvo.cfg")), ErrorCode::kFileNotFound);
+  EXPECT_TRUE(fileExists(at("VAZUVO.CFG")));
+}
+
+TEST_F(TextFileTest, ReadingPrefersTheExactNameThenTheSmallestOrdinaryOne) {
+  std::filesystem::create_directory(at("AD#1.BBS"));  // not a file: passed
+  writeFile(at("ad#1.BBS"), "lower\r\n");
+  writeFile(at("Ad#1.bbs"), "mixed\r\n");
+  Text line;
+  {
+    TextFile file;
+    ASSERT_EQ(openForReading(file, at("ad#1.bbs")), ErrorCode::kNone);
+    ASSERT_EQ(readLine(file, line), ErrorCode::kNone);
+    EXPECT_EQ(line, "mixed");  // "Ad#1.bbs" < "ad#1.BBS" byte by byte
+  }
+  writeFile(at("ad#1.bbs"), "exact\r\n");
+  TextFile file;
+  ASSERT_EQ(openForReading(file, at("ad#1.bbs")), ErrorCode::kNone);
+  ASSERT_EQ(readLine(file, line), ErrorCode::kNone);
+  EXPECT_EQ(line, "exact");
+}
+
+TEST_F(TextFileTest, AppendingCreatesTheExactNameBesideACaseVariant) {
+  writeFile(at("KESTRAN.LST"), "old\r\n");
+  TextFile file;
+  ASSERT_EQ(openForAppending(file, at("kestran.lst")), ErrorCode::kNone);
+  ASSERT_EQ(closeFile(file), ErrorCode::kNone);
+  EXPECT_EQ(readFile(at("KESTRAN.LST")), "old\r\n");
+  EXPECT_EQ(readFile(at("kestran.lst")), "");
+}
+
+// ---- Appending and writing -----------------------------------------------
+
+TEST_F(TextFileTest, AppendingStartsAtTheEndMark) {
+  const std::string b127(127, 'b'), b128(128, 'b'), b199(199, 'b');
+  struct Case {
+    std::string before;
+    AppendStart start;
+    std::string after;
+  };
+  const Case cases[] = {
+      {"A\r\n\x1a", AppendStart::kAtEndMark, "A\r\nX\r\n"},
+      {"A\r\n", AppendStart::kAtEndMark, "A\r\nX\r\n"},
+      {"", AppendStart::kAtEndMark, "X\r\n"},
+      // Stale bytes after the mark are cut, never left behind the new text.
+      {"A\r\n\x1a"
+       "old\r\n\x1a",
+       AppendStart::kAtEndMark, "A\r\nX\r\n"},
+      // The window is the last 128 bytes.
+      {"\x1a" + b127, AppendStart::kAtEndMark, "X\r\n"},
+      {"a\x1a" + b127, AppendStart::kAtEndMark, "aX\r\n"},
+      {"a\x1a" + b128, AppendStart::kAtEndMark, "a\x1a" + b128 + "X\r\n"},
+      {"A\x1a" + b199, AppendStart::kAtEndMark, "A\x1a" + b199 + "X\r\n"},
+      // A reopen writes after the last byte, whatever it is.
+      {"A\x1a\r\n", AppendStart::kAfterLastByte, "A\x1a\r\nX\r\n"},
+      {"A\r\n\x1a", AppendStart::kAfterLastByte, "A\r\n\x1aX\r\n"},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(appended(c.before.data(), c.before.size(), c.start, {"X"}),
+              c.after)
+        << ::testing::PrintToString(c.before);
+  }
+  for (AppendStart start :
+       {AppendStart::kAtEndMark, AppendStart::kAfterLastByte}) {
+    std::filesystem::remove(at("out.txt"));
+    EXPECT_EQ(appended(nullptr, 0, start, {"X"}), "X\r\n");
+  }
+}
+
+TEST_F(TextFileTest, WrittenLinesGetCrLfAndNoEndMark) {
+  std::string allBytes;
+  for (int code = 0; code < 256; ++code) allBytes.push_back(char(code));
+  const std::string long500(500, 'w'), long1500(1500, 'v');
+  std::vector<std::string> lines = {"", long500, allBytes, long1500, "z"};
+  EXPECT_EQ(appended(nullptr, 0, AppendStart::kAtEndMark, lines), crlf(lines));
+}
+
+TEST_F(TextFileTest, BytesGoOutInBlocksOfTheBufferSize) {
+  TextFile file;
+  ASSERT_EQ(openForAppending(file, at("out.txt")), ErrorCode::kNone);
+  ASSERT_EQ(writeLine(file, std::string(kBufferSize - 3, 'a')),
+            ErrorCode::kNone);
+  EXPECT_EQ(readFile(at("out.txt")), "");
+  ASSERT_EQ(writeLine(file, "bc"), ErrorCode::kNone);
+  EXPECT_EQ(readFile(at("out.txt")).size(), kBufferSize);
+  ASSERT_EQ(closeFile(file), ErrorCode::kNone);
+  EXPECT_EQ(readFile(at("out.txt")),
+            crlf({std::string(kBufferSize - 3, 'a'), "bc"}));
+}
+
+TEST_F(TextFileTest, ReopeningPutsEverythingWrittenIntoTheFile) {
+  TextFile file;
+  ASSERT_EQ(openForAppending(file, at("out.txt")), ErrorCode::kNone);
+  ASSERT_EQ(writeLine(file, "head\x1a"), ErrorCode::kNone);
+  for (const char* entry : {"one", "two", "three"}) {
+    ASSERT_EQ(closeFile(file), ErrorCode::kNone);
+    ASSERT_EQ(
+        openForAppending(file, at("out.txt"), AppendStart::kAfterLastByte),
+        ErrorCode::kNone);
+    ASSERT_EQ(writeLine(file, entry), ErrorCode::kNone);
+  }
+  ASSERT_EQ(closeFile(file), ErrorCode::kNone);
+  EXPECT_EQ(readFile(at("out.txt")), crlf({"head\x1a", "one", "two", "three"}));
+}
+
+TEST_F(TextFileTest, DestroyingAnOpenHandleWritesWhatWaits) {
+  {
+    TextFile file;
+    ASSERT_EQ(openForAppending(file, at("out.txt")), ErrorCode::kNone);
+    ASSERT_EQ(writeLine(file, "X"), ErrorCode::kNone);
+  }
+  EXPECT_EQ(readFile(at("out.txt")), "X\r\n");
+}
+
+// ---- Error paths ---------------------------------------------------------
+
+TEST_F(TextFileTest, OpeningFailuresLeaveTheHandleClosed) {
+  std::filesystem::create_directory(at("sub"));
+  writeFile(at("plain"), "x\r\n");
+  ASSERT_EQ(mkfifo(at("fifo").c_str(), 0666), 0);
+  ASSERT_EQ(symlink("loop", at("loop").c_str()), 0);
+  struct Case {
+    std::string name;
+    ErrorCode reading;
+    ErrorCode appending;
+  };
+  const Case cases[] = {
+      {"", ErrorCode::kBadFileNameOrNumber, ErrorCode::kBadFileNameOrNumber},
+      {at("*.txt"), ErrorCode::kBadFileName, ErrorCode::kBadFileName},
+      {at("a?"), ErrorCode::kBadFileName, ErrorCode::kBadFileName},
+      {at("a\0b"s), ErrorCode::kBadFileName, ErrorCode::kBadFileName},
+      {at(std::string(300, 'n')), ErrorCode::kBadFileName,
+       ErrorCode::kBadFileName},
+      {at("loop"), ErrorCode::kBadFileName, ErrorCode::kBadFileName},
+      {at("missing"), ErrorCode::kFileNotFound, ErrorCode::kNone},
+      {at("nodir/missing"), ErrorCode::kPathNotFound, ErrorCode::kPathNotFound},
+      {at("plain/x"), ErrorCode::kPathNotFound, ErrorCode::kPathNotFound},
+      {at("sub"), ErrorCode::kPathFileAccessError,
+       ErrorCode::kPathFileAccessError},
+      {at("fifo"), ErrorCode::kPathFileAccessError,
+       ErrorCode::kPathFileAccessError},
+      {"/dev/null", ErrorCode::kPathFileAccessError,
+       ErrorCode::kPathFileAccessError},
+  };
+  for (const Case& c : cases) {
+    TextFile reader;
+    EXPECT_EQ(openForReading(reader, c.name), c.reading) << c.name;
+    EXPECT_EQ(isOpen(reader), c.reading == ErrorCode::kNone);
+    TextFile writer;
+    EXPECT_EQ(openForAppending(writer, c.name), c.appending) << c.name;
+    EXPECT_EQ(isOpen(writer), c.appending == ErrorCode::kNone);
+  }
+}
+
+TEST_F(TextFileTest, ClosedAndWrongModeHandles) {
+  TextFile file;
+  bool ended = false;
+  Text line = "keep";
+  EXPECT_EQ(atEnd(file, ended), ErrorCode::kBadFileNameOrNumber);
+  EXPECT_FALSE(ended);
+  EXPECT_EQ(readLine(file, line), ErrorCode::kBadFileNameOrNumber);
+  EXPECT_EQ(line, "keep");
+  EXPECT_EQ(writeLine(file, "x"), ErrorCode::kBadFileNameOrNumber);
+  EXPECT_EQ(closeFile(file), ErrorCode::kNone);
+  EXPECT_EQ(closeFile(file), ErrorCode::kNone);
+
+  writeFile(at("in.txt"), "A\r\n");
+  ASSERT_EQ(openForReading(file, at("in.txt")), ErrorCode::kNone);
+  EXPECT_EQ(writeLine(file, "x"), ErrorCode::kBadFileNameOrNumber);
+  EXPECT_EQ(openForReading(file, at("in.txt")), ErrorCode::kFileAlreadyOpen);
+  EXPECT_EQ(openForAppending(file, at("in.txt")), ErrorCode::kFileAlreadyOpen);
+  ASSERT_EQ(readLine(file, line), ErrorCode::kNone);  // still the first open
+  EXPECT_EQ(line, "A");
+  ASSERT_EQ(closeFile(file), ErrorCode::kNone);
+
+  ASSERT_EQ(openForAppending(file, at("in.txt")), ErrorCode::kNone);
+  EXPECT_EQ(readLine(file, line), ErrorCode::kBadFileNameOrNumber);
+  EXPECT_EQ(atEnd(file, ended), ErrorCode::kBadFileNameOrNumber);
+  EXPECT_EQ(openForAppending(file, at("in.txt")), ErrorCode::kFileAlreadyOpen);
+  EXPECT_EQ(readFile(at("in.txt")), "A\r\n");
+}
+
+// Points the handle's descriptor at `device` (writes go there from now on).
+void redirect(TextFile& file, const std::string& device, int flags) {
+  int other = open(device.c_str(), flags);
+  ASSERT_GE(other, 0) << device;
+  ASSERT_GE(dup2(other, file.descriptor), 0);
+  close(other);
+}
+
+TEST_F(TextFileTest, AFullDiskLosesTheBlockButCloseKeepsWhatWaits) {
+  TextFile file;
+  ASSERT_EQ(openForAppending(file, at("out.txt")), ErrorCode::kNone);
+  redirect(file, "/dev/full", O_WRONLY);
+  // The block that fills the buffer cannot go: it and the rest of the line
+  // are lost.
+  EXPECT_EQ(writeLine(file, std::string(kBufferSize + 100, 'a')),
+            ErrorCode::kDiskFull);
+  ASSERT_EQ(writeLine(file, "X"), ErrorCode::kNone);
+  EXPECT_EQ(closeFile(file), ErrorCode::kDiskFull);
+  EXPECT_TRUE(isOpen(file));
+  // Room again: closing writes what waited, once.
+  redirect(file, at("out.txt"), O_WRONLY | O_APPEND);
+  EXPECT_EQ(closeFile(file), ErrorCode::kNone);
+  EXPECT_FALSE(isOpen(file));
+  EXPECT_EQ(readFile(at("out.txt")), "X\r\n");
+}
+
+TEST_F(TextFileTest, CloseAllTriesEveryHandleAndGivesTheFirstFailure) {
+  TextFile full, fine, closed;
+  ASSERT_EQ(openForAppending(full, at("full.txt")), ErrorCode::kNone);
+  ASSERT_EQ(openForAppending(fine, at("fine.txt")), ErrorCode::kNone);
+  redirect(full, "/dev/full", O_WRONLY);
+  ASSERT_EQ(writeLine(full, "lost"), ErrorCode::kNone);
+  ASSERT_EQ(writeLine(fine, "Y"), ErrorCode::kNone);
+  EXPECT_EQ(closeAllFiles({&closed, &full, &fine}), ErrorCode::kDiskFull);
+  EXPECT_FALSE(isOpen(fine));
+  EXPECT_EQ(readFile(at("fine.txt")), "Y\r\n");
+}
+
+// What an unprivileged user gets; run in a child that drops root.
+enum class Operation { kRead, kAppend, kDelete };
+
+int codeAsNobody(Operation operation, const std::string& name) {
+  pid_t child = fork();
+  if (child == 0) {
+    if (setgroups(0, nullptr) != 0 ||
+        setresgid(kNobody, kNobody, kNobody) != 0 ||
+        setresuid(kNobody, kNobody, kNobody) != 0) {
+      _exit(255);
+    }
+    TextFile file;
+    ErrorCode code = ErrorCode::kNone;
+    switch (operation) {
+      case Operation::kRead:
+        code = openForReading(file, name);
+        break;
+      case Operation::kAppend:
+        code = openForAppending(file, name);
+        break;
+      case Operation::kDelete:
+        code = deleteFiles(name);
+        break;
+    }
+    _exit(static_cast<int>(code));
+  }
+  int status = 0;
+  waitpid(child, &status, 0);
+  return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+TEST_F(TextFileTest, RefusedAccessForAnUnprivilegedUser) {
+  if (geteuid() != 0) GTEST_SKIP() << "needs root to become another user";
+  if (codeAsNobody(Operation::kDelete, at("none")) == 255) {
+    GTEST_SKIP() << "cannot drop privileges here";
+  }
+  chmod(dir.path().c_str(), 0755);
+  std::filesystem::create_directory(at("locked"));
+  std::filesystem::create_directory(at("open"));
+  chmod(at("open").c_str(), 0777);
+  struct Case {
+    const char* name;
+    mode_t mode;
+    Operation operation;
+    ErrorCode code;
+  };
+  const Case cases[] = {
+      {"open/readable", 0644, Operation::kRead, ErrorCode::kNone},
+      {"open/none", 0000, Operation::kRead, ErrorCode::kPermissionDenied},
+      {"open/none", 0000, Operation::kAppend, ErrorCode::kPermissionDenied},
+      {"open/readonly", 0444, Operation::kAppend, ErrorCode::kPermissionDenied},
+      {"open/writeonly", 0222, Operation::kRead, ErrorCode::kPermissionDenied},
+      {"open/writeonly", 0222, Operation::kAppend,
+       ErrorCode::kPathFileAccessError},
+      {"open/writable", 0666, Operation::kAppend, ErrorCode::kNone},
+      {"locked/new", 0, Operation::kAppend, ErrorCode::kPathFileAccessError},
+      {"locked/kept", 0666, Operation::kDelete,
+       ErrorCode::kPathFileAccessError},
+      {"locked/*", 0666, Operation::kDelete, ErrorCode::kPathFileAccessError},
+  };
+  for (const Case& c : cases) {
+    if (c.mode != 0 || std::string_view(c.name).ends_with("none")) {
+      writeFile(at(c.name), "x\r\n");
+      chmod(at(c.name).c_str(), c.mode);
+    }
+  }
+  for (const Case& c : cases) {
+    EXPECT_EQ(codeAsNobody(c.operation, at(c.name)), static_cast<int>(c.code))
+        << c.name;
+  }
+  EXPECT_TRUE(fileExists(at("locked/kept")));
+}
+
+// ---- Deleting ------------------------------------------------------------
+
+TEST_F(TextFileTest, DeletingOneName) {
+  writeFile(at("kestran.lst"), "old");
+  writeFile(at("target"), "stays");
+  std::filesystem::create_directory(at("dir.lst"));
+  ASSERT_EQ(symlink(at("target").c_str(), at("link").c_str()), 0);
+  EXPECT_EQ(deleteFiles(at("kestran.lst")), ErrorCode::kNone);
+  EXPECT_FALSE(fileExists(at("kestran.lst")));
+  EXPECT_EQ(deleteFiles(at("kestran.lst")), ErrorCode::kFileNotFound);
+  EXPECT_EQ(deleteFiles(at("dir.lst")), ErrorCode::kFileNotFound);
+  EXPECT_TRUE(fileExists(at("dir.lst")));
+  EXPECT_EQ(deleteFiles(at("link")), ErrorCode::kNone);
+  EXPECT_FALSE(fileExists(at("link")));
+  EXPECT_EQ(readFile(at("target")), "stays");
+  EXPECT_EQ(deleteFiles(at("nodir/x")), ErrorCode::kFileNotFound);
+  EXPECT_EQ(deleteFiles(at("target/x")), ErrorCode::kFileNotFound);
+  EXPECT_EQ(deleteFiles(""), ErrorCode::kFileNotFound);
+}
+
+TEST_F(TextFileTest, DeletingByPattern) {
+  for (const char* name : {"a.tmp", "b.tmp", "ab.tmp", "c.txt", ".hidden.tmp",
+                           "[a].tmp", "x\\y.tmp"}) {
+    writeFile(at(name), "x");
+  }
+  std::filesystem::create_directory(at("d.tmp"));
+  struct Case {
+    const char* pattern;
+    ErrorCode code;
+    std::vector<std::string> gone;
+  };
+  const Case cases[] = {
+      {"[a]*", ErrorCode::kNone, {"[a].tmp"}},  // [ is no pattern character
+      {"x\\*", ErrorCode::kNone, {"x\\y.tmp"}},
+      {"?.tmp", ErrorCode::kNone, {"a.tmp", "b.tmp"}},
+      {"*.tmp", ErrorCode::kNone, {"ab.tmp"}},
+      {"*.tmp", ErrorCode::kFileNotFound, {}},
+      {"nodir/*", ErrorCode::kFileNotFound, {}},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(deleteFiles(at(c.pattern)), c.code) << c.pattern;
+    for (const std::string& name : c.gone) {
+      EXPECT_FALSE(fileExists(at(name))) << c.pattern << " left " << name;
+    }
+  }
+  EXPECT_TRUE(fileExists(at("c.txt")));
+  EXPECT_TRUE(fileExists(at(".hidden.tmp")));
+  EXPECT_TRUE(fileExists(at("d.tmp")));
+}
+
+}  // namespace
+}  // namespace kestran
