@@ -1,10 +1,12 @@
 #include "support/test_support.h"
 
 #include <fcntl.h>
+#include <grp.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -72,6 +74,10 @@ RunResult runProgram(const std::string& program, const std::string& directory,
     close(pipeFds[1]);
     int devNull = open("/dev/null", O_RDONLY);
     if (devNull >= 0) dup2(devNull, STDIN_FILENO);
+    if (options.discardStderr) {
+      int sink = open("/dev/null", O_WRONLY);
+      if (sink >= 0) dup2(sink, STDERR_FILENO);
+    }
     if (chdir(directory.c_str()) != 0) _exit(127);
     setenv("TERM", "dumb", 1);
     for (const std::string& entry : options.environment) {
@@ -80,6 +86,13 @@ RunResult runProgram(const std::string& program, const std::string& directory,
     if (options.addressSpaceLimit != 0) {
       rlimit limit{options.addressSpaceLimit, options.addressSpaceLimit};
       setrlimit(RLIMIT_AS, &limit);
+    }
+    if (options.unprivileged) {
+      constexpr uid_t kNobody = 65534;
+      if (setgroups(0, nullptr) != 0 || setgid(kNobody) != 0 ||
+          setuid(kNobody) != 0) {
+        _exit(126);
+      }
     }
     execl(program.c_str(), program.c_str(), static_cast<char*>(nullptr));
     _exit(127);
@@ -97,6 +110,60 @@ RunResult runProgram(const std::string& program, const std::string& directory,
   if (WIFEXITED(status)) result.exitCode = WEXITSTATUS(status);
   if (WIFSIGNALED(status)) result.signal = WTERMSIG(status);
   return result;
+}
+
+namespace {
+
+std::string commandOutput(const std::string& command) {
+  std::string output;
+  FILE* pipe = popen(command.c_str(), "r");
+  if (pipe == nullptr) throw std::runtime_error("cannot run " + command);
+  char chunk[4096];
+  std::size_t got;
+  while ((got = fread(chunk, 1, sizeof chunk, pipe)) > 0) {
+    output.append(chunk, got);
+  }
+  pclose(pipe);
+  return output;
+}
+
+}  // namespace
+
+std::vector<std::string> runInTerminal(const std::string& program,
+                                       const std::string& directory) {
+  constexpr int kRows = 25;
+  // A server of its own, on a socket in a directory of its own, so that
+  // runs side by side never meet and nothing is left behind.
+  const TempDir socketDir;
+  const std::string socket = socketDir.file("tmux");
+  const std::string tmux = "tmux -S '" + socket + "' -f /dev/null ";
+  // The pane signals when the program is done and then stays open, so the
+  // screen can be read back after the program has ended.
+  const std::string inPane =
+      "'" + program + "'; tmux -S '" + socket + "' wait-for -S done; sleep 60";
+  const std::string start = tmux + "new-session -d -x 80 -y " +
+                            std::to_string(kRows) + " -c '" + directory +
+                            "' \"" + inPane + "\"";
+  if (std::system(start.c_str()) != 0) {
+    throw std::runtime_error("cannot start tmux");
+  }
+  const int waited =
+      std::system(("timeout 60 " + tmux + "wait-for done").c_str());
+  const std::string screen = commandOutput(tmux + "capture-pane -p");
+  (void)std::system((tmux + "kill-server").c_str());
+  if (waited != 0) throw std::runtime_error("the program did not finish");
+  std::vector<std::string> rows;
+  std::size_t from = 0;
+  while (from < screen.size() && rows.size() < kRows) {
+    std::size_t end = screen.find('\n', from);
+    if (end == std::string::npos) end = screen.size();
+    std::string row = screen.substr(from, end - from);
+    row.erase(row.find_last_not_of(' ') + 1);
+    rows.push_back(row);
+    from = end + 1;
+  }
+  rows.resize(kRows);
+  return rows;
 }
 
 }  // namespace kestran::testing

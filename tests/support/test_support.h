@@ -32,9 +32,9 @@ std::string crlf(const std::vector<std::string>& lines);
 
 // How a child run of a program went.
 struct RunResult {
-  int exitCode = -1;    // -1 when it did not exit normally
-  int signal = 0;       // the signal that ended it, if any
-  std::string output;   // what it wrote to standard output
+  int exitCode = -1;   // -1 when it did not exit normally
+  int signal = 0;      // the signal that ended it, if any
+  std::string output;  // what it wrote to standard output
 };
 
 struct RunOptions {
@@ -45,11 +45,21 @@ struct RunOptions {
   std::vector<std::string> environment;
   // Close standard output in the child instead of capturing it.
   bool closeStdout = false;
+  // Run the child as the unprivileged user nobody (65534), with no groups,
+  // so that permissions hold although the tests run as root.
+  bool unprivileged = false;
+  // Send the child's standard error to /dev/null instead of the test's.
+  bool discardStderr = false;
 };
 
 // Runs `program` with no arguments in `directory` and waits for it.
 RunResult runProgram(const std::string& program, const std::string& directory,
                      const RunOptions& options = {});
+
+// Runs `program` in `directory` on a real 80x25 terminal (a tmux server of
+// its own) and gives the screen it leaves: 25 rows, trailing blanks cut.
+std::vector<std::string> runInTerminal(const std::string& program,
+                                       const std::string& directory);
 
 // The built programs.
 inline const std::string kKestran = KESTRAN_BIN;

@@ -1,0 +1,121 @@
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <map>
+#include <string>
+#include <vector>
+
+#include "support/test_support.h"
+
+namespace kestran::testing {
+
+inline constexpr std::string_view kWorkingLine =
+    "Working ... Creating output file called KESTRAN.LST";
+inline constexpr std::string_view kTextNotice = "Output is in TEXT";
+inline constexpr std::string_view kAdsLine = "Adding BBS Advertisements";
+inline constexpr std::string_view kFlagStop =
+    "Your flag names are to long! Reduce them to 34 characters.";
+
+inline std::string nodeMessage(int node) {
+  return "Multi-Node System!  Adding Node # " + std::to_string(node);
+}
+
+// The bytes cut at every `end`; a last piece without one is kept.
+inline std::vector<std::string> splitAt(const std::string& bytes,
+                                        std::string_view end) {
+  std::vector<std::string> pieces;
+  std::size_t from = 0;
+  while (from < bytes.size()) {
+    std::size_t at = bytes.find(end, from);
+    if (at == std::string::npos) at = bytes.size();
+    pieces.push_back(bytes.substr(from, at - from));
+    from = at + end.size();
+  }
+  return pieces;
+}
+
+// One board of the answer file: every tag the list uses, two information
+// answers, and the closing tag.
+inline std::vector<std::string> boardAnswers(const std::string& name) {
+  return {"[Ref:001] Caller's own board",
+          "[Ref:009] " + name,
+          "[Ref:010] 555-201-3344",
+          "[Ref:011] Host-A 1.0",
+          "[Ref:012] 14400",
+          "[Ref:013] Y",
+          "[Ref:014] N",
+          "[Ref:015] Y",
+          "[Ref:016] N",
+          "[Ref:024] About " + name,
+          "[Ref:025] Open 24 hours",
+          "[Ref:017] done"};
+}
+
+// A board directory of one whole run: a settings file of 21 lines, answer
+// files and advertisement files, and the programs run in it.
+class BoardTest : public ::testing::Test {
+ protected:
+  // Node 1's answer file; node 2's is "quest107.an2", and so on.
+  static constexpr std::string_view kAnswers = "quest107.ans";
+
+  // Writes the settings file: display codes, no advertisements, one node,
+  // repeated headings and two information lines, except for `changes`
+  // (line number to text).
+  void writeSettings(const std::map<int, std::string>& changes = {}) {
+    std::vector<std::string> lines = {"Harbor Lights BBS",
+                                      std::string(kAnswers),
+                                      "",
+                                      "B",
+                                      "E",
+                                      "A",
+                                      "C",
+                                      "3",
+                                      "7",
+                                      "n",
+                                      "Echomail",
+                                      "Internet",
+                                      "QWK mail",
+                                      "Doors",
+                                      "1",
+                                      "205",
+                                      "H",
+                                      "2",
+                                      "3",
+                                      "2",
+                                      "9"};
+    for (const auto& [number, text] : changes) lines.at(number - 1) = text;
+    writeFile(dir_.file("vazuvo.cfg"), crlf(lines));
+  }
+
+  void writeAnswers(const std::string& fileName,
+                    const std::vector<std::string>& boardNames) {
+    std::vector<std::string> lines;
+    for (const std::string& name : boardNames) {
+      const std::vector<std::string> board = boardAnswers(name);
+      lines.insert(lines.end(), board.begin(), board.end());
+    }
+    writeFile(dir_.file(fileName), crlf(lines));
+  }
+
+  // Three nodes, two advertisement files, display codes.
+  void writeMultiNodeBoardWithAds() {
+    writeSettings({{10, "2"}, {15, "3"}});
+    writeAnswers("quest107.ans", {"Lighthouse Point", "Cedar Hollow"});
+    writeAnswers("quest107.an2", {"Night Owl"});
+    writeAnswers("quest107.an3", {"Ridge Runner", "Bay Area Hub"});
+    writeFile(dir_.file("ad#1.bbs"), crlf({"@0E@Visit Harbor Nights", "24h"}));
+    writeFile(dir_.file("ad#2.bbs"), crlf({"Call 555-300-1200"}));
+  }
+
+  RunResult run(const std::string& program = kKestran,
+                const RunOptions& options = {}) {
+    return runProgram(program, dir_.path(), options);
+  }
+
+  std::string list() const { return readFile(dir_.file("kestran.lst")); }
+
+  TempDir dir_;
+};
+
+}  // namespace kestran::testing

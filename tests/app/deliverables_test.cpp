@@ -1,0 +1,80 @@
+#include <cstdio>
+#include <filesystem>
+
+#include "app/board_fixture.h"
+
+namespace kestran::testing {
+namespace {
+
+namespace fs = std::filesystem;
+
+std::string commandOutput(const std::string& command) {
+  std::string output;
+  FILE* pipe = popen(command.c_str(), "r");
+  if (pipe == nullptr) return output;
+  char chunk[4096];
+  std::size_t got;
+  while ((got = fread(chunk, 1, sizeof chunk, pipe)) > 0) {
+    output.append(chunk, got);
+  }
+  pclose(pipe);
+  return output;
+}
+
+struct Produced {
+  RunResult result;
+  std::string list;
+};
+
+// Runs `program` on a fresh copy of `board`.
+Produced runOnCopy(const std::string& program, const fs::path& board) {
+  TempDir dir;
+  fs::copy(board, dir.path(), fs::copy_options::recursive);
+  Produced produced{runProgram(program, dir.path()), ""};
+  produced.list = readFile(dir.file("kestran.lst"));
+  return produced;
+}
+
+void expectSameBytes(const fs::path& board) {
+  SCOPED_TRACE(board.string());
+  const Produced kestran = runOnCopy(kKestran, board);
+  const Produced rtm = runOnCopy(kKestranRtm, board);
+  EXPECT_EQ(kestran.result.exitCode, 0);
+  EXPECT_EQ(rtm.result.exitCode, 0);
+  EXPECT_NE(kestran.list, "<missing>");
+  EXPECT_TRUE(kestran.list == rtm.list) << "the lists differ";
+  EXPECT_EQ(kestran.result.output, rtm.result.output);
+}
+
+TEST(DeliverablesTest, BothProgramsGiveTheSameBytesForEveryExampleBoard) {
+  int boards = 0;
+  for (const fs::directory_entry& board :
+       fs::directory_iterator(kSourceDir + "/examples")) {
+    if (!board.is_directory()) continue;
+    ++boards;
+    expectSameBytes(board.path());
+  }
+  EXPECT_GT(boards, 0);
+}
+
+using DeliverablesBoardTest = BoardTest;
+
+TEST_F(DeliverablesBoardTest, BothProgramsAgreeOnAMultiNodeBoardWithAds) {
+  writeMultiNodeBoardWithAds();
+  expectSameBytes(dir_.path());
+}
+
+TEST(DeliverablesTest, OnlyTheRuntimeProgramNeedsTheSharedLibrary) {
+  const std::string rtm = commandOutput("readelf -d '" + kKestranRtm + "'");
+  EXPECT_NE(rtm.find("(NEEDED)"), std::string::npos) << rtm;
+  EXPECT_NE(rtm.find("Shared library: [libkestran-rt.so"), std::string::npos)
+      << rtm;
+  if (KESTRAN_SANITIZED) GTEST_SKIP() << "sanitized builds link dynamically";
+  const std::string kestran = commandOutput("readelf -d '" + kKestran + "'");
+  EXPECT_NE(kestran.find("There is no dynamic section"), std::string::npos)
+      << kestran;
+  EXPECT_EQ(kestran.find("(NEEDED)"), std::string::npos) << kestran;
+}
+
+}  // namespace
+}  // namespace kestran::testing
