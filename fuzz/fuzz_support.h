@@ -26,7 +26,9 @@ inline void require(bool holds, const char* property) {
 // The process's own scratch directory, removed when the process exits
 // normally (a crash leaves it behind for a look).
 inline const std::string& scratchDir() {
-  static const std::string path = [] {
+  // Kept on the heap for good: the exit handler needs it after the statics
+  // are gone.
+  static const std::string* path = [] {
     std::string pattern =
         (std::filesystem::temp_directory_path() / "kestran-fuzz-XXXXXX")
             .string();
@@ -35,9 +37,9 @@ inline const std::string& scratchDir() {
       std::error_code ignored;
       std::filesystem::remove_all(scratchDir(), ignored);
     });
-    return pattern;
+    return new std::string(pattern);
   }();
-  return path;
+  return *path;
 }
 
 // Writes `bytes` to `path` exactly; false when the name cannot be created

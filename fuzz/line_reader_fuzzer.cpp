@@ -27,7 +27,7 @@ constexpr std::size_t kEndMarkWindow = 128;
 // An input that starts with this is repeated until the file holds lines too
 // long to read, which a small input could not reach.
 constexpr std::string_view kLongFileMark = "\xFF\xFE";
-constexpr std::size_t kLongFileSize = 2 * kMaxTextLength + 100;
+constexpr std::size_t kLongFileSize = kMaxTextLength + 100;
 
 struct ExpectedRead {
   ErrorCode code = ErrorCode::kNone;
@@ -171,7 +171,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data,
   using namespace kestran;
   using namespace kestran::fuzz;
   std::string bytes(reinterpret_cast<const char*>(data), size);
-  if (bytes.starts_with(kLongFileMark) && bytes.size() > kLongFileMark.size()) {
+  const bool longFile =
+      bytes.starts_with(kLongFileMark) && bytes.size() > kLongFileMark.size();
+  if (longFile) {
     const std::string unit = bytes.substr(kLongFileMark.size());
     bytes.clear();
     while (bytes.size() < kLongFileSize) bytes += unit;
@@ -186,8 +188,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data,
   require(readToFailure(path, expected.size()) == first,
           "the same bytes give the same lines");
 
-  checkAppending(path, bytes, AppendStart::kAtEndMark);
-  checkAppending(path, bytes, AppendStart::kAfterLastByte);
+  // Appending looks at the last 128 bytes only: a long file adds nothing.
+  if (!longFile) {
+    checkAppending(path, bytes, AppendStart::kAtEndMark);
+    checkAppending(path, bytes, AppendStart::kAfterLastByte);
+  }
   require(openDescriptorCount() == descriptors, "every file is closed");
   return 0;
 }

@@ -7,7 +7,8 @@
 #   FUZZ_SECONDS=10 fuzz/run.sh  10 s each
 #   fuzz/run.sh number settings  only those harnesses
 #
-# FUZZ_BUILD_DIR overrides the build directory (default build/fuzz). New
+# FUZZ_BUILD_DIR overrides the build directory (default build/fuzz), and
+# FUZZ_TMPDIR the harnesses' scratch directory (default /dev/shm). New
 # corpus entries, logs and crash artifacts go under <build>/fuzz-work/, never
 # into the repository.
 set -euo pipefail
@@ -33,6 +34,13 @@ for h in "${harnesses[@]}"; do
     exit 2
   fi
 done
+
+# Scratch files on a memory file system when there is one: ext4 flushes a
+# truncated file on close, which costs more than the harness itself.
+if [[ -z ${FUZZ_TMPDIR:-} && -d /dev/shm && -w /dev/shm ]]; then
+  FUZZ_TMPDIR=/dev/shm
+fi
+export TMPDIR=${FUZZ_TMPDIR:-${TMPDIR:-/tmp}}
 
 cd "$root"
 cmake --preset fuzz -B "$build" >/dev/null
