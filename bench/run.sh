@@ -112,7 +112,7 @@ trace_figures() {
     }' "$log"
 }
 
-declare -A k_med f_med r_med in_mb rss list_lines
+declare -A k_med f_med r_med in_mb rss
 for size in $sizes; do
   generate "$size"
   dir=$data/boards-$size
@@ -137,7 +137,6 @@ for size in $sizes; do
     (cd "$dir" && "$bin/kestran" > "$ref.screen")
   fi
   mv "$dir/kestran.lst" "$ref.lst"
-  list_lines[$size]=$(grep -c $'\r$' "$ref.lst" || true)
 
   k=(); f=(); r=()
   for ((run = 1; run <= runs; run++)); do
@@ -181,20 +180,19 @@ echo
 echo "== results (medians of one session; MB = 10^6 bytes; RSS from /usr/bin/time -v)"
 base_rss=""
 for size in $sizes; do [ -z "$base_rss" ] && base_rss=${rss[$size]}; done
-printf '%-9s %8s %9s %9s %7s %8s %9s %9s %8s\n' boards "input MB" "kestran s" \
-  "floor s" ratio "MB/s" "RSS KiB" "rtm s" "rtm/k"
+printf '%-8s %8s %9s %9s %6s %6s %7s %8s %6s %9s %6s %5s\n' boards "input MB" \
+  "kestran s" "floor s" ratio "<=1.25" "MB/s" "RSS KiB" "+1MiB" "rtm s" "rtm/k" "+-5%"
 for size in $sizes; do
   awk -v n="$size" -v mb="${in_mb[$size]}" -v k="${k_med[$size]}" \
     -v f="${f_med[$size]}" -v r="${r_med[$size]}" -v rss="${rss[$size]}" \
     -v base="$base_rss" 'BEGIN {
       ratio = k / f; rtm = r / k
-      verdict = n >= 100000 ? (ratio <= 1.25 ? "ok" : "MISS") : "-"
-      rv = (rtm >= 0.95 && rtm <= 1.05) ? "ok" : "MISS"
+      tv = n >= 100000 ? (ratio <= 1.25 ? "ok" : "MISS") : "-"
       mv = (rss - base <= 1024) ? "ok" : "MISS"
-      printf "%-9d %8.1f %9.4f %9.4f %7.3f %8.1f %9s %9.4f %8.3f\n",
-        n, mb, k / 1e9, f / 1e9, ratio, mb / (k / 1e9), rss, r / 1e9, rtm
-      printf "%-9s %8s %9s %9s %7s %8s %9s %9s %8s\n", "  target", "", "", "",
-        "<=1.25 " verdict, "", "+1MiB " mv, "", "+-5% " rv
+      rv = (rtm >= 0.95 && rtm <= 1.05) ? "ok" : "MISS"
+      printf "%-8d %8.1f %9.4f %9.4f %6.3f %6s %7.1f %8s %6s %9.4f %6.3f %5s\n",
+        n, mb, k / 1e9, f / 1e9, ratio, tv, mb / (k / 1e9), rss, mv,
+        r / 1e9, rtm, rv
     }'
 done
 if [ -n "${trace_kestran:-}" ]; then
