@@ -1,0 +1,53 @@
+#include "view/key_wait.h"
+
+#include <fcntl.h>
+#include <termios.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstddef>
+
+namespace kestran {
+namespace {
+
+constexpr unsigned char kControlC = 3;
+// Room for the bytes one key sends: a cursor key is an escape sequence, and
+// what is left of it must not pass the next pause at once.
+constexpr std::size_t kKeyBytes = 16;
+
+}  // namespace
+
+KeySource openKeySource() {
+  int terminal = open("/dev/tty", O_RDONLY | O_CLOEXEC | O_NOCTTY);
+  if (terminal >= 0) return {terminal, true};
+  if (isatty(STDIN_FILENO)) return {STDIN_FILENO, false};
+  return {};
+}
+
+void closeKeySource(KeySource& source) {
+  if (source.owned) close(source.descriptor);
+  source = {};
+}
+
+KeyOutcome waitForKey(const KeySource& source) {
+  if (source.descriptor < 0) return KeyOutcome::kGoOn;
+  termios saved{};
+  bool raw = tcgetattr(source.descriptor, &saved) == 0;
+  if (raw) {
+    termios keys = saved;
+    keys.c_lflag &= ~static_cast<tcflag_t>(ICANON | ECHO | ISIG);
+    keys.c_cc[VMIN] = 1;
+    keys.c_cc[VTIME] = 0;
+    raw = tcsetattr(source.descriptor, TCSANOW, &keys) == 0;
+  }
+  unsigned char key[kKeyBytes];
+  ssize_t got;
+  do {
+    got = read(source.descriptor, key, sizeof key);
+  } while (got < 0 && errno == EINTR);
+  if (raw) tcsetattr(source.descriptor, TCSANOW, &saved);
+  if (got > 0 && key[0] == kControlC) return KeyOutcome::kStop;
+  return KeyOutcome::kGoOn;
+}
+
+}  // namespace kestran

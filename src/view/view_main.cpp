@@ -1,0 +1,3 @@
+#include "view/view_run.h"
+
+int main(int argc, char** argv) { return kestran::viewMain(argc, argv); }

@@ -1,0 +1,229 @@
+#include "view/view_run.h"
+
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <string>
+
+#include "text/text_file.h"
+#include "view/cp437.h"
+#include "view/html_page.h"
+#include "view/key_wait.h"
+#include "view/terminal_view.h"
+
+namespace kestran {
+namespace {
+
+constexpr std::string_view kProgramName = "kestran-view";
+// Output is gathered and written in blocks of about this size.
+constexpr std::size_t kOutputBlock = 16384;
+
+void complain(std::string_view message) {
+  std::string line = std::string(kProgramName) + ": " + std::string(message);
+  line += '\n';
+  // Nowhere to report a failure to report.
+  [[maybe_unused]] ssize_t ignored =
+      write(STDERR_FILENO, line.data(), line.size());
+}
+
+// Standard output, written in blocks; the first failure stops all writing.
+struct Output {
+  std::string pending;
+  int failure = 0;  // errno of the first failed write, 0 while none
+};
+
+void flush(Output& output) {
+  std::size_t done = 0;
+  while (output.failure == 0 && done < output.pending.size()) {
+    ssize_t wrote = write(STDOUT_FILENO, output.pending.data() + done,
+                          output.pending.size() - done);
+    if (wrote < 0 && errno == EINTR) continue;
+    if (wrote <= 0) {
+      output.failure = wrote < 0 ? errno : EIO;
+    } else {
+      done += static_cast<std::size_t>(wrote);
+    }
+  }
+  output.pending.clear();
+}
+
+void flushWhenFull(Output& output) {
+  if (output.pending.size() >= kOutputBlock) flush(output);
+}
+
+std::string openProblem(ErrorCode code, const std::string& name) {
+  std::error_code ignored;
+  switch (code) {
+    case ErrorCode::kFileNotFound:
+      return "no such file";
+    case ErrorCode::kPathNotFound:
+      return "no such directory";
+    case ErrorCode::kBadFileNameOrNumber:
+      return "no file name given";
+    case ErrorCode::kBadFileName:
+      return "not a usable file name";
+    case ErrorCode::kPermissionDenied:
+    case ErrorCode::kPathFileAccessError:
+      if (std::filesystem::is_directory(name, ignored)) return "is a directory";
+      if (std::filesystem::exists(name, ignored) &&
+          !std::filesystem::is_regular_file(name, ignored)) {
+        return "not an ordinary file";
+      }
+      return "permission denied";
+    case ErrorCode::kOutOfMemory:
+    case ErrorCode::kOutOfTextSpace:
+      return "out of memory";
+    default:
+      return "cannot be opened (error " +
+             std::to_string(static_cast<int>(code)) + ")";
+  }
+}
+
+// Where a list line goes: one of the two forms.
+struct Renderer {
+  ViewMode mode = ViewMode::kTerminal;
+  const Cp437Table* table = nullptr;
+  TerminalView terminal;
+  HtmlPage page;
+  KeySource keys;  // waited on at pauses; none when nobody can answer
+};
+
+// Shows one line; gives false when the reader stopped at a pause.
+bool showLine(Renderer& renderer, std::string_view line, Output& output) {
+  if (renderer.mode == ViewMode::kHtml) {
+    renderHtmlLine(renderer.page, *renderer.table, line, output.pending);
+    return true;
+  }
+  if (renderer.keys.descriptor < 0) {
+    renderLineWithoutWaiting(renderer.terminal, *renderer.table, line,
+                             output.pending);
+    return true;
+  }
+  std::size_t position = 0;
+  ListPiece piece;
+  while (nextPiece(line, position, piece)) {
+    if (piece.kind != PieceKind::kPause) {
+      renderPiece(renderer.terminal, *renderer.table, piece, output.pending);
+      continue;
+    }
+    beginPause(renderer.terminal, output.pending);
+    flush(output);
+    if (waitForKey(renderer.keys) == KeyOutcome::kStop) {
+      output.pending += '\n';
+      return false;
+    }
+    endPause(renderer.terminal, true, output.pending);
+  }
+  endRow(renderer.terminal, output.pending);
+  return true;
+}
+
+bool escapesWanted() {
+  const char* term = std::getenv("TERM");
+  return term != nullptr && std::string_view(term) != "dumb";
+}
+
+// The title of the page: the list's own file name.
+std::string_view baseName(std::string_view path) {
+  std::size_t slash = path.find_last_of('/');
+  return slash == std::string_view::npos ? path : path.substr(slash + 1);
+}
+
+}  // namespace
+
+int runViewer(const ViewOptions& options) {
+  Cp437Table table;
+  if (!loadCp437Table(table)) {
+    complain("the C library cannot convert code page 437 (iconv IBM437)");
+    return kExitTrouble;
+  }
+  TextFile list;
+  if (ErrorCode code = openForReading(list, options.fileName);
+      code != ErrorCode::kNone) {
+    complain(options.fileName + ": " + openProblem(code, options.fileName));
+    return kExitTrouble;
+  }
+
+  Renderer renderer;
+  renderer.mode = options.mode;
+  renderer.table = &table;
+  Output output;
+  if (options.mode == ViewMode::kHtml) {
+    beginHtmlPage(table, baseName(options.fileName), output.pending);
+  } else if (isatty(STDOUT_FILENO)) {
+    renderer.terminal.escapes = escapesWanted();
+    renderer.keys = openKeySource();
+  }
+
+  int status = kExitShown;
+  long lineNumber = 0;
+  while (output.failure == 0) {
+    bool ended = false;
+    ErrorCode code = atEnd(list, ended);
+    if (code != ErrorCode::kNone || ended) break;
+    Text line;
+    code = readLine(list, line);
+    ++lineNumber;
+    if (code == ErrorCode::kIllegalFunctionCall) {
+      // The reader has skipped the line whole; the rest can still be shown.
+      complain(options.fileName + ": line " + std::to_string(lineNumber) +
+               " is too long to show; left out");
+      status = kExitTrouble;
+      continue;
+    }
+    if (code != ErrorCode::kNone) {
+      complain(options.fileName + ": read error (error " +
+               std::to_string(static_cast<int>(code)) + ")");
+      status = kExitTrouble;
+      break;
+    }
+    if (!showLine(renderer, line, output)) {
+      status = kExitStopped;
+      break;
+    }
+    flushWhenFull(output);
+  }
+  if (options.mode == ViewMode::kHtml && status != kExitStopped) {
+    endHtmlPage(renderer.page, output.pending);
+  }
+  flush(output);
+  closeKeySource(renderer.keys);
+  [[maybe_unused]] ErrorCode ignored = closeFile(list);
+  if (output.failure != 0) {
+    complain(std::string("cannot write to standard output: ") +
+             std::strerror(output.failure));
+    return kExitTrouble;
+  }
+  return status;
+}
+
+int viewMain(int argc, const char* const* argv) {
+  std::vector<std::string_view> arguments(argv + 1, argv + argc);
+  ViewOptions options = parseArguments(arguments);
+  switch (options.problem) {
+    case ArgumentProblem::kUnknownOption:
+      complain("unknown option '" + options.offending +
+               "' (see kestran-view --help)");
+      return kExitUsage;
+    case ArgumentProblem::kTooManyFiles:
+      complain("one list at a time: '" + options.offending +
+               "' is one too many (see kestran-view --help)");
+      return kExitUsage;
+    case ArgumentProblem::kNone:
+      break;
+  }
+  if (options.mode == ViewMode::kHelp) {
+    std::string_view usage = usageText();
+    if (write(STDOUT_FILENO, usage.data(), usage.size()) !=
+        static_cast<ssize_t>(usage.size())) {
+      return kExitTrouble;
+    }
+    return kExitShown;
+  }
+  return runViewer(options);
+}
+
+}  // namespace kestran

@@ -1,0 +1,203 @@
+// kestran-view as a program: its command line, its exits and what it writes
+// to a pipe.
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include "html_check.h"
+#include "view_test_support.h"
+
+namespace kestran::testing {
+namespace {
+
+using namespace std::string_literals;
+
+const std::string kRule = repeated("═", 77);
+
+// The worked example's list as a pipe gets it: UTF-8, no codes.
+const std::vector<std::string> kExampleShown = {
+    kRule,
+    "Riverside BBS  List of BBS's",
+    kRule,
+    "",
+    "Flags: B = Baud   E = Echomail   I = Internet   Q = QWK mail   D = doors",
+    "",
+    "BBS Name                  Phone #       Software            B      E  I  "
+    "Q  D",
+    "",
+    "Lighthouse Point BBS      555-201-3344  Host-A 1.0          14400  Y  N  "
+    "Y  N",
+    " Info -Files for OS/2 and DOS",
+    "       Open 24 hours",
+};
+
+std::string lf(const std::vector<std::string>& lines) {
+  std::string out;
+  for (const std::string& line : lines) out += line + "\n";
+  return out;
+}
+
+TEST(ViewProgramTest, HelpPrintsUsageAndEndsWithZero) {
+  TempDir dir;
+  for (std::string option : {"--help", "-h"}) {
+    ViewRun run = runView({option}, dir.path());
+    EXPECT_EQ(run.exitCode, 0) << option;
+    EXPECT_TRUE(run.output.starts_with("Usage: kestran-view [--html] [FILE]\n"))
+        << run.output;
+    EXPECT_EQ(run.errors, "");
+  }
+}
+
+TEST(ViewProgramTest, APipeGetsTheListAsPlainUtf8) {
+  TempDir dir;
+  ViewRun run = runView({kDisplayCodeList}, dir.path());
+  EXPECT_EQ(run.exitCode, 0) << run.errors;
+  EXPECT_TRUE(run.output.starts_with(lf(kExampleShown))) << run.output;
+  EXPECT_NE(run.output.find("\n" + repeated("─", 77) + "\n"),
+            std::string::npos);
+  EXPECT_EQ(run.output.find('\x1b'), std::string::npos);
+  EXPECT_EQ(run.output.find('@'), std::string::npos);
+  // The list's closing empty line is kept.
+  EXPECT_TRUE(run.output.ends_with("v2.0\n" + kRule + "\n\n"));
+}
+
+TEST(ViewProgramTest, ATextOnlyListChangesOnlyItsCharacterSet) {
+  TempDir dir;
+  std::string expected = readFile(kTextOnlyList);
+  expected.erase(std::remove(expected.begin(), expected.end(), '\r'),
+                 expected.end());
+  std::string rule(77, '\xCD');
+  for (std::size_t at; (at = expected.find(rule)) != std::string::npos;) {
+    expected.replace(at, rule.size(), kRule);
+  }
+  ViewRun run = runView({kTextOnlyList}, dir.path());
+  EXPECT_EQ(run.exitCode, 0) << run.errors;
+  EXPECT_EQ(run.output, expected);
+}
+
+TEST(ViewProgramTest, ShowsKestranLstOfTheCurrentDirectoryByDefault) {
+  TempDir dir;
+  writeFile(dir.file("kestran.lst"), readFile(kDisplayCodeList));
+  ViewRun run = runView({}, dir.path());
+  EXPECT_EQ(run.exitCode, 0) << run.errors;
+  EXPECT_TRUE(run.output.starts_with(lf(kExampleShown)));
+}
+
+// Lines are read as the board host reads them.
+TEST(ViewProgramTest, ReadsDosLineEndsAndStopsAtCtrlZ) {
+  TempDir dir;
+  writeFile(dir.file("dos.lst"), "a\rb\r\nc\0d\r\n\x1a\r\nnever\r\n"s);
+  ViewRun run = runView({"dos.lst"}, dir.path());
+  EXPECT_EQ(run.exitCode, 0) << run.errors;
+  EXPECT_EQ(run.output, "a\nb\ncd\n");
+}
+
+TEST(ViewProgramTest, DoubleDashEndsTheOptions) {
+  TempDir dir;
+  writeFile(dir.file("--html"), "x\r\n");
+  ViewRun run = runView({"--", "--html"}, dir.path());
+  EXPECT_EQ(run.exitCode, 0) << run.errors;
+  EXPECT_EQ(run.output, "x\n");
+}
+
+TEST(ViewProgramTest, HtmlOfTheExampleListIsOneWellFormedPage) {
+  TempDir dir;
+  ViewRun run = runView({"--html", kDisplayCodeList}, dir.path());
+  EXPECT_EQ(run.exitCode, 0) << run.errors;
+  EXPECT_EQ(wellFormednessProblem(run.output), "");
+  EXPECT_NE(run.output.find("<title>riverdc.lst</title>"), std::string::npos);
+  EXPECT_NE(run.output.find("<span class=\"f11 b0\">" + kRule + "</span>\n"),
+            std::string::npos);
+  EXPECT_NE(run.output.find("<span class=\"f14 b0\">SysOp&#39;s... Press "
+                            "&lt;Q&gt; on the Main Menu"),
+            std::string::npos);
+  EXPECT_EQ(run.output.find("CLS"), std::string::npos);
+}
+
+// ---- Every error path: one line on standard error, nothing on standard
+// ---- output, a non-zero exit.
+
+struct ErrorCase {
+  std::vector<std::string> arguments;
+  int exitCode;
+  std::string message;
+};
+
+void expectComplaint(const ViewRun& run, const ErrorCase& c) {
+  EXPECT_EQ(run.exitCode, c.exitCode) << c.message;
+  EXPECT_EQ(run.errors, "kestran-view: " + c.message + "\n");
+  EXPECT_EQ(run.output, "");
+}
+
+TEST(ViewProgramTest, MissingFilesDirectoriesAndWrongCommandLinesFail) {
+  TempDir dir;
+  mkdir(dir.file("board").c_str(), 0755);
+  writeFile(dir.file("a.lst"), "a\r\n");
+  const ErrorCase cases[] = {
+      {{}, 1, "kestran.lst: no such file"},
+      {{"missing.lst"}, 1, "missing.lst: no such file"},
+      {{"--html", "missing.lst"}, 1, "missing.lst: no such file"},
+      {{"gone/kestran.lst"}, 1, "gone/kestran.lst: no such directory"},
+      {{"board"}, 1, "board: is a directory"},
+      {{""}, 1, ": no file name given"},
+      {{"--bogus"}, 2, "unknown option '--bogus' (see kestran-view --help)"},
+      {{"-x", "a.lst"}, 2, "unknown option '-x' (see kestran-view --help)"},
+      {{"a.lst", "b.lst"},
+       2,
+       "one list at a time: 'b.lst' is one too many (see kestran-view --help)"},
+      {{"--html", "a.lst", "a.lst"},
+       2,
+       "one list at a time: 'a.lst' is one too many (see kestran-view --help)"},
+  };
+  for (const ErrorCase& c : cases)
+    expectComplaint(runView(c.arguments, dir.path()), c);
+}
+
+TEST(ViewProgramTest, ALineTooLongToReadIsLeftOutAndReported) {
+  TempDir dir;
+  writeFile(dir.file("long.lst"),
+            crlf({"first", std::string(40000, 'x'), "last"}));
+  ViewRun run = runView({"long.lst"}, dir.path());
+  EXPECT_EQ(run.exitCode, 1);
+  EXPECT_EQ(run.errors,
+            "kestran-view: long.lst: line 2 is too long to show; left out\n");
+  EXPECT_EQ(run.output, "first\nlast\n");
+}
+
+TEST(ViewProgramTest, AFullOutputIsReported) {
+  TempDir dir;
+  for (std::string mode : {"", "--html"}) {
+    std::vector<std::string> arguments{kDisplayCodeList};
+    if (!mode.empty()) arguments.insert(arguments.begin(), mode);
+    ViewRun run = runView(arguments, dir.path(), "/dev/full");
+    EXPECT_EQ(run.exitCode, 1) << mode;
+    EXPECT_EQ(run.errors,
+              "kestran-view: cannot write to standard output: No space left "
+              "on device\n");
+  }
+}
+
+TEST(ViewProgramTest, AnUnreadableListIsReported) {
+  if (!haveCommand("setpriv")) GTEST_SKIP() << "setpriv missing";
+  TempDir dir;
+  writeFile(dir.file("locked.lst"), "a\r\n");
+  chmod(dir.file("locked.lst").c_str(), 0);
+  chmod(dir.path().c_str(), 0755);
+  std::string command =
+      "cd " + dir.path() +
+      " && setpriv --reuid=65534 --regid=65534 --clear-groups " + kKestranView +
+      " locked.lst 2>&1 >/dev/null; echo \"exit $?\"";
+  FILE* pipe = popen(command.c_str(), "r");
+  ASSERT_NE(pipe, nullptr);
+  std::string got;
+  char chunk[256];
+  while (std::fgets(chunk, sizeof chunk, pipe) != nullptr) got += chunk;
+  pclose(pipe);
+  EXPECT_EQ(got, "kestran-view: locked.lst: permission denied\nexit 1\n");
+}
+
+}  // namespace
+}  // namespace kestran::testing
