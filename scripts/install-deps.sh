@@ -7,6 +7,9 @@ packages=(g++ cmake ninja-build libgtest-dev tmux util-linux)
 if [ "${KESTRAN_WITH_FUZZ:-0}" = 1 ]; then
   packages+=(clang libclang-rt-14-dev)
 fi
+if [ "${KESTRAN_WITH_BROWSER:-0}" = 1 ]; then
+  packages+=(chromium)
+fi
 if [ "${KESTRAN_WITH_VALGRIND:-0}" = 1 ]; then
   packages+=(valgrind)
 fi
