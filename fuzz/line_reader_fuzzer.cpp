@@ -70,6 +70,8 @@ std::vector<ExpectedRead> expectedReads(std::string_view file) {
 }
 
 // What any delivered line must look like, whatever the rules' details.
+// LF CR LF stays whole inside a line, so a CR LF in a line is no fault; a
+// CR with no LF right before it is.
 void checkLineShape(std::string_view line) {
   require(line.size() <= kLongestLine, "a line fits in a text");
   require(line.find(kNul) == std::string_view::npos, "no NUL in a line");

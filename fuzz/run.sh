@@ -43,6 +43,9 @@ fi
 export TMPDIR=${FUZZ_TMPDIR:-${TMPDIR:-/tmp}}
 
 cd "$root"
+# Absolute, since the harnesses change their current directory.
+mkdir -p "$build"
+build=$(cd "$build" && pwd)
 cmake --preset fuzz -B "$build" >/dev/null
 cmake --build "$build" --target fuzzers
 
