@@ -18,24 +18,6 @@
 
 namespace kestran::testing {
 
-// Runs the test inside `path`: the list writers use the current directory.
-class InDirectory {
- public:
-  explicit InDirectory(const std::string& path)
-      : old_(std::filesystem::current_path()) {
-    std::filesystem::current_path(path);
-  }
-  ~InDirectory() {
-    std::error_code ignored;
-    std::filesystem::current_path(old_, ignored);
-  }
-  InDirectory(const InDirectory&) = delete;
-  InDirectory& operator=(const InDirectory&) = delete;
-
- private:
-  std::filesystem::path old_;
-};
-
 // The lines of `bytes`, each of which must end in CR LF.
 inline std::vector<std::string> splitCrlf(const std::string& bytes) {
   std::vector<std::string> lines;

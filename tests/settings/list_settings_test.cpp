@@ -13,24 +13,6 @@
 namespace kestran::testing {
 namespace {
 
-// Runs the test inside `path`: loadSettings reads the current directory.
-class InDirectory {
- public:
-  explicit InDirectory(const std::string& path)
-      : old_(std::filesystem::current_path()) {
-    std::filesystem::current_path(path);
-  }
-  ~InDirectory() {
-    std::error_code ignored;
-    std::filesystem::current_path(old_, ignored);
-  }
-  InDirectory(const InDirectory&) = delete;
-  InDirectory& operator=(const InDirectory&) = delete;
-
- private:
-  std::filesystem::path old_;
-};
-
 // Every field by name, numbers in decimal and flags as 0 or 1.
 std::map<std::string, std::string> fieldsOf(const ListSettings& s) {
   auto number = [](int v) { return std::to_string(v); };

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <filesystem>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -19,6 +20,25 @@ class TempDir {
 
  private:
   std::string path_;
+};
+
+// Makes `path` the current directory for the guard's lifetime: the program's
+// operations work in the current directory.
+class InDirectory {
+ public:
+  explicit InDirectory(const std::string& path)
+      : old_(std::filesystem::current_path()) {
+    std::filesystem::current_path(path);
+  }
+  ~InDirectory() {
+    std::error_code ignored;
+    std::filesystem::current_path(old_, ignored);
+  }
+  InDirectory(const InDirectory&) = delete;
+  InDirectory& operator=(const InDirectory&) = delete;
+
+ private:
+  std::filesystem::path old_;
 };
 
 // Writes `bytes` to `path` exactly, replacing what was there.
@@ -50,6 +70,9 @@ struct RunOptions {
   bool unprivileged = false;
   // Send the child's standard error to /dev/null instead of the test's.
   bool discardStderr = false;
+  // End the child with SIGALRM after this many seconds (0: never), so that
+  // a run that hangs shows as ended by that signal.
+  unsigned timeoutSeconds = 0;
 };
 
 // Runs `program` with no arguments in `directory` and waits for it.
