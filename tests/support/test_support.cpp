@@ -66,18 +66,22 @@ RunResult runProgram(const std::string& program, const std::string& directory,
   if (pid < 0) throw std::runtime_error("fork failed");
   if (pid == 0) {
     close(pipeFds[0]);
+    // Standard output last: once it is closed, the next open would take
+    // its number and it would not stay closed.
+    int devNull = open("/dev/null", O_RDONLY);
+    if (devNull >= 0) dup2(devNull, STDIN_FILENO);
+    if (devNull > STDERR_FILENO) close(devNull);
+    if (options.discardStderr) {
+      int sink = open("/dev/null", O_WRONLY);
+      if (sink >= 0) dup2(sink, STDERR_FILENO);
+      if (sink > STDERR_FILENO) close(sink);
+    }
     if (options.closeStdout) {
       close(STDOUT_FILENO);
     } else {
       dup2(pipeFds[1], STDOUT_FILENO);
     }
     close(pipeFds[1]);
-    int devNull = open("/dev/null", O_RDONLY);
-    if (devNull >= 0) dup2(devNull, STDIN_FILENO);
-    if (options.discardStderr) {
-      int sink = open("/dev/null", O_WRONLY);
-      if (sink >= 0) dup2(sink, STDERR_FILENO);
-    }
     if (chdir(directory.c_str()) != 0) _exit(127);
     setenv("TERM", "dumb", 1);
     for (const std::string& entry : options.environment) {
@@ -94,6 +98,8 @@ RunResult runProgram(const std::string& program, const std::string& directory,
         _exit(126);
       }
     }
+    // The alarm outlives exec.
+    if (options.timeoutSeconds != 0) alarm(options.timeoutSeconds);
     execl(program.c_str(), program.c_str(), static_cast<char*>(nullptr));
     _exit(127);
   }

@@ -1,0 +1,328 @@
+// The fault loop: for N = 1, 2, 3, ... the Nth file-system call (or
+// allocation) of a whole run fails, once or from then on, until a run
+// injects no fault. Every outcome must be one the failure policy allows.
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <cstdlib>
+#include <filesystem>
+#include <iostream>
+#include <map>
+#include <set>
+
+#include "support/fault_support.h"
+
+namespace kestran::testing {
+namespace {
+
+constexpr std::string_view kListName = "kestran.lst";
+// The list of the night before, ending in a DOS end mark; every run starts
+// by deleting it.
+const std::string kOldLines = crlf({"An old list", "from the night before"});
+const std::string kOldList = kOldLines + "\x1a";
+// A run has a few dozen calls; a loop that goes on far longer is a defect.
+constexpr long kMostCalls = 5000;
+
+struct Fault {
+  const char* kind;   // a kind of call, "any", or "alloc"
+  const char* error;  // the errno given; unused for "alloc"
+  bool always;
+  bool partial = false;  // a failing write takes half its bytes first
+};
+
+const Fault kFaults[] = {
+    {"open", "EACCES", false},
+    {"open", "EACCES", true},
+    {"open", "EMFILE", false},
+    {"open", "EMFILE", true},
+    {"open", "EIO", false},
+    {"open", "ENOSPC", true},
+    {"read", "EIO", false},
+    {"read", "EIO", true},
+    {"write", "ENOSPC", false},
+    {"write", "ENOSPC", true},
+    {"write", "EIO", false},
+    {"write", "EIO", true},
+    {"write", "ENOSPC", false, true},
+    {"write", "ENOSPC", true, true},
+    {"close", "EIO", false},
+    {"close", "EIO", true},
+    {"stat", "EIO", false},
+    {"delete", "EACCES", false},
+    {"any", "EIO", false},
+    {"any", "EIO", true},
+    {"any", "EACCES", false},
+    {"any", "EACCES", true},
+    {"open", "ENOMEM", false},
+    {"any", "ENOMEM", true},
+    {"alloc", "", false},
+    {"alloc", "", true},
+};
+
+std::string planFor(const Fault& fault, long call) {
+  const std::string mode = fault.always ? "always" : "once";
+  if (std::string_view(fault.kind) == "alloc") {
+    return "alloc=" + std::to_string(call) + ",mode=" + mode;
+  }
+  return std::string("kind=") + fault.kind + ",call=" + std::to_string(call) +
+         ",errno=" + fault.error + ",mode=" + mode +
+         (fault.partial ? ",partial=1" : "");
+}
+
+std::string describe(const Fault& fault) {
+  return std::string(fault.kind) +
+         (std::string_view(fault.kind) == "alloc"
+              ? ""
+              : std::string(" ") + fault.error) +
+         (fault.always ? " always" : " once") +
+         (fault.partial ? " partial" : "");
+}
+
+// Memory exhaustion ends the run: what was written stays, nothing follows.
+bool endsTheRun(const Fault& fault) {
+  return std::string_view(fault.kind) == "alloc" ||
+         std::string_view(fault.error) == "ENOMEM";
+}
+
+// The failures the running test has recorded so far.
+int failureCount() {
+  return ::testing::UnitTest::GetInstance()
+      ->current_test_info()
+      ->result()
+      ->total_part_count();
+}
+
+std::string baseName(const std::string& path) {
+  return std::filesystem::path(path).filename().string();
+}
+
+// What the faults of one run did, read from the seam's report.
+struct Effects {
+  // Input files as the run saw them: gone (-1) or cut at an offset.
+  std::map<std::string, long> inputs;
+  bool deletionFailed = false;  // the old list stayed
+  bool listLinesLost = false;   // an opening of the list failed
+  bool listBytesLost = false;   // a write to the list failed
+};
+
+// The example boards, and one made from Riverside whose list has stretches
+// longer than a buffer between reopens: a long title, two nodes and a long
+// advertisement (the second one missing).
+void makeBoard(std::string_view board, const TempDir& dir) {
+  if (board != "longblocks") {
+    copyExampleBoard(board, dir);
+    return;
+  }
+  copyExampleBoard("riverside", dir);
+  std::vector<std::string> settings =
+      listLines(readFile(dir.file("vazuvo.cfg")));
+  settings.at(0) = "Riverside BBS " + std::string(600, '=');
+  settings.at(9) = "2";
+  settings.at(14) = "2";
+  writeFile(dir.file("vazuvo.cfg"), crlf(settings));
+  writeFile(dir.file("quest105.an2"),
+            readFile(kSourceDir + "/examples/harbor/quest107.an2"));
+  std::vector<std::string> ad;
+  for (int line = 1; line <= 30; ++line) {
+    ad.push_back("@0E@Advertisement line " + std::to_string(line) + " " +
+                 std::string(50, '*'));
+  }
+  writeFile(dir.file("ad#1.bbs"), crlf(ad));
+}
+
+// A board with the old list beside it.
+class FaultLoopTest : public ::testing::TestWithParam<const char*> {
+ protected:
+  void SetUp() override {
+    makeBoard(GetParam(), board_);
+    for (const auto& entry :
+         std::filesystem::directory_iterator(board_.path())) {
+      inputs_.insert(entry.path().filename().string());
+    }
+    cleanList_ = listOf(board_);
+  }
+
+  Effects effectsOf(const std::vector<FiredFault>& fired) const {
+    Effects effects;
+    for (const FiredFault& fault : fired) {
+      const std::string name = baseName(fault.path);
+      const std::string& call = fault.wrapper;
+      if (name == kListName) {
+        if (call == "statLink" || call == "unlinkFile") {
+          effects.deletionFailed = true;
+        } else if (call == "openFile" || call == "statDescriptor" ||
+                   call == "readFileAt") {
+          effects.listLinesLost = true;
+        } else if (call == "writeFile" || call == "truncateFile") {
+          effects.listBytesLost = true;
+        }
+      } else if (inputs_.count(name) != 0 && effects.inputs.count(name) == 0) {
+        // A file that cannot be opened is as good as absent; one whose read
+        // fails ends there.
+        if (call == "openFile" || call == "statDescriptor") {
+          effects.inputs[name] = -1;
+        } else if (call == "readFile") {
+          effects.inputs[name] = fault.offset;
+        }
+      }
+    }
+    return effects;
+  }
+
+  // The list of a clean run over the inputs as the faulty run saw them.
+  const std::string& expectedList(const Effects& effects) {
+    if (effects.inputs.empty()) return cleanList_;
+    std::string key;
+    for (const auto& [name, cut] : effects.inputs) {
+      key += name + ":" + std::to_string(cut) + " ";
+    }
+    auto known = expected_.find(key);
+    if (known != expected_.end()) return known->second;
+    TempDir seen;
+    makeBoard(GetParam(), seen);
+    for (const auto& [name, cut] : effects.inputs) {
+      if (cut < 0) {
+        std::filesystem::remove(seen.file(name));
+      } else {
+        std::filesystem::resize_file(seen.file(name),
+                                     static_cast<std::uintmax_t>(cut));
+      }
+    }
+    return expected_[key] = listOf(seen);
+  }
+
+  static std::string listOf(const TempDir& dir) {
+    const RunResult result = runProgram(kKestran, dir.path());
+    EXPECT_EQ(result.exitCode, 0);
+    return readFile(dir.file(kListName));
+  }
+
+  // Runs the whole loop for one kind of fault; gives a line for the table.
+  std::string runLoop(const Fault& fault) {
+    std::map<std::string, int> outcomes;
+    const int failuresBefore = failureCount();
+    long call = 1;
+    for (; call <= kMostCalls; ++call) {
+      const std::string plan = planFor(fault, call);
+      SCOPED_TRACE(plan);
+      std::filesystem::remove(board_.file(kListName));
+      writeFile(board_.file(kListName), kOldList);
+      const FaultRun run = runWithFault(board_.path(), plan, report_.file("r"));
+      EXPECT_EQ(run.result.signal, 0) << "crashed or hung";
+      EXPECT_EQ(run.result.exitCode, 0);
+      EXPECT_TRUE(run.ended) << "main did not return";
+      EXPECT_EQ(run.stillOpen, std::vector<std::string>{}) << "files left open";
+      const bool exists = fileExists(board_.file(kListName));
+      const std::string list = exists ? readFile(board_.file(kListName)) : "";
+      if (run.fired.empty()) {
+        EXPECT_EQ(list, cleanList_) << "a run without a fault";
+        break;
+      }
+      if (!fault.always) {
+        EXPECT_EQ(run.fired.size(), 1u);
+      }
+      ++outcomes[endsTheRun(fault) ? checkEndedRun(fault, run, exists, list)
+                                   : checkFaultyRun(fault, run, exists, list)];
+      if (failureCount() > failuresBefore) break;  // one report per kind
+    }
+    EXPECT_GT(call, 1) << "the seam never fired";
+    EXPECT_LE(call, kMostCalls) << "the run never ran out of calls";
+    std::string line = describe(fault) + ": N = 1.." + std::to_string(call - 1);
+    for (const auto& [outcome, count] : outcomes) {
+      line += "; " + outcome + " x" + std::to_string(count);
+    }
+    return line;
+  }
+
+  // Memory exhaustion: exit code 0, and the list holds the full list up to
+  // where the run ended (whole lines, unless a write failed), or the old
+  // list when the run ended before deleting it.
+  std::string checkEndedRun(const Fault& fault, const FaultRun& run,
+                            bool exists, const std::string& list) {
+    if (!exists) return "no list";
+    if (list == kOldList) return "old list kept";
+    const std::string& full = expectedList(effectsOf(run.fired));
+    EXPECT_EQ(full.compare(0, list.size(), list), 0)
+        << "not a prefix of the full list:\n"
+        << list;
+    if (std::string_view(fault.kind) == "alloc") {
+      // Closing writes out every line that was written.
+      EXPECT_TRUE(list.empty() || list.ends_with("\r\n")) << "ends in a line";
+    }
+    if (list == full) return "full list";
+    return list.empty() ? "empty list" : "first lines";
+  }
+
+  std::string checkFaultyRun(const Fault& fault, const FaultRun& run,
+                             bool exists, const std::string& list) {
+    const Effects effects = effectsOf(run.fired);
+    const std::string& full = expectedList(effects);
+    std::string outcome = effects.inputs.empty() ? "" : "inputs cut, ";
+    std::string rest = list;
+    if (effects.deletionFailed) {
+      EXPECT_TRUE(rest.starts_with(kOldLines)) << "old lines lost:\n" << rest;
+      rest.erase(0, kOldLines.size());
+      // The old end mark stays only when the first opening failed.
+      if (rest.starts_with('\x1a') &&
+          (effects.listLinesLost || effects.listBytesLost)) {
+        rest.erase(0, 1);
+      }
+      outcome += "old lines kept, ";
+    } else if (!exists) {
+      EXPECT_TRUE(effects.listLinesLost) << "no list, though it could open";
+    }
+    if (effects.listBytesLost) {
+      EXPECT_TRUE(isSubsequence(rest, full)) << "bytes added or changed:\n"
+                                             << rest;
+      if (!fault.always) {
+        EXPECT_TRUE(lacksOneRun(rest, full)) << "more than one block lost:\n"
+                                             << rest;
+      }
+      return outcome + (rest == full ? "full list" : "bytes lost");
+    }
+    if (effects.listLinesLost) {
+      EXPECT_TRUE(rest.empty() || rest.ends_with("\r\n")) << rest;
+      EXPECT_TRUE(isSubsequence(listLines(rest), listLines(full)))
+          << "lines added or changed:\n"
+          << rest;
+      if (!fault.always) {
+        EXPECT_TRUE(lacksOneRun(listLines(rest), listLines(full)))
+            << "lines lost in more than one place:\n"
+            << rest;
+      }
+      return outcome + (rest == full ? "full list" : "lines lost");
+    }
+    EXPECT_EQ(rest, full);
+    return outcome + "full list";
+  }
+
+  TempDir board_;
+  TempDir report_;  // the seam's report, outside the board
+  std::set<std::string> inputs_;
+  std::string cleanList_;
+  std::map<std::string, std::string> expected_;
+};
+
+TEST_P(FaultLoopTest, EveryFaultOfAWholeRunEndsAsThePolicyAllows) {
+  ASSERT_NE(cleanList_, "<missing>");
+  std::string table;
+  for (const Fault& fault : kFaults) {
+    SCOPED_TRACE(describe(fault));
+    table += "  " + runLoop(fault) + "\n";
+  }
+  // The table of faults tried, on request.
+  if (std::getenv("KESTRAN_FAULT_TABLE") != nullptr) {
+    std::cout << GetParam() << ":\n" << table;
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    FaultLoopBoards, FaultLoopTest,
+    ::testing::Values("riverside", "harbor", "longblocks"),
+    [](const ::testing::TestParamInfo<const char*>& board) {
+      return std::string(board.param);
+    });
+
+}  // namespace
+}  // namespace kestran::testing

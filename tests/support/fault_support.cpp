@@ -1,0 +1,163 @@
+#include "support/fault_support.h"
+
+#include <fcntl.h>
+#include <sys/mount.h>
+#include <sys/statvfs.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
+#include <filesystem>
+#include <sstream>
+#include <stdexcept>
+
+namespace kestran::testing {
+
+void copyExampleBoard(std::string_view board, const TempDir& dir) {
+  std::filesystem::copy(kSourceDir + "/examples/" + std::string(board),
+                        dir.path(), std::filesystem::copy_options::recursive);
+}
+
+std::string goldenList(std::string_view name) {
+  return readFile(kSourceDir + "/tests/list/golden/" + std::string(name));
+}
+
+std::vector<std::string> listLines(const std::string& bytes) {
+  std::vector<std::string> lines;
+  std::size_t from = 0;
+  while (from < bytes.size()) {
+    std::size_t end = bytes.find("\r\n", from);
+    if (end == std::string::npos) {
+      lines.push_back(bytes.substr(from));
+      break;
+    }
+    lines.push_back(bytes.substr(from, end - from));
+    from = end + 2;
+  }
+  return lines;
+}
+
+std::string joinLines(const std::vector<std::string>& lines) {
+  return crlf(lines);
+}
+
+namespace {
+
+template <typename Sequence>
+bool subsequenceOf(const Sequence& part, const Sequence& whole) {
+  auto at = whole.begin();
+  for (const auto& item : part) {
+    at = std::find(at, whole.end(), item);
+    if (at == whole.end()) return false;
+    ++at;
+  }
+  return true;
+}
+
+template <typename Sequence>
+bool oneRunLess(const Sequence& part, const Sequence& whole) {
+  if (part.size() > whole.size()) return false;
+  auto head = std::mismatch(part.begin(), part.end(), whole.begin());
+  std::size_t same = static_cast<std::size_t>(head.first - part.begin());
+  auto tail = std::mismatch(part.rbegin(), part.rend(), whole.rbegin());
+  std::size_t sameAtEnd = static_cast<std::size_t>(tail.first - part.rbegin());
+  return same + sameAtEnd >= part.size();
+}
+
+}  // namespace
+
+bool isSubsequence(std::string_view part, std::string_view whole) {
+  std::size_t at = 0;
+  for (char c : part) {
+    at = whole.find(c, at);
+    if (at == std::string_view::npos) return false;
+    ++at;
+  }
+  return true;
+}
+
+bool isSubsequence(const std::vector<std::string>& part,
+                   const std::vector<std::string>& whole) {
+  return subsequenceOf(part, whole);
+}
+
+bool lacksOneRun(std::string_view part, std::string_view whole) {
+  return oneRunLess(part, whole);
+}
+
+bool lacksOneRun(const std::vector<std::string>& part,
+                 const std::vector<std::string>& whole) {
+  return oneRunLess(part, whole);
+}
+
+SmallDisk::SmallDisk(const std::string& directory, unsigned long long bytes)
+    : directory_(directory) {
+  const std::string options = "size=" + std::to_string(bytes) + ",mode=0755";
+  if (::mount("tmpfs", directory.c_str(), "tmpfs", 0, options.c_str()) == 0) {
+    mounted_ = true;
+  } else {
+    refusal_ = std::string("cannot mount a tmpfs: ") + std::strerror(errno);
+  }
+}
+
+SmallDisk::~SmallDisk() {
+  if (mounted_) ::umount2(directory_.c_str(), MNT_DETACH);
+}
+
+unsigned long long fillDisk(const std::string& filler,
+                            unsigned long long leaveBytes) {
+  const int descriptor =
+      ::open(filler.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+  if (descriptor < 0) throw std::runtime_error("cannot create " + filler);
+  const std::string block(1 << 16, 'f');
+  off_t size = 0;
+  while (true) {
+    ssize_t done = ::write(descriptor, block.data(), block.size());
+    if (done <= 0) break;
+    size += done;
+  }
+  const off_t kept = std::max<off_t>(0, size - static_cast<off_t>(leaveBytes));
+  if (::ftruncate(descriptor, kept) != 0) {
+    ::close(descriptor);
+    throw std::runtime_error("cannot cut " + filler);
+  }
+  ::close(descriptor);
+  struct statvfs disk {};
+  const std::string directory =
+      std::filesystem::path(filler).parent_path().string();
+  if (::statvfs(directory.c_str(), &disk) != 0) {
+    throw std::runtime_error("cannot measure " + directory);
+  }
+  return static_cast<unsigned long long>(disk.f_bavail) * disk.f_frsize;
+}
+
+FaultRun runWithFault(const std::string& directory, const std::string& plan,
+                      const std::string& reportPath, unsigned timeoutSeconds) {
+  std::filesystem::remove(reportPath);
+  RunOptions options;
+  options.environment = {"KESTRAN_FAULT=" + plan,
+                         "KESTRAN_FAULT_REPORT=" + reportPath};
+  options.timeoutSeconds = timeoutSeconds;
+  FaultRun run;
+  run.result = runProgram(kKestranFaulty, directory, options);
+  std::istringstream report(fileExists(reportPath) ? readFile(reportPath) : "");
+  std::string line;
+  while (std::getline(report, line)) {
+    std::istringstream words(line);
+    std::string word;
+    words >> word;
+    if (word == "fired") {
+      FiredFault fault;
+      words >> fault.wrapper >> fault.call >> fault.path >> fault.offset;
+      run.fired.push_back(fault);
+    } else if (word == "open") {
+      run.stillOpen.push_back(line);
+    } else if (word == "ended") {
+      run.ended = true;
+    }
+  }
+  return run;
+}
+
+}  // namespace kestran::testing
