@@ -1,11 +1,14 @@
 #include "text/text_console.h"
 
+#include <fcntl.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
+
+#include "text/os_file.h"
 
 namespace kestran {
 namespace {
@@ -28,9 +31,21 @@ void writeBytes(const TextConsole& console, std::string_view bytes) {
   }
 }
 
+// A closed output must stay taken: the next file the run opens would get its
+// number, and the screen lines would be written into that file.
+void keepTaken(int descriptor) {
+  if (::fcntl(descriptor, F_GETFD) != -1 || errno != EBADF) return;
+  int sink;
+  do {
+    sink = os::openFile("/dev/null", O_WRONLY | O_CLOEXEC);
+  } while (sink >= 0 && sink < descriptor);
+  if (sink > descriptor) (void)os::closeFile(sink);
+}
+
 }  // namespace
 
 TextConsole openConsole(int descriptor) {
+  keepTaken(descriptor);
   const char* term = std::getenv("TERM");
   bool smart = ::isatty(descriptor) == 1 && term != nullptr && *term != '\0' &&
                std::string_view(term) != kDumbTerminal;

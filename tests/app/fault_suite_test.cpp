@@ -1,0 +1,616 @@
+// Real faults under the real program: every situation of the failure policy,
+// produced by the file system, the kernel or the input itself. Each run must
+// end with exit code 0 and leave exactly the list the policy describes.
+
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <functional>
+
+#include "list/list_file.h"
+#include "support/fault_support.h"
+#include "text/text.h"
+
+namespace kestran::testing {
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr unsigned kTimeoutSeconds = 60;
+constexpr std::size_t kOpeningBlockLines = 8;
+constexpr std::size_t kClosingBlockLines = 7;  // display codes, no ads
+constexpr std::string_view kTitleLine = "Kestran  v2.0";
+const std::string kWorking =
+    "Working ... Creating output file called KESTRAN.LST";
+const std::string kPause = "@PAUSE@";
+
+std::string nodeMessage(int node) {
+  return "Multi-Node System!  Adding Node # " + std::to_string(node);
+}
+
+// The list of a run with no settings at all: display codes, every colour
+// code empty, empty flag names, rule lines of code 0, and node 2's name "2",
+// which holds no questionnaire number.
+std::string defaultsList() {
+  const std::string rule(kListWidth, '\0');
+  const std::string item = " = ";
+  const std::string gap = "   ";
+  return crlf({
+      "@CLS@" + rule,
+      "  List of BBS's",
+      rule,
+      "",
+      "Flags: B = Baud   " + item + gap + item + gap + item + gap + item,
+      "",
+      "BBS Name                  Phone #       Software            B      " +
+          std::string(6, ' '),
+      "",
+      "",
+      rule,
+      "SysOp's... Press <Q> on the Main Menu, then fill out questionnair "
+      "number ",
+      std::string(kListWidth, static_cast<char>(kLowerRuleCharCode)),
+      std::string(kCreditLine),
+      rule,
+      "",
+  });
+}
+
+std::vector<std::string> goldenLines(std::string_view name) {
+  return listLines(goldenList(name));
+}
+
+std::vector<std::string> without(std::vector<std::string> lines,
+                                 const std::vector<std::string>& gone) {
+  for (const std::string& line : gone) {
+    auto at = std::find(lines.begin(), lines.end(), line);
+    EXPECT_NE(at, lines.end()) << "no line " << line;
+    if (at != lines.end()) lines.erase(at);
+  }
+  return lines;
+}
+
+// Riverside's list without its boards: the opening and the closing block.
+std::string riversideWithoutBoards() {
+  std::vector<std::string> lines = goldenLines("river.lst");
+  lines.erase(lines.begin() + kOpeningBlockLines,
+              lines.end() - kClosingBlockLines);
+  return crlf(lines);
+}
+
+std::string harborWithoutNodeTwo() {
+  return crlf(without(goldenLines("harbor.lst"),
+                      {"@03@Anchor Point              555-300-7788  Host-A "
+                       "1.0          28800  N  Y  Y  N",
+                       "@0F@ Info -@07@Door games and QWK mail"}));
+}
+
+std::string harborWithoutFirstAd() {
+  return crlf(without(goldenLines("harbor.lst"),
+                      {"Visit Harbor Nights BBS", "555-300-1200, 24 hours"}));
+}
+
+void setSettingIn(const TempDir& dir, int number, const std::string& text) {
+  std::vector<std::string> lines = listLines(readFile(dir.file("vazuvo.cfg")));
+  lines.at(static_cast<std::size_t>(number - 1)) = text;
+  writeFile(dir.file("vazuvo.cfg"), crlf(lines));
+}
+
+// A board directory in which the real program runs.
+class FaultSuiteTest : public ::testing::Test {
+ protected:
+  // Puts a fresh copy of the example board in the directory.
+  void useBoard(std::string_view board) {
+    for (const auto& entry : fs::directory_iterator(dir_.path())) {
+      fs::remove_all(entry.path());
+    }
+    copyExampleBoard(board, dir_);
+  }
+
+  void setSetting(int number, const std::string& text) {
+    setSettingIn(dir_, number, text);
+  }
+
+  // Lets the unprivileged user in; `writable` lets it create files too.
+  void openDirectoryTo(bool writable) {
+    ASSERT_EQ(chmod(dir_.path().c_str(), writable ? 0777 : 0755), 0);
+  }
+
+  RunResult run(RunOptions options = {}) {
+    options.timeoutSeconds = kTimeoutSeconds;
+    return runProgram(kKestran, dir_.path(), options);
+  }
+
+  RunResult runUnprivileged() {
+    RunOptions options;
+    options.unprivileged = true;
+    return run(options);
+  }
+
+  std::string file(std::string_view name) const { return dir_.file(name); }
+  std::string list() const { return readFile(file("kestran.lst")); }
+
+  TempDir dir_;
+};
+
+void expectCleanEnd(const RunResult& result) {
+  EXPECT_EQ(result.signal, 0);
+  EXPECT_EQ(result.exitCode, 0);
+}
+
+// ---- The list of the run before
+
+TEST_F(FaultSuiteTest, NoListFromAnEarlierRunGivesTheWholeList) {
+  useBoard("riverside");
+  ASSERT_FALSE(fileExists(file("kestran.lst")));
+  expectCleanEnd(run());
+  EXPECT_EQ(list(), goldenList("river.lst"));
+}
+
+// The directory refuses the deletion to the unprivileged user; the old list
+// itself may still let it append.
+TEST_F(FaultSuiteTest, OldListThatCannotBeDeletedKeepsItsLines) {
+  struct Row {
+    const char* what;
+    std::string oldList;
+    mode_t mode;
+    std::string expected;
+  };
+  const std::string oldLines = crlf({"Last night's list", "of two lines"});
+  const Row rows[] = {
+      {"appendable", oldLines, 0666, oldLines + goldenList("river.lst")},
+      {"appendable, with an end mark", oldLines + "\x1a", 0666,
+       oldLines + goldenList("river.lst")},
+      {"read-only", oldLines, 0644, oldLines},
+  };
+  useBoard("riverside");
+  openDirectoryTo(false);
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.what);
+    writeFile(file("kestran.lst"), row.oldList);
+    ASSERT_EQ(chmod(file("kestran.lst").c_str(), row.mode), 0);
+    const RunResult result = runUnprivileged();
+    expectCleanEnd(result);
+    EXPECT_NE(result.output.find(kWorking), std::string::npos);
+    EXPECT_EQ(list(), row.expected);
+  }
+}
+
+// ---- Input files that cannot be read
+
+enum class Spoil { kMissing, kDirectory, kDanglingLink, kUnreadable, kEmpty };
+
+struct SpoiltInput {
+  const char* name;  // of the test
+  const char* board;
+  const char* file;
+  Spoil spoil;
+  std::function<std::string()> expected;
+  const char* screenShows = nullptr;
+};
+
+class SpoiltInputTest : public FaultSuiteTest,
+                        public ::testing::WithParamInterface<SpoiltInput> {};
+
+TEST_P(SpoiltInputTest, CountsAsAnEmptyFile) {
+  const SpoiltInput& row = GetParam();
+  useBoard(row.board);
+  const std::string path = file(row.file);
+  RunOptions options;
+  switch (row.spoil) {
+    case Spoil::kMissing:
+      fs::remove(path);
+      break;
+    case Spoil::kDirectory:
+      fs::remove(path);
+      fs::create_directory(path);
+      writeFile(path + "/inside", "[Ref:009] Not a board\r\n");
+      break;
+    case Spoil::kDanglingLink:
+      fs::remove(path);
+      fs::create_symlink("gone/nowhere.ans", path);
+      break;
+    case Spoil::kUnreadable:
+      ASSERT_EQ(chmod(path.c_str(), 0), 0);
+      openDirectoryTo(true);
+      options.unprivileged = true;
+      break;
+    case Spoil::kEmpty:
+      writeFile(path, "");
+      break;
+  }
+  const RunResult result = run(options);
+  expectCleanEnd(result);
+  EXPECT_EQ(list(), row.expected());
+  if (row.screenShows != nullptr) {
+    EXPECT_NE(result.output.find(row.screenShows), std::string::npos);
+  }
+}
+
+const char* const kNodeTwoMessage = "Multi-Node System!  Adding Node # 2";
+
+INSTANTIATE_TEST_SUITE_P(
+    FaultSuite, SpoiltInputTest,
+    ::testing::Values(
+        SpoiltInput{"NoSettingsFile", "riverside", "vazuvo.cfg",
+                    Spoil::kMissing, defaultsList},
+        SpoiltInput{"SettingsIsADirectory", "riverside", "vazuvo.cfg",
+                    Spoil::kDirectory, defaultsList},
+        SpoiltInput{"SettingsIsADanglingLink", "riverside", "vazuvo.cfg",
+                    Spoil::kDanglingLink, defaultsList},
+        SpoiltInput{"SettingsIsUnreadable", "riverside", "vazuvo.cfg",
+                    Spoil::kUnreadable, defaultsList},
+        SpoiltInput{"NoAnswerFile", "riverside", "quest105.ans",
+                    Spoil::kMissing, riversideWithoutBoards},
+        SpoiltInput{"AnswerFileIsADirectory", "riverside", "quest105.ans",
+                    Spoil::kDirectory, riversideWithoutBoards},
+        SpoiltInput{"AnswerFileIsADanglingLink", "riverside", "quest105.ans",
+                    Spoil::kDanglingLink, riversideWithoutBoards},
+        SpoiltInput{"AnswerFileIsUnreadable", "riverside", "quest105.ans",
+                    Spoil::kUnreadable, riversideWithoutBoards},
+        SpoiltInput{"NodeTwoFileIsMissing", "harbor", "quest107.an2",
+                    Spoil::kMissing, harborWithoutNodeTwo, kNodeTwoMessage},
+        SpoiltInput{"NodeTwoFileIsADirectory", "harbor", "quest107.an2",
+                    Spoil::kDirectory, harborWithoutNodeTwo, kNodeTwoMessage},
+        SpoiltInput{"NodeTwoFileIsADanglingLink", "harbor", "quest107.an2",
+                    Spoil::kDanglingLink, harborWithoutNodeTwo,
+                    kNodeTwoMessage},
+        SpoiltInput{"NodeTwoFileIsUnreadable", "harbor", "quest107.an2",
+                    Spoil::kUnreadable, harborWithoutNodeTwo, kNodeTwoMessage},
+        SpoiltInput{"NodeTwoFileIsEmpty", "harbor", "quest107.an2",
+                    Spoil::kEmpty, harborWithoutNodeTwo, kNodeTwoMessage},
+        SpoiltInput{"AdFileIsMissing", "harbor", "ad#1.bbs", Spoil::kMissing,
+                    harborWithoutFirstAd},
+        SpoiltInput{"AdFileIsADirectory", "harbor", "ad#1.bbs",
+                    Spoil::kDirectory, harborWithoutFirstAd},
+        SpoiltInput{"AdFileIsADanglingLink", "harbor", "ad#1.bbs",
+                    Spoil::kDanglingLink, harborWithoutFirstAd},
+        SpoiltInput{"AdFileIsUnreadable", "harbor", "ad#1.bbs",
+                    Spoil::kUnreadable, harborWithoutFirstAd}),
+    [](const ::testing::TestParamInfo<SpoiltInput>& row) {
+      return std::string(row.param.name);
+    });
+
+// ---- Numbers outside the 16-bit range
+
+TEST_F(FaultSuiteTest, NumericSettingOutsideTheRangeKeepsItsDefault) {
+  struct Row {
+    int line;
+    std::string expected;
+  };
+  std::vector<std::string> withPause = goldenLines("river.lst");
+  withPause.insert(withPause.end() - kClosingBlockLines + 1, kPause);
+  const Row rows[] = {
+      // Node count 0: node 2 is switched to but never read.
+      {15, goldenList("river.lst")},
+      // Advertisement count 0: the pause code alone.
+      {10, crlf(withPause)},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.line);
+    useBoard("riverside");
+    setSetting(row.line, "40000");
+    expectCleanEnd(run());
+    EXPECT_EQ(list(), row.expected);
+  }
+}
+
+// ---- The list file cannot be created or reopened
+
+TEST_F(FaultSuiteTest, ListThatCannotBeCreatedLeavesNoFile) {
+  useBoard("riverside");
+  openDirectoryTo(false);
+  const RunResult result = runUnprivileged();
+  expectCleanEnd(result);
+  EXPECT_NE(result.output.find(kWorking), std::string::npos);
+  EXPECT_FALSE(fileExists(file("kestran.lst")));
+}
+
+TEST_F(FaultSuiteTest, ListNameTakenByADirectoryLeavesTheDirectory) {
+  useBoard("riverside");
+  fs::create_directory(file("kestran.lst"));
+  expectCleanEnd(run());
+  EXPECT_TRUE(fs::is_directory(file("kestran.lst")));
+  EXPECT_TRUE(fs::is_empty(file("kestran.lst")));
+}
+
+// ---- The disk fills up while the list is written
+
+// Riverside's settings with enough boards for a list of several pages.
+void writeLongBoard(const TempDir& dir) {
+  copyExampleBoard("riverside", dir);
+  std::vector<std::string> answers;
+  for (int board = 1; board <= 60; ++board) {
+    const std::string n = std::to_string(board);
+    const std::vector<std::string> lines = {
+        "[Ref:009] Board number " + n,
+        "[Ref:010] 555-100-" + n,
+        "[Ref:011] Host-" + n,
+        "[Ref:012] 2400",
+        "[Ref:013] Y",
+        "[Ref:014] N",
+        "[Ref:015] Y",
+        "[Ref:016] N",
+        "[Ref:017] Y",
+        "[Ref:024] Information on board " + n,
+        "[Ref:025] Open every night"};
+    answers.insert(answers.end(), lines.begin(), lines.end());
+  }
+  writeFile(dir.file("quest105.ans"), crlf(answers));
+}
+
+TEST_F(FaultSuiteTest, FullDiskLosesWhatDoesNotFit) {
+  constexpr unsigned long long kPage = 4096;
+  // The whole list, from a disk with room.
+  TempDir roomy;
+  writeLongBoard(roomy);
+  expectCleanEnd(runProgram(kKestran, roomy.path()));
+  const std::string full = readFile(roomy.file("kestran.lst"));
+  ASSERT_GT(full.size(), kPage);
+
+  for (unsigned long long room : {kPage, 0ull}) {
+    SCOPED_TRACE(room);
+    TempDir mountPoint;
+    const SmallDisk disk(mountPoint.path(), 64 << 10);
+    if (!disk.mounted()) GTEST_SKIP() << disk.refusal();
+    writeLongBoard(mountPoint);
+    ASSERT_EQ(fillDisk(mountPoint.file("filler"), room), room);
+    RunOptions options;
+    options.timeoutSeconds = kTimeoutSeconds;
+    const RunResult result = runProgram(kKestran, mountPoint.path(), options);
+    expectCleanEnd(result);
+    EXPECT_NE(result.output.find(kWorking), std::string::npos);
+    EXPECT_EQ(readFile(mountPoint.file("kestran.lst")), full.substr(0, room));
+  }
+}
+
+// ---- Memory runs out
+
+// Riverside, needing much memory at one point of the run.
+void makeHungryBoard(const TempDir& dir, std::string_view where) {
+  copyExampleBoard("riverside", dir);
+  if (where == "settings") {
+    setSettingIn(dir, 1, "Riverside BBS " + std::string(32000, '='));
+  } else if (where == "answers") {
+    // Between the two boards.
+    std::vector<std::string> answers =
+        listLines(readFile(dir.file("quest105.ans")));
+    answers.insert(answers.begin() + 13, std::string(32766, 'x'));
+    writeFile(dir.file("quest105.ans"), crlf(answers));
+  } else {
+    setSettingIn(dir, 10, "1");
+    writeFile(dir.file("ad#1.bbs"),
+              crlf({"Visit us", std::string(32766, 'y'), "Bye"}));
+  }
+}
+
+// Address space limits from too little to start the program up to enough
+// for the whole run: each run ends with exit code 0 and a list that is the
+// full list up to a line end. Just below the need of the hungry point, the
+// run ends there, with every line written before it in the list.
+TEST_F(FaultSuiteTest, MemoryRunningOutEndsTheRunKeepingWhatWasWritten) {
+  if (KESTRAN_SANITIZED) GTEST_SKIP() << "sanitizers need the address space";
+  constexpr unsigned long long kStep = 4 << 10;
+  constexpr unsigned long long kMostTried = 16ull << 20;
+  struct Row {
+    const char* where;
+    const char* lastLineKept;  // nullptr: no list at all
+  };
+  const Row rows[] = {
+      {"settings", nullptr},
+      {"answers", "@0F@       @09@Open 24 hours"},
+      {"advertisements", "Visit us"},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.where);
+    TempDir board;
+    makeHungryBoard(board, row.where);
+    expectCleanEnd(runProgram(kKestran, board.path()));
+    const std::string full = readFile(board.file("kestran.lst"));
+    std::string endedThere = "<none>";
+    if (row.lastLineKept != nullptr) {
+      const std::string last = std::string("\r\n") + row.lastLineKept + "\r\n";
+      ASSERT_NE(full.find(last), std::string::npos);
+      endedThere = full.substr(0, full.find(last) + last.size());
+    }
+    bool started = false;
+    bool sawEndThere = false;
+    std::string outcome;
+    for (unsigned long long limit = 512 << 10;
+         outcome != full && limit < kMostTried; limit += kStep) {
+      SCOPED_TRACE(limit);
+      fs::remove(board.file("kestran.lst"));
+      RunOptions limited;
+      limited.addressSpaceLimit = limit;
+      limited.discardStderr = true;
+      limited.timeoutSeconds = kTimeoutSeconds;
+      const RunResult result = runProgram(kKestran, board.path(), limited);
+      const bool exists = fileExists(board.file("kestran.lst"));
+      outcome = exists ? readFile(board.file("kestran.lst")) : "<none>";
+      // Below some limit the C library cannot even start the program.
+      if (!started && result.exitCode != 0) continue;
+      started = true;
+      expectCleanEnd(result);
+      sawEndThere |= outcome == endedThere;
+      if (!exists) continue;
+      EXPECT_EQ(full.compare(0, outcome.size(), outcome), 0)
+          << "not a prefix of the full list";
+      EXPECT_TRUE(outcome.empty() || outcome.ends_with("\r\n"));
+    }
+    EXPECT_TRUE(started);
+    EXPECT_EQ(outcome, full);
+    EXPECT_TRUE(sawEndThere) << "no limit ended the run at the " << row.where;
+  }
+}
+
+// ---- Huge inputs
+
+// Riverside's entry line of Cedar Hollow under another name.
+std::string cedarEntryNamed(const std::string& name) {
+  const std::string cedar =
+      "@07@Cedar Hollow              555-867-0101  Host-B 2.5          2400   "
+      "N  Y  Y  N";
+  return "@07@" + name + std::string(24 - name.size(), ' ') + cedar.substr(28);
+}
+
+std::string riversideWithLine(const std::string& old,
+                              const std::string& replacement) {
+  std::vector<std::string> lines = goldenLines("river.lst");
+  auto at = std::find(lines.begin(), lines.end(), old);
+  EXPECT_NE(at, lines.end()) << old;
+  if (at != lines.end()) *at = replacement;
+  return crlf(lines);
+}
+
+// A line of 32,766 bytes is read whole; one of 32,767 cannot be read and is
+// passed over, the lines after it read as usual. The line before it is no
+// tag, so whether it is looked at again changes nothing.
+TEST_F(FaultSuiteTest, LongestAnswerLineIsReadAndALongerOneSkipped) {
+  struct Row {
+    std::size_t length;
+    std::string expected;
+  };
+  const Row rows[] = {
+      {kMaxTextLength - 1,
+       riversideWithLine(
+           cedarEntryNamed("Cedar Hollow"),
+           cedarEntryNamed("Cedar Hollow" + std::string(12, 'x')))},
+      {kMaxTextLength,
+       riversideWithLine(cedarEntryNamed("Cedar Hollow"),
+                         cedarEntryNamed("Lighthouse Point BBS"))},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.length);
+    useBoard("riverside");
+    std::string answers = readFile(file("quest105.ans"));
+    const std::string name = "[Ref:009] Cedar Hollow";
+    const std::size_t at = answers.find(name + "\r\n");
+    ASSERT_NE(at, std::string::npos);
+    answers.insert(at + name.size(),
+                   std::string(row.length - name.size(), 'x'));
+    writeFile(file("quest105.ans"), answers);
+    expectCleanEnd(run());
+    EXPECT_EQ(list(), row.expected);
+  }
+}
+
+// Line 1 gives the title: a line too long to read leaves the board name
+// empty (and the lines after it in their places); a name too long for the
+// title leaves the title empty.
+TEST_F(FaultSuiteTest, OverlongBoardNameLeavesTheTitleWithoutIt) {
+  struct Row {
+    std::size_t length;
+    std::string titleLine;
+  };
+  const Row rows[] = {
+      {40000, "@0E@  List of BBS's"},
+      {kMaxTextLength - 10, "@0E@"},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.length);
+    useBoard("riverside");
+    setSetting(1, std::string(row.length, 'R'));
+    expectCleanEnd(run());
+    EXPECT_EQ(list(), riversideWithLine("@0E@Riverside BBS  List of BBS's",
+                                        row.titleLine));
+  }
+}
+
+TEST_F(FaultSuiteTest, LargestNodeCountWithoutNodeFilesListsNodeOne) {
+  useBoard("riverside");
+  setSetting(15, "32767");
+  const RunResult result = run();
+  expectCleanEnd(result);
+  EXPECT_EQ(list(), goldenList("river.lst"));
+  EXPECT_TRUE(result.output.ends_with(nodeMessage(32767) + "\n"));
+}
+
+TEST_F(FaultSuiteTest, LargestAdvertisementCountCopiesEveryFile) {
+  useBoard("riverside");
+  setSetting(10, "32767");
+  writeFile(file("ad#1.bbs"), crlf({"First ad"}));
+  writeFile(file("ad#32767.bbs"), crlf({"Last ad"}));
+  std::vector<std::string> ads = {kPause, "First ad", kPause};
+  ads.insert(ads.end(), 32765, kPause);
+  ads.insert(ads.end(), {"Last ad", kPause});
+  std::vector<std::string> expected = goldenLines("river.lst");
+  expected.insert(expected.end() - kClosingBlockLines + 1, ads.begin(),
+                  ads.end());
+  const RunResult result = run();
+  expectCleanEnd(result);
+  EXPECT_EQ(list(), crlf(expected));
+  EXPECT_NE(result.output.find("Adding BBS Advertisements"), std::string::npos);
+  EXPECT_EQ(result.output.find("No Ads found"), std::string::npos);
+}
+
+// ---- The screen goes away
+
+// With standard output closed, the next file opened would take its number:
+// the screen lines must not land in the list.
+TEST_F(FaultSuiteTest, ClosedStandardOutputLeavesTheListAsItIs) {
+  struct Row {
+    const char* what;
+    bool settings;
+    std::function<std::string()> expected;
+  };
+  const Row rows[] = {
+      {"with settings", true, [] { return goldenList("river.lst"); }},
+      {"without settings", false, defaultsList},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.what);
+    useBoard("riverside");
+    if (!row.settings) fs::remove(file("vazuvo.cfg"));
+    RunOptions closed;
+    closed.closeStdout = true;
+    expectCleanEnd(run(closed));
+    EXPECT_EQ(list(), row.expected());
+  }
+}
+
+// 32,766 node messages, far more than a pipe holds: the reader is gone
+// long before the run ends.
+TEST_F(FaultSuiteTest, PipeClosedByItsReaderLeavesTheListWhole) {
+  useBoard("riverside");
+  setSetting(15, "32767");
+  const TempDir outside;
+  const std::string command = "cd '" + dir_.path() + "' && { '" + kKestran +
+                              "'; echo $? > '" + outside.file("code") +
+                              "'; } | head -1 > '" + outside.file("head") + "'";
+  ASSERT_EQ(std::system(command.c_str()), 0);
+  EXPECT_EQ(readFile(outside.file("code")), "0\n");
+  EXPECT_EQ(readFile(outside.file("head")), std::string(kTitleLine) + "\n");
+  EXPECT_EQ(list(), goldenList("river.lst"));
+}
+
+// ---- Memory errors and leaks
+
+// memcheck follows the program built against the shared run-time; in the
+// static one it cannot see the allocations.
+TEST_F(FaultSuiteTest, MemcheckFindsNoErrorsOverTheExampleBoards) {
+  if (KESTRAN_SANITIZED) GTEST_SKIP() << "valgrind cannot run sanitized code";
+  if (std::system("valgrind --version > /dev/null 2>&1") != 0) {
+    GTEST_SKIP() << "valgrind is not installed";
+  }
+  for (const char* board : {"riverside", "harbor"}) {
+    SCOPED_TRACE(board);
+    const TempDir copy;
+    copyExampleBoard(board, copy);
+    const TempDir outside;
+    const std::string command =
+        "cd '" + copy.path() +
+        "' && valgrind -q --error-exitcode=99 --leak-check=full "
+        "--errors-for-leak-kinds=all '" +
+        kKestranRtm + "' > /dev/null 2> '" + outside.file("log") + "'";
+    EXPECT_EQ(std::system(command.c_str()), 0) << readFile(outside.file("log"));
+    EXPECT_EQ(readFile(outside.file("log")), "");
+    EXPECT_EQ(readFile(copy.file("kestran.lst")),
+              goldenList(std::string(board) == "harbor" ? "harbor.lst"
+                                                        : "river.lst"));
+  }
+}
+
+}  // namespace
+}  // namespace kestran::testing
