@@ -130,6 +130,14 @@ ErrorCode appendingRefusal(const std::string& path) {
   return ErrorCode::kPathFileAccessError;
 }
 
+// Opens `path` for reading and writing, creating it when it is missing.
+ErrorCode openReadWrite(const std::string& path, OpenedDescriptor& opened) {
+  opened.descriptor = os::openFile(path.c_str(), kAppendingFlags, kNewFileMode);
+  if (opened.descriptor >= 0) return ErrorCode::kNone;
+  if (errno == EACCES || errno == EPERM) return appendingRefusal(path);
+  return errorCodeFor(errno, FileAction::kOpeningForAppending, path);
+}
+
 void ensureBuffer(TextFile& file) {
   if (!file.buffer) {
     file.buffer = std::make_unique_for_overwrite<unsigned char[]>(kBufferSize);
@@ -148,7 +156,7 @@ ErrorCode refuseUnlessOrdinary(int descriptor) {
 
 void startOpen(TextFile& file, int descriptor, std::string_view name,
                FileMode mode) {
-  file.name.assign(name);
+  if (file.name != name) file.name.assign(name);
   file.descriptor = descriptor;
   file.mode = mode;
   file.bufferCount = 0;
@@ -158,12 +166,13 @@ void startOpen(TextFile& file, int descriptor, std::string_view name,
 }
 
 void resetClosed(TextFile& file) {
+  // The name of a file closed after appending stays for its reopening.
+  if (file.mode != FileMode::kAppending) file.name.clear();
   file.descriptor = -1;
   file.mode = FileMode::kClosed;
   file.bufferCount = 0;
   file.bufferPosition = 0;
   file.ended = false;
-  file.name.clear();
   file.pendingLine.clear();
 }
 
@@ -261,18 +270,7 @@ ErrorCode cutAtEndMark(TextFile& file, int descriptor, off_t length) {
   return ErrorCode::kNone;
 }
 
-}  // namespace
-
-TextFile::~TextFile() {
-  (void)closeFile(*this);
-  // Bytes that would not go out are given up with the handle.
-  if (descriptor >= 0) (void)os::closeFile(descriptor);
-}
-
-bool isOpen(const TextFile& file) { return file.mode != FileMode::kClosed; }
-
-ErrorCode openForReading(TextFile& file, std::string_view name) {
-  if (isOpen(file)) return ErrorCode::kFileAlreadyOpen;
+ErrorCode openReading(TextFile& file, std::string_view name) {
   if (ErrorCode bad = checkOpeningName(name); bad != ErrorCode::kNone) {
     return bad;
   }
@@ -298,9 +296,8 @@ ErrorCode openForReading(TextFile& file, std::string_view name) {
   }
 }
 
-ErrorCode openForAppending(TextFile& file, std::string_view name,
-                           AppendStart start) {
-  if (isOpen(file)) return ErrorCode::kFileAlreadyOpen;
+ErrorCode openAppending(TextFile& file, std::string_view name,
+                        AppendStart start) {
   if (ErrorCode bad = checkOpeningName(name); bad != ErrorCode::kNone) {
     return bad;
   }
@@ -308,11 +305,9 @@ ErrorCode openForAppending(TextFile& file, std::string_view name,
     ensureBuffer(file);
     std::string path(name);
     OpenedDescriptor opened;
-    opened.descriptor =
-        os::openFile(path.c_str(), kAppendingFlags, kNewFileMode);
-    if (opened.descriptor < 0) {
-      if (errno == EACCES || errno == EPERM) return appendingRefusal(path);
-      return errorCodeFor(errno, FileAction::kOpeningForAppending, path);
+    if (ErrorCode failure = openReadWrite(path, opened);
+        failure != ErrorCode::kNone) {
+      return failure;
     }
     struct stat status {};
     if (os::statDescriptor(opened.descriptor, status) != 0) {
@@ -333,6 +328,54 @@ ErrorCode openForAppending(TextFile& file, std::string_view name,
   } catch (const std::bad_alloc&) {
     return ErrorCode::kOutOfMemory;
   }
+}
+
+// Opens again, under its kept name, the file the handle was appending to.
+ErrorCode reopenAppending(TextFile& file) {
+  try {
+    ensureBuffer(file);
+    OpenedDescriptor opened;
+    if (ErrorCode failure = openReadWrite(file.name, opened);
+        failure != ErrorCode::kNone) {
+      return failure;
+    }
+    startOpen(file, opened.release(), file.name, FileMode::kAppending);
+    return ErrorCode::kNone;
+  } catch (const std::bad_alloc&) {
+    return ErrorCode::kOutOfMemory;
+  }
+}
+
+}  // namespace
+
+TextFile::~TextFile() {
+  (void)closeFile(*this);
+  // Bytes that would not go out are given up with the handle.
+  if (descriptor >= 0) (void)os::closeFile(descriptor);
+}
+
+bool isOpen(const TextFile& file) { return file.mode != FileMode::kClosed; }
+
+ErrorCode openForReading(TextFile& file, std::string_view name) {
+  if (isOpen(file)) return ErrorCode::kFileAlreadyOpen;
+  ErrorCode result = openReading(file, name);
+  if (result != ErrorCode::kNone) file.name.clear();
+  return result;
+}
+
+ErrorCode openForAppending(TextFile& file, std::string_view name,
+                           AppendStart start) {
+  if (isOpen(file)) return ErrorCode::kFileAlreadyOpen;
+  // Reopening the file this handle has just closed after appending: its
+  // name passed the checks and the file was found ordinary at the opening
+  // before, and O_APPEND writes after its last byte, so open is all it takes.
+  const bool reopening = start == AppendStart::kAfterLastByte &&
+                         !name.empty() && name == file.name;
+  ErrorCode result =
+      reopening ? reopenAppending(file) : openAppending(file, name, start);
+  // A failed opening leaves nothing for a reopen to rely on.
+  if (result != ErrorCode::kNone) file.name.clear();
+  return result;
 }
 
 ErrorCode atEnd(TextFile& file, bool& ended) {

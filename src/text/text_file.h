@@ -29,7 +29,7 @@ enum class AppendStart {
 // One of the program's files: closed, or open for reading or appending.
 struct KESTRAN_RT_EXPORT TextFile {
   int descriptor = -1;
-  Text name;
+  Text name;  // also kept after appending, for a reopen under that name
   FileMode mode = FileMode::kClosed;
   std::unique_ptr<unsigned char[]> buffer;  // kBufferSize bytes once opened
   std::size_t bufferCount = 0;     // bytes in the buffer, or waiting to go
@@ -61,6 +61,8 @@ KESTRAN_RT_EXPORT bool isOpen(const TextFile& file);
 // writing starts as `start` says. Fails as openForReading does, except that a
 // missing file is created: 75 when it cannot be created, 67 when the
 // directory has no room for another entry. On failure `file` stays closed.
+// Reopening with kAfterLastByte the name `file` was last appending to only
+// opens it: the name and the kind of file were checked at that opening.
 [[nodiscard]] KESTRAN_RT_EXPORT ErrorCode openForAppending(
     TextFile& file, std::string_view name,
     AppendStart start = AppendStart::kAtEndMark);

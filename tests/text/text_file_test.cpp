@@ -336,6 +336,30 @@ TEST_F(TextFileTest, OpeningFailuresLeaveTheHandleClosed) {
   }
 }
 
+TEST_F(TextFileTest, AReopenIsOnlyUncheckedAfterAnAppendingThatWasChecked) {
+  // The name is swapped for a FIFO behind the handle's back each time.
+  auto becomeFifo = [&] {
+    std::filesystem::remove(at("x"));
+    ASSERT_EQ(mkfifo(at("x").c_str(), 0666), 0);
+  };
+  TextFile file;
+  writeFile(at("x"), "A\r\n");
+  ASSERT_EQ(openForReading(file, at("x")), ErrorCode::kNone);
+  ASSERT_EQ(closeFile(file), ErrorCode::kNone);
+  becomeFifo();
+  EXPECT_EQ(openForAppending(file, at("x"), AppendStart::kAfterLastByte),
+            ErrorCode::kPathFileAccessError);
+  // After a failed opening the next one checks again.
+  std::filesystem::remove(at("x"));
+  ASSERT_EQ(openForAppending(file, at("x")), ErrorCode::kNone);
+  ASSERT_EQ(closeFile(file), ErrorCode::kNone);
+  becomeFifo();
+  EXPECT_EQ(openForAppending(file, at("x")), ErrorCode::kPathFileAccessError);
+  EXPECT_EQ(openForAppending(file, at("x"), AppendStart::kAfterLastByte),
+            ErrorCode::kPathFileAccessError);
+  EXPECT_FALSE(isOpen(file));
+}
+
 TEST_F(TextFileTest, ClosedAndWrongModeHandles) {
   TextFile file;
   bool ended = false;
