@@ -106,17 +106,25 @@ struct Effects {
   bool listBytesLost = false;   // a write to the list failed
 };
 
-// The example boards, and one made from Riverside whose list has stretches
-// longer than a buffer between reopens: a long title, two nodes and a long
-// advertisement (the second one missing).
+// The example boards, and two made from Riverside: a text-only list with
+// rule lines of Ctrl-Z, and one with stretches longer than a buffer between
+// reopens: a long title, two nodes and a long advertisement (the second one
+// missing).
 void makeBoard(std::string_view board, const TempDir& dir) {
-  if (board != "longblocks") {
+  if (board == "riverside" || board == "harbor") {
     copyExampleBoard(board, dir);
     return;
   }
   copyExampleBoard("riverside", dir);
   std::vector<std::string> settings =
       listLines(readFile(dir.file("vazuvo.cfg")));
+  if (board == "textctrlz") {
+    // Rule lines of Ctrl-Z bytes, which a reopen must not take for the end.
+    settings.at(2) = "t";
+    settings.at(15) = "26";
+    writeFile(dir.file("vazuvo.cfg"), crlf(settings));
+    return;
+  }
   settings.at(0) = "Riverside BBS " + std::string(600, '=');
   settings.at(9) = "2";
   settings.at(14) = "2";
@@ -319,7 +327,7 @@ TEST_P(FaultLoopTest, EveryFaultOfAWholeRunEndsAsThePolicyAllows) {
 
 INSTANTIATE_TEST_SUITE_P(
     FaultLoopBoards, FaultLoopTest,
-    ::testing::Values("riverside", "harbor", "longblocks"),
+    ::testing::Values("riverside", "harbor", "textctrlz", "longblocks"),
     [](const ::testing::TestParamInfo<const char*>& board) {
       return std::string(board.param);
     });
