@@ -176,44 +176,54 @@ void resetClosed(TextFile& file) {
   file.pendingLine.clear();
 }
 
-// The next byte of a file open for reading, or kNoByte at its end.
-int nextByte(TextFile& file) {
-  if (file.ended) return kNoByte;
-  if (file.bufferPosition == file.bufferCount) {
-    // A read that fails ends the file just as its last byte does.
-    ssize_t got = os::readFile(file.descriptor, file.buffer.get(), kBufferSize);
-    if (got <= 0) {
-      file.ended = true;
-      return kNoByte;
-    }
-    file.bufferCount = static_cast<std::size_t>(got);
-    file.bufferPosition = 0;
+// Makes the buffer hold a byte not yet taken, refilling it once all are
+// taken; false at the end of the file.
+bool fillBuffer(TextFile& file) {
+  if (file.ended) return false;
+  if (file.bufferPosition < file.bufferCount) return true;
+  // A read that fails ends the file just as its last byte does.
+  ssize_t got = os::readFile(file.descriptor, file.buffer.get(), kBufferSize);
+  if (got <= 0) {
+    file.ended = true;
+    return false;
   }
-  unsigned char byte = file.buffer[file.bufferPosition++];
+  file.bufferCount = static_cast<std::size_t>(got);
+  file.bufferPosition = 0;
+  return true;
+}
+
+// The next byte of a file open for reading, left in place, or kNoByte at
+// its end.
+int peekByte(TextFile& file) {
+  if (!fillBuffer(file)) return kNoByte;
+  unsigned char byte = file.buffer[file.bufferPosition];
   if (byte == kCtrlZ) {
     // Ctrl-Z ends the file wherever it stands, for good.
-    --file.bufferPosition;
     file.ended = true;
     return kNoByte;
   }
   return byte;
 }
 
-// Gives back the byte nextByte has just taken.
-void putBack(TextFile& file) { --file.bufferPosition; }
+// Whether a byte needs a rule of its own in a line being read; every other
+// byte, LF included, simply joins the line.
+bool endsRun(unsigned char byte) {
+  return byte <= kCtrlZ && (byte == kCr || byte == kNul || byte == kCtrlZ);
+}
 
-// Adds a byte to the line being read, unless the line has already failed.
-void appendToLine(TextFile& file, unsigned char byte, ErrorCode& failure) {
+// Adds bytes to the line being read, unless the line has already failed.
+void appendToLine(TextFile& file, const unsigned char* bytes, std::size_t count,
+                  ErrorCode& failure) {
   if (failure != ErrorCode::kNone) return;  // skipping the rest of the line
-  if (file.pendingLine.size() >= kMaxLineLength) {
-    failure = ErrorCode::kIllegalFunctionCall;
-    return;
-  }
+  const std::size_t room = kMaxLineLength - file.pendingLine.size();
   try {
-    file.pendingLine.push_back(static_cast<char>(byte));
+    file.pendingLine.append(reinterpret_cast<const char*>(bytes),
+                            std::min(count, room));
   } catch (const std::bad_alloc&) {
     failure = ErrorCode::kOutOfTextSpace;
+    return;
   }
+  if (count > room) failure = ErrorCode::kIllegalFunctionCall;
 }
 
 // Writes the waiting bytes. When that fails, `keepUnwritten` says whether
@@ -380,37 +390,50 @@ ErrorCode openForAppending(TextFile& file, std::string_view name,
 
 ErrorCode atEnd(TextFile& file, bool& ended) {
   if (file.mode != FileMode::kReading) return ErrorCode::kBadFileNameOrNumber;
-  if (nextByte(file) == kNoByte) {
-    ended = true;
-  } else {
-    putBack(file);
-    ended = false;
-  }
+  ended = peekByte(file) == kNoByte;
   return ErrorCode::kNone;
 }
 
 ErrorCode readLine(TextFile& file, Text& line) {
   if (file.mode != FileMode::kReading) return ErrorCode::kBadFileNameOrNumber;
-  int byte = nextByte(file);
-  if (byte == kNoByte) return ErrorCode::kInputPastEnd;
+  if (peekByte(file) == kNoByte) return ErrorCode::kInputPastEnd;
   file.pendingLine.clear();
   ErrorCode failure = ErrorCode::kNone;
   bool afterLineFeed = false;  // the byte before is an LF of this line
-  while (byte != kNoByte) {
+  // Whole runs of plain bytes go into the line at once; the loop stops at
+  // each byte that has a rule, and refills the buffer when it is used up.
+  while (fillBuffer(file)) {
+    unsigned char* buffer = file.buffer.get();
+    const unsigned char* begin = buffer + file.bufferPosition;
+    const unsigned char* end = buffer + file.bufferCount;
+    const unsigned char* stop = begin;
+    while (stop != end && !endsRun(*stop)) ++stop;
+    if (stop != begin) {
+      // An LF alone, or LF CR, is part of the line (Unix and odd editors).
+      appendToLine(file, begin, static_cast<std::size_t>(stop - begin),
+                   failure);
+      afterLineFeed = stop[-1] == kLf;
+    }
+    file.bufferPosition = static_cast<std::size_t>(stop - buffer);
+    if (stop == end) continue;
+    const unsigned char byte = *stop;
+    if (byte == kCtrlZ) {
+      // Ctrl-Z ends the file wherever it stands, for good.
+      file.ended = true;
+      break;
+    }
+    ++file.bufferPosition;
     if (byte == kNul) {
       // NUL is padding left by old editors; it never reaches a line.
       afterLineFeed = false;
-    } else if (byte == kCr && !afterLineFeed) {
-      // CR LF or a lone CR ends the line; any other byte begins the next.
-      int following = nextByte(file);
-      if (following != kNoByte && following != kLf) putBack(file);
-      break;
+    } else if (afterLineFeed) {
+      appendToLine(file, stop, 1, failure);
+      afterLineFeed = false;
     } else {
-      // An LF alone, or LF CR, is part of the line (Unix and odd editors).
-      appendToLine(file, static_cast<unsigned char>(byte), failure);
-      afterLineFeed = byte == kLf;
+      // CR LF or a lone CR ends the line; any other byte begins the next.
+      if (peekByte(file) == kLf) ++file.bufferPosition;
+      break;
     }
-    byte = nextByte(file);
   }
   if (failure != ErrorCode::kNone) return failure;
   line.swap(file.pendingLine);

@@ -117,6 +117,25 @@ TEST_F(TextFileTest, LinesCrossTheBufferBoundary) {
   EXPECT_EQ(transcript(std::string(510, 'a') + "\r\n\x1a" + "junk\r\n"),
             "[" + std::string(510, 'a') + "]<end>");
   EXPECT_EQ(transcript(a512 + "\x1a" + "b\r\n"), "[" + a512 + "]<end>");
+  // Each rule byte as the last of one block or the first of the next.
+  struct Case {
+    std::string bytes;
+    std::string lines;
+  };
+  const Case cases[] = {
+      {a511 + "\rB", "[" + a511 + "][B]<end>"},
+      {a511 + "\n\rB\r\n", "[" + a511 + "\n\rB]<end>"},
+      {a511 + "\n\r\rB", "[" + a511 + "\n\r][B]<end>"},
+      {std::string(510, 'a') + "\n\0\rB"s,
+       "[" + std::string(510, 'a') + "\n][B]<end>"},
+      {a511 + "\0b\r\n"s, "[" + a511 + "b]<end>"},
+      {a512 + "\0b\r\n"s, "[" + a512 + "b]<end>"},
+      {a511 + "\x1a" + "b\r\n", "[" + a511 + "]<end>"},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(transcript(c.bytes), c.lines)
+        << ::testing::PrintToString(c.bytes);
+  }
   const std::string long300(300, 'x'), long1000(1000, 'y');
   EXPECT_EQ(transcript(crlf({long300, long1000})),
             "[" + long300 + "][" + long1000 + "]<end>");
