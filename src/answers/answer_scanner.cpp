@@ -9,40 +9,58 @@
 namespace kestran {
 namespace {
 
-// A tag is the first nine characters of a line; character 10 is the
-// separator, whatever it holds, and the answer starts at character 11.
-constexpr int kTagLength = 9;
+// A tag is the first nine characters of a line, "[Ref:0" + two digits +
+// "]"; character 10 is the separator, whatever it holds, and the answer
+// starts at character 11.
+constexpr std::string_view kTagStart = "[Ref:0";
+constexpr char kTagEnd = ']';
+constexpr std::size_t kTagLength = 9;
+constexpr std::size_t kTagTensAt = kTagStart.size();
+constexpr std::size_t kTagOnesAt = kTagTensAt + 1;
+constexpr std::size_t kTagEndAt = kTagOnesAt + 1;
+static_assert(kTagEndAt + 1 == kTagLength, "a tag is nine characters");
+constexpr int kDecimalBase = 10;
 constexpr int kAnswerStart = 11;
+constexpr int kNoTag = -1;
 
-constexpr std::string_view kNameTag = "[Ref:009]";
+constexpr int kNameTag = 9;
 constexpr int kNameWidth = 24;
-constexpr std::string_view kEntryTag = "[Ref:017]";
+constexpr int kEntryTag = 17;
 constexpr int kInfoAnswerWidth = 69;
 
 struct FieldTag {
-  std::string_view tag;
   Text BoardEntry::*field;
   int width;
 };
 
+// Tags 10 to 16, in order.
+constexpr int kFirstFieldTag = 10;
 constexpr std::array<FieldTag, 7> kFieldTags = {{
-    {"[Ref:010]", &BoardEntry::phone, 12},
-    {"[Ref:011]", &BoardEntry::software, 18},
-    {"[Ref:012]", &BoardEntry::baud, 5},
-    {"[Ref:013]", &BoardEntry::flag1, 1},
-    {"[Ref:014]", &BoardEntry::flag2, 1},
-    {"[Ref:015]", &BoardEntry::flag3, 1},
-    {"[Ref:016]", &BoardEntry::flag4, 1},
+    {&BoardEntry::phone, 12},
+    {&BoardEntry::software, 18},
+    {&BoardEntry::baud, 5},
+    {&BoardEntry::flag1, 1},
+    {&BoardEntry::flag2, 1},
+    {&BoardEntry::flag3, 1},
+    {&BoardEntry::flag4, 1},
 }};
 
-// The k-th tag counts only when infoLineCount is k or more.
-constexpr std::array<std::string_view, 4> kInfoTags = {
-    "[Ref:024]", "[Ref:025]", "[Ref:026]", "[Ref:027]"};
+// Tags 24 to 27: the k-th counts only when infoLineCount is k or more.
+constexpr int kFirstInfoTag = 24;
+constexpr int kInfoTagCount = 4;
 
-// Byte for byte over the first nine characters: a tag in other letter case,
-// or one that does not start in column 1, is no tag.
-bool hasTag(std::string_view line, std::string_view tag) {
-  return line.substr(0, kTagLength) == tag;
+bool isDigit(char c) { return c >= '0' && c <= '9'; }
+
+// The number of the line's tag, or kNoTag. Byte for byte over the first
+// nine characters: a tag in other letter case, or one that does not start in
+// column 1, is no tag.
+int tagNumber(std::string_view line) {
+  if (line.size() < kTagLength || !line.starts_with(kTagStart) ||
+      !isDigit(line[kTagTensAt]) || !isDigit(line[kTagOnesAt]) ||
+      line[kTagEndAt] != kTagEnd) {
+    return kNoTag;
+  }
+  return (line[kTagTensAt] - '0') * kDecimalBase + (line[kTagOnesAt] - '0');
 }
 
 // The answer cut to `width`, never trimmed: blanks around it are part of it.
@@ -57,28 +75,22 @@ void takeAnswer(std::string_view line, int width, Text& field) {
 
 void examineAnswerLine(Text& answerLine, const ListSettings& settings,
                        RunState& state, BoardEntry& entry, ListFile& list) {
-  if (hasTag(answerLine, kNameTag)) {
-    takeAnswer(answerLine, kNameWidth, entry.name);
-  }
+  const int tag = tagNumber(answerLine);
+  if (tag == kNameTag) takeAnswer(answerLine, kNameWidth, entry.name);
   // Without information lines, nothing counts until a board has a name.
   if (settings.infoLineCount == 0 && entry.name.empty()) return;
-  for (const FieldTag& field : kFieldTags) {
-    if (hasTag(answerLine, field.tag)) {
-      takeAnswer(answerLine, field.width, entry.*field.field);
-    }
-  }
-  if (hasTag(answerLine, kEntryTag)) {
+  if (tag >= kFirstFieldTag &&
+      tag < kFirstFieldTag + static_cast<int>(kFieldTags.size())) {
+    const FieldTag& field = kFieldTags[tag - kFirstFieldTag];
+    takeAnswer(answerLine, field.width, entry.*field.field);
+  } else if (tag == kEntryTag) {
     writeEntryLine(list, settings, state, entry);
-  }
-  for (std::size_t k = 0; k < kInfoTags.size(); ++k) {
-    if (settings.infoLineCount > static_cast<int>(k) &&
-        hasTag(answerLine, kInfoTags[k])) {
-      Text infoText;
-      takeAnswer(answerLine, kInfoAnswerWidth, infoText);
-      writeInfoLine(list, settings, state, infoText);
-      answerLine.clear();
-      return;
-    }
+  } else if (tag >= kFirstInfoTag && tag < kFirstInfoTag + kInfoTagCount &&
+             tag - kFirstInfoTag < settings.infoLineCount) {
+    Text infoText;
+    takeAnswer(answerLine, kInfoAnswerWidth, infoText);
+    writeInfoLine(list, settings, state, infoText);
+    answerLine.clear();
   }
 }
 

@@ -100,7 +100,10 @@ TEST_F(AnswersTest, FieldsAreCutFromCharacterElevenToTheirWidths) {
 TEST_F(AnswersTest, LinesThatAreNoTagChangeNothing) {
   for (std::string line :
        {"[ref:010] 555", " [Ref:010] 555", "[REF:010] 555", "[Ref:10] 555",
-        "[Ref:018] 555", "Ref:010] 555", "", "[Ref:017", "[ref:017] x"}) {
+        "[Ref:018] 555", "Ref:010] 555", "", "[Ref:017", "[ref:017] x",
+        // Tag numbers are two digits: ':' and '/' are no digits 10 and -1.
+        "[Ref:00:] 555", "[Ref:01/] 555", "[Ref:010) 555", "[Ref:0010] 555",
+        "[Ref:110] 555"}) {
     SCOPED_TRACE(line);
     entry_ = BoardEntry{};
     entry_.name = "Board";
