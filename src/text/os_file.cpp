@@ -37,6 +37,8 @@ enum class CallKind { kOpen, kRead, kWrite, kClose, kStat, kSeek, kDelete };
 // still open that was not open when main started, then "ended" with the
 // number of matching calls and of allocations counted. The seam allocates
 // nothing: it runs inside operator new.
+
+// Descriptors from here up are not told apart at the end of main.
 constexpr std::size_t kTrackedDescriptors = 1024;
 
 struct FaultPlan {
