@@ -23,7 +23,8 @@ constexpr unsigned char kLf = 10;
 constexpr unsigned char kCr = 13;
 constexpr unsigned char kCtrlZ = 26;  // the DOS end mark
 constexpr std::string_view kLineEnd = "\r\n";
-constexpr std::string_view kPatternCharacters = "*?";
+constexpr char kAnyRun = '*';  // the pattern characters of a name
+constexpr char kAnyOne = '?';
 // A text holds at most kMaxTextLength bytes; a line read must leave room.
 constexpr std::size_t kMaxLineLength = kMaxTextLength - 1;
 // How far before the end of a file appending looks for an end mark.
@@ -68,15 +69,17 @@ std::string joinPath(const std::string& directory, const std::string& base) {
   return directory == "/" ? directory + base : directory + "/" + base;
 }
 
+bool isPatternCharacter(char c) { return c == kAnyRun || c == kAnyOne; }
+
 bool hasPattern(std::string_view name) {
-  return name.find_first_of(kPatternCharacters) != std::string_view::npos;
+  return std::any_of(name.begin(), name.end(), isPatternCharacter);
 }
 
 ErrorCode checkOpeningName(std::string_view name) {
   if (name.empty()) return ErrorCode::kBadFileNameOrNumber;
   // A NUL would cut the name short at the system call.
-  if (hasPattern(name) || name.find('\0') != std::string_view::npos) {
-    return ErrorCode::kBadFileName;
+  for (char c : name) {
+    if (isPatternCharacter(c) || c == '\0') return ErrorCode::kBadFileName;
   }
   return ErrorCode::kNone;
 }
