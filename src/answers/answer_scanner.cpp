@@ -65,10 +65,7 @@ int tagNumber(std::string_view line) {
 
 // The answer cut to `width`, never trimmed: blanks around it are part of it.
 void takeAnswer(std::string_view line, int width, Text& field) {
-  Text answer;
-  const ErrorCode code = midPart(line, kAnswerStart, width, answer);
-  passOver(code);
-  if (code == ErrorCode::kNone) field = std::move(answer);
+  passOver(midPart(line, kAnswerStart, width, field));
 }
 
 }  // namespace
@@ -87,9 +84,9 @@ void examineAnswerLine(Text& answerLine, const ListSettings& settings,
     writeEntryLine(list, settings, state, entry);
   } else if (tag >= kFirstInfoTag && tag < kFirstInfoTag + kInfoTagCount &&
              tag - kFirstInfoTag < settings.infoLineCount) {
-    Text infoText;
-    takeAnswer(answerLine, kInfoAnswerWidth, infoText);
-    writeInfoLine(list, settings, state, infoText);
+    // Cut out of the line itself, which is emptied after it anyway.
+    takeAnswer(answerLine, kInfoAnswerWidth, answerLine);
+    writeInfoLine(list, settings, state, answerLine);
     answerLine.clear();
   }
 }

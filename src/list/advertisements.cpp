@@ -23,11 +23,11 @@ Text adFileName(std::int16_t number) {
 }
 
 void copyAdFile(ListFile& list, TextFile& adFile) {
+  Text line;
   while (true) {
     bool ended = true;  // a file that is not open counts as at its end
     passOver(atEnd(adFile, ended));
     if (ended) return;
-    Text line;
     const ErrorCode read = readLine(adFile, line);
     passOver(read);
     // A line that cannot be read (too long) is skipped, not copied.

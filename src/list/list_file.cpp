@@ -1,6 +1,8 @@
 #include "list/list_file.h"
 
+#include <algorithm>
 #include <array>
+#include <cstddef>
 #include <cstdint>
 #include <initializer_list>
 #include <limits>
@@ -26,7 +28,10 @@ constexpr std::int16_t kEntryColourCount = 2;
 constexpr int kNameWidth = 24;
 constexpr int kSoftwareWidth = 18;
 constexpr int kBaudWidth = 5;
-constexpr char kBlank = ' ';
+// Enough blanks to fill the widest padded field.
+constexpr std::string_view kBlanks = "                        ";
+static_assert(kBlanks.size() >= kNameWidth &&
+              kBlanks.size() >= kSoftwareWidth && kBlanks.size() >= kBaudWidth);
 constexpr std::string_view kInfoColourCode = "@0F@";
 constexpr std::string_view kInfoLabel = " Info -";
 constexpr std::string_view kInfoNoLabel = "       ";
@@ -36,10 +41,7 @@ constexpr std::string_view kInstructionLine =
 // Writes the parts as one line; a line too long to compose is not written.
 void writeJoined(ListFile& list,
                  std::initializer_list<std::string_view> parts) {
-  Text line;
-  const ErrorCode joined = joinTexts(parts, line);
-  passOver(joined);
-  if (joined == ErrorCode::kNone) passOver(writeLine(list.file, line));
+  passOver(writeLineParts(list.file, parts));
 }
 
 // Closing completes on disk what was written; the reopen continues after
@@ -56,23 +58,33 @@ void advance(std::int16_t& counter) {
   if (counter < std::numeric_limits<std::int16_t>::max()) ++counter;
 }
 
-Text blanks(int count) {
-  Text out;
-  passOver(repeatChar(count, kBlank, out));
-  return out;
+// The blanks that fill `field` to `width`; none for a field that wide.
+std::string_view fillFor(std::string_view field, int width) {
+  const auto wanted = static_cast<std::size_t>(width);
+  return field.size() < wanted ? kBlanks.substr(0, wanted - field.size())
+                               : std::string_view();
 }
 
-Text padded(std::string_view field, int width) {
-  Text out;
-  passOver(
-      joinTexts({field, blanks(width - static_cast<int>(field.size()))}, out));
-  return out;
-}
-
-Text firstPart(std::string_view text, int count) {
-  Text out;
-  passOver(leftPart(text, count, out));
-  return out;
+// Composes the entry line into `line`, cut to its first kListWidth bytes,
+// and gives its length.
+std::size_t composeEntryLine(const BoardEntry& entry,
+                             std::array<char, kListWidth>& line) {
+  std::size_t length = 0;
+  for (const std::string_view part :
+       {std::string_view(entry.name), fillFor(entry.name, kNameWidth),
+        kColumnGap, std::string_view(entry.phone), kColumnGap,
+        std::string_view(entry.software),
+        fillFor(entry.software, kSoftwareWidth), kColumnGap,
+        std::string_view(entry.baud), fillFor(entry.baud, kBaudWidth),
+        kColumnGap, std::string_view(entry.flag1), kColumnGap,
+        std::string_view(entry.flag2), kColumnGap,
+        std::string_view(entry.flag3), kColumnGap,
+        std::string_view(entry.flag4)}) {
+    const std::size_t count = std::min(part.size(), line.size() - length);
+    std::copy_n(part.data(), count, line.data() + length);
+    length += count;
+  }
+  return length;
 }
 
 void writeHeadingBlock(ListFile& list, const ListSettings& settings) {
@@ -138,17 +150,13 @@ void writeEntryLine(ListFile& list, const ListSettings& settings,
   if (state.entryParity > kEntryColourCount) state.entryParity = 1;
   if (settings.repeatHeadings) advance(state.entriesSincePage);
 
-  Text line;
-  passOver(joinTexts(
-      {padded(entry.name, kNameWidth), kColumnGap, entry.phone, kColumnGap,
-       padded(entry.software, kSoftwareWidth), kColumnGap,
-       padded(entry.baud, kBaudWidth), kColumnGap, entry.flag1, kColumnGap,
-       entry.flag2, kColumnGap, entry.flag3, kColumnGap, entry.flag4},
-      line));
+  std::array<char, kListWidth> composed;
+  const std::string_view line(composed.data(),
+                              composeEntryLine(entry, composed));
   reopen(list);
 
   if (settings.textOnly) {
-    writeJoined(list, {firstPart(line, kListWidth)});
+    writeJoined(list, {line});
   } else {
     const Text& entryCode =
         state.entryParity == 1 ? settings.entryCodeA : settings.entryCodeB;
@@ -166,7 +174,7 @@ void writeEntryLine(ListFile& list, const ListSettings& settings,
         state.entriesSincePage = 1;
       }
     }
-    writeJoined(list, {entryCode, firstPart(line, kListWidth)});
+    writeJoined(list, {entryCode, line});
   }
 
   entry.phone.clear();
@@ -187,7 +195,7 @@ void writeInfoLine(ListFile& list, const ListSettings& settings,
   if (settings.infoLineCount == 1) state.infoIndex = 1;
   const std::string_view label =
       state.infoIndex == 1 ? kInfoLabel : kInfoNoLabel;
-  const Text text = firstPart(infoText, kInfoTextWidth);
+  const std::string_view text = infoText.substr(0, kInfoTextWidth);
   if (settings.textOnly) {
     writeJoined(list, {label, text});
   } else {

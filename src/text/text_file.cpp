@@ -453,6 +453,22 @@ ErrorCode writeLine(TextFile& file, std::string_view text) {
   return putBytes(file, kLineEnd);
 }
 
+ErrorCode writeLineParts(TextFile& file,
+                         std::initializer_list<std::string_view> parts) {
+  std::size_t total = 0;
+  for (const std::string_view part : parts) total += part.size();
+  if (total > kMaxTextLength) return ErrorCode::kIllegalFunctionCall;
+  if (file.mode != FileMode::kAppending) {
+    return ErrorCode::kBadFileNameOrNumber;
+  }
+  for (const std::string_view part : parts) {
+    if (ErrorCode failure = putBytes(file, part); failure != ErrorCode::kNone) {
+      return failure;
+    }
+  }
+  return putBytes(file, kLineEnd);
+}
+
 ErrorCode closeFile(TextFile& file) {
   if (!isOpen(file)) return ErrorCode::kNone;
   if (file.mode == FileMode::kAppending && file.bufferCount > 0) {

@@ -85,6 +85,12 @@ KESTRAN_RT_EXPORT bool isOpen(const TextFile& file);
 [[nodiscard]] KESTRAN_RT_EXPORT ErrorCode writeLine(TextFile& file,
                                                     std::string_view text);
 
+// Appends the parts one after the other and CR LF, as one line, with no text
+// built for it. Fails with 5, writing nothing, when the parts together exceed
+// kMaxTextLength bytes; otherwise as writeLine does.
+[[nodiscard]] KESTRAN_RT_EXPORT ErrorCode writeLineParts(
+    TextFile& file, std::initializer_list<std::string_view> parts);
+
 // Writes out the waiting bytes and closes the file; nothing happens when it
 // is closed already. When the waiting bytes cannot be written it fails as
 // writeLine does and the file stays open with what could not be written.

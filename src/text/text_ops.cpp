@@ -34,7 +34,8 @@ ErrorCode leftPart(std::string_view s, int n, Text& out) {
   if (n < 0) {
     return ErrorCode::kIllegalFunctionCall;
   }
-  out = Text(s.substr(0, static_cast<std::size_t>(n)));
+  // assign copes with `s` being a view of `out`.
+  out.assign(s.substr(0, static_cast<std::size_t>(n)));
   return ErrorCode::kNone;
 }
 
@@ -43,8 +44,11 @@ ErrorCode midPart(std::string_view s, int start, int n, Text& out) {
     return ErrorCode::kIllegalFunctionCall;
   }
   const auto first = static_cast<std::size_t>(start - 1);
-  out = first >= s.size() ? Text()
-                          : Text(s.substr(first, static_cast<std::size_t>(n)));
+  if (first >= s.size()) {
+    out.clear();
+  } else {
+    out.assign(s.substr(first, static_cast<std::size_t>(n)));
+  }
   return ErrorCode::kNone;
 }
 
@@ -54,7 +58,7 @@ ErrorCode repeatChar(int n, int code, Text& out) {
   }
   // Any code is taken modulo 256, so -51 and 461 both mean 205.
   const auto byte = static_cast<char>(static_cast<unsigned>(code) & kByteMask);
-  out = Text(static_cast<std::size_t>(n), byte);
+  out.assign(static_cast<std::size_t>(n), byte);
   return ErrorCode::kNone;
 }
 

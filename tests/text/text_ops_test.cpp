@@ -81,6 +81,22 @@ TEST(TextOps, MidPartTable) {
   }
 }
 
+TEST(TextOps, PartsMayBeCutOutOfTheTextTheyReplace) {
+  const std::string line = "[Ref:024] " + std::string(40, 'i') + "tail";
+  Text out = line;
+  ASSERT_EQ(midPart(out, 11, 40, out), ErrorCode::kNone);
+  EXPECT_EQ(out, std::string(40, 'i'));
+  out = line;
+  ASSERT_EQ(midPart(out, 51, 24, out), ErrorCode::kNone);
+  EXPECT_EQ(out, "tail");
+  out = line;
+  ASSERT_EQ(midPart(out, 60, 24, out), ErrorCode::kNone);
+  EXPECT_EQ(out, "");
+  out = line;
+  ASSERT_EQ(leftPart(out, 9, out), ErrorCode::kNone);
+  EXPECT_EQ(out, "[Ref:024]");
+}
+
 TEST(TextOps, RepeatCharTakesTheLowEightBitsOfTheCode) {
   struct Case {
     int n;
