@@ -5,7 +5,10 @@
 #include <sys/stat.h>
 
 #include <algorithm>
+#include <bit>
 #include <cerrno>
+#include <climits>
+#include <cstdint>
 #include <cstring>
 #include <new>
 #include <string>
@@ -214,6 +217,35 @@ bool endsRun(unsigned char byte) {
   return byte <= kCtrlZ && (byte == kCr || byte == kNul || byte == kCtrlZ);
 }
 
+// A run is scanned a word at a time: subtracting Ctrl-Z + 1 from every byte
+// of a word marks the high bit of the first byte below it, which is the only
+// kind of byte that can have a rule (later marks may be false).
+constexpr std::size_t kWordBytes = sizeof(std::uint64_t);
+constexpr std::uint64_t kEveryByte = 0x0101010101010101;  // 1 in each byte
+constexpr std::uint64_t kHighBits = kEveryByte * 0x80;
+constexpr std::uint64_t kRuleBound = kEveryByte * (kCtrlZ + 1);
+
+// The first byte from `at` on that has a rule, or `end`.
+const unsigned char* runEnd(const unsigned char* at, const unsigned char* end) {
+  // "First" is the lowest byte of the word only on a little-endian machine.
+  if constexpr (std::endian::native == std::endian::little) {
+    while (static_cast<std::size_t>(end - at) >= kWordBytes) {
+      std::uint64_t word;
+      std::memcpy(&word, at, kWordBytes);
+      const std::uint64_t marks = (word - kRuleBound) & ~word & kHighBits;
+      if (marks == 0) {
+        at += kWordBytes;
+        continue;
+      }
+      at += static_cast<unsigned>(std::countr_zero(marks)) / CHAR_BIT;
+      if (endsRun(*at)) return at;
+      ++at;  // a tab, an LF or another plain control byte
+    }
+  }
+  while (at != end && !endsRun(*at)) ++at;
+  return at;
+}
+
 // Adds bytes to the line being read, unless the line has already failed.
 void appendToLine(TextFile& file, const unsigned char* bytes, std::size_t count,
                   ErrorCode& failure) {
@@ -409,8 +441,7 @@ ErrorCode readLine(TextFile& file, Text& line) {
     unsigned char* buffer = file.buffer.get();
     const unsigned char* begin = buffer + file.bufferPosition;
     const unsigned char* end = buffer + file.bufferCount;
-    const unsigned char* stop = begin;
-    while (stop != end && !endsRun(*stop)) ++stop;
+    const unsigned char* stop = runEnd(begin, end);
     if (stop != begin) {
       // An LF alone, or LF CR, is part of the line (Unix and odd editors).
       appendToLine(file, begin, static_cast<std::size_t>(stop - begin),

@@ -141,6 +141,20 @@ TEST_F(TextFileTest, LinesCrossTheBufferBoundary) {
             "[" + long300 + "][" + long1000 + "]<end>");
 }
 
+TEST_F(TextFileTest, RuleBytesAreFoundAtEveryPlaceInARun) {
+  // Runs are scanned a word at a time: a rule byte after plain runs of each
+  // length up to two words, among control bytes next to the rule bytes'
+  // values and high bytes.
+  const std::string plain = "a\tb\x7f\x80\xff\x1b\x19 \x0c\x0e\x01\xc4zz!";
+  for (std::size_t n = 1; n <= plain.size(); ++n) {
+    const std::string run = plain.substr(0, n);
+    EXPECT_EQ(transcript(run + "\r" + run), "[" + run + "][" + run + "]<end>");
+    EXPECT_EQ(transcript(run + "\0"s + run + "\r\n"),
+              "[" + run + run + "]<end>");
+    EXPECT_EQ(transcript(run + "\x1a" + run), "[" + run + "]<end>");
+  }
+}
+
 TEST_F(TextFileTest, LongestLineAndTheOneByteTooLong) {
   const std::string longest(kMaxTextLength - 1, 'x');
   writeFile(at("in.txt"), crlf({longest, longest + "x", "next"}) + longest +
