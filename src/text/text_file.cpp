@@ -30,6 +30,8 @@ constexpr char kAnyRun = '*';  // the pattern characters of a name
 constexpr char kAnyOne = '?';
 // A text holds at most kMaxTextLength bytes; a line read must leave room.
 constexpr std::size_t kMaxLineLength = kMaxTextLength - 1;
+static_assert(kBufferSize <= kMaxLineLength,
+              "a line within one block is never too long");
 // How far before the end of a file appending looks for an end mark.
 constexpr off_t kEndMarkWindow = 128;
 static_assert(kEndMarkWindow <= static_cast<off_t>(kBufferSize),
@@ -432,6 +434,26 @@ ErrorCode atEnd(TextFile& file, bool& ended) {
 ErrorCode readLine(TextFile& file, Text& line) {
   if (file.mode != FileMode::kReading) return ErrorCode::kBadFileNameOrNumber;
   if (peekByte(file) == kNoByte) return ErrorCode::kInputPastEnd;
+  // Most lines end at a CR in the block they start in, with no NUL and no
+  // LF CR in them: such a line goes straight into `line`, and only the
+  // others are assembled by the rules below.
+  {
+    const unsigned char* begin = file.buffer.get() + file.bufferPosition;
+    const unsigned char* end = file.buffer.get() + file.bufferCount;
+    const unsigned char* stop = runEnd(begin, end);
+    if (stop != end && *stop == kCr && (stop == begin || stop[-1] != kLf)) {
+      ErrorCode result = ErrorCode::kNone;
+      try {
+        line.assign(reinterpret_cast<const char*>(begin),
+                    static_cast<std::size_t>(stop - begin));
+      } catch (const std::bad_alloc&) {
+        result = ErrorCode::kOutOfTextSpace;  // `line` keeps its text
+      }
+      file.bufferPosition += static_cast<std::size_t>(stop - begin) + 1;
+      if (peekByte(file) == kLf) ++file.bufferPosition;
+      return result;
+    }
+  }
   file.pendingLine.clear();
   ErrorCode failure = ErrorCode::kNone;
   bool afterLineFeed = false;  // the byte before is an LF of this line
