@@ -514,6 +514,19 @@ ErrorCode writeLineParts(TextFile& file,
   if (file.mode != FileMode::kAppending) {
     return ErrorCode::kBadFileNameOrNumber;
   }
+  // A line that leaves room in the buffer goes in whole; one that fills it
+  // goes part by part, so that each full block is written as it fills.
+  if (total + kLineEnd.size() < kBufferSize - file.bufferCount) {
+    unsigned char* at = file.buffer.get() + file.bufferCount;
+    for (const std::string_view part : parts) {
+      if (part.empty()) continue;
+      std::memcpy(at, part.data(), part.size());
+      at += part.size();
+    }
+    std::memcpy(at, kLineEnd.data(), kLineEnd.size());
+    file.bufferCount += total + kLineEnd.size();
+    return ErrorCode::kNone;
+  }
   for (const std::string_view part : parts) {
     if (ErrorCode failure = putBytes(file, part); failure != ErrorCode::kNone) {
       return failure;

@@ -305,6 +305,44 @@ TEST_F(TextFileTest, BytesGoOutInBlocksOfTheBufferSize) {
             crlf({std::string(kBufferSize - 3, 'a'), "bc"}));
 }
 
+TEST_F(TextFileTest, LinePartsAreWrittenAsOneLineOfAtMostTheLongestText) {
+  const std::string half(kMaxTextLength / 2, 'h');
+  TextFile file;
+  ASSERT_EQ(openForAppending(file, at("out.txt")), ErrorCode::kNone);
+  ASSERT_EQ(writeLineParts(file, {"a", "", std::string_view(), "bc"}),
+            ErrorCode::kNone);
+  EXPECT_EQ(writeLineParts(file, {half, half, "xy"}),
+            ErrorCode::kIllegalFunctionCall);
+  ASSERT_EQ(writeLineParts(file, {half, half, "x"}), ErrorCode::kNone);
+  ASSERT_EQ(writeLineParts(file, {}), ErrorCode::kNone);
+  ASSERT_EQ(closeFile(file), ErrorCode::kNone);
+  EXPECT_EQ(readFile(at("out.txt")), crlf({"abc", half + half + "x", ""}));
+  EXPECT_EQ(writeLineParts(file, {"x"}), ErrorCode::kBadFileNameOrNumber);
+}
+
+TEST_F(TextFileTest, LinePartsThatFillTheBufferGoOutAtOnce) {
+  // A line whose line end is the block's last byte writes the block; the
+  // next line, a byte short of filling one, waits.
+  for (std::size_t waiting : {std::size_t{0}, std::size_t{100}}) {
+    std::filesystem::remove(at("out.txt"));
+    TextFile file;
+    ASSERT_EQ(openForAppending(file, at("out.txt")), ErrorCode::kNone);
+    if (waiting > 0) {
+      ASSERT_EQ(writeLine(file, std::string(waiting - 2, 'w')),
+                ErrorCode::kNone);
+    }
+    const std::string filling(kBufferSize - waiting - 2, 'f');
+    ASSERT_EQ(writeLineParts(file, {filling.substr(0, 1), filling.substr(1)}),
+              ErrorCode::kNone);
+    EXPECT_EQ(readFile(at("out.txt")).size(), kBufferSize);
+    ASSERT_EQ(writeLineParts(file, {std::string(kBufferSize - 3, 'n')}),
+              ErrorCode::kNone);
+    EXPECT_EQ(readFile(at("out.txt")).size(), kBufferSize);
+    ASSERT_EQ(closeFile(file), ErrorCode::kNone);
+    EXPECT_EQ(readFile(at("out.txt")).size(), 2 * kBufferSize - 1);
+  }
+}
+
 TEST_F(TextFileTest, ReopeningPutsEverythingWrittenIntoTheFile) {
   TextFile file;
   ASSERT_EQ(openForAppending(file, at("out.txt")), ErrorCode::kNone);
