@@ -162,9 +162,8 @@ ErrorCode refuseUnlessOrdinary(int descriptor) {
                                  : ErrorCode::kPathFileAccessError;
 }
 
-void startOpen(TextFile& file, int descriptor, std::string_view name,
-               FileMode mode) {
-  if (file.name != name) file.name.assign(name);
+// Takes the descriptor of a file just opened; its name is in place.
+void startOpen(TextFile& file, int descriptor, FileMode mode) {
   file.descriptor = descriptor;
   file.mode = mode;
   file.bufferCount = 0;
@@ -336,7 +335,8 @@ ErrorCode openReading(TextFile& file, std::string_view name) {
         refused != ErrorCode::kNone) {
       return refused;
     }
-    startOpen(file, opened.release(), name, FileMode::kReading);
+    file.name.assign(name);  // may throw: `opened` still closes the file
+    startOpen(file, opened.release(), FileMode::kReading);
     return ErrorCode::kNone;
   } catch (const std::bad_alloc&) {
     return ErrorCode::kOutOfMemory;
@@ -370,7 +370,8 @@ ErrorCode openAppending(TextFile& file, std::string_view name,
         return failure;
       }
     }
-    startOpen(file, opened.release(), name, FileMode::kAppending);
+    file.name.assign(name);  // may throw: `opened` still closes the file
+    startOpen(file, opened.release(), FileMode::kAppending);
     return ErrorCode::kNone;
   } catch (const std::bad_alloc&) {
     return ErrorCode::kOutOfMemory;
@@ -386,7 +387,7 @@ ErrorCode reopenAppending(TextFile& file) {
         failure != ErrorCode::kNone) {
       return failure;
     }
-    startOpen(file, opened.release(), file.name, FileMode::kAppending);
+    startOpen(file, opened.release(), FileMode::kAppending);
     return ErrorCode::kNone;
   } catch (const std::bad_alloc&) {
     return ErrorCode::kOutOfMemory;
