@@ -19,6 +19,8 @@ constexpr std::string_view kPlainLineEnd = "\n";
 constexpr std::string_view kDumbTerminal = "dumb";
 // "\x1b[" row ";" column "H" with two numbers of at most 11 characters each.
 constexpr std::size_t kMoveSequenceRoom = 32;
+// Screen lines up to this size, line end included, take a single write.
+constexpr std::size_t kOneWriteRoom = 256;
 
 // Straight to the descriptor, no buffering; a closed, full or vanished
 // output only loses the bytes.
@@ -76,8 +78,19 @@ void moveCursor(TextConsole& console, int row, int column) {
 }
 
 void writeScreenLine(TextConsole& console, std::string_view text) {
-  writeBytes(console, text);
-  writeBytes(console, console.smart ? kSmartLineEnd : kPlainLineEnd);
+  const std::string_view lineEnd =
+      console.smart ? kSmartLineEnd : kPlainLineEnd;
+  // A line and its end in one write: a log then gets each line whole.
+  if (text.size() + lineEnd.size() <= kOneWriteRoom) {
+    char line[kOneWriteRoom];
+    char* end = std::copy(text.begin(), text.end(), line);
+    end = std::copy(lineEnd.begin(), lineEnd.end(), end);
+    writeBytes(console,
+               std::string_view(line, static_cast<std::size_t>(end - line)));
+  } else {
+    writeBytes(console, text);
+    writeBytes(console, lineEnd);
+  }
   ++console.row;
 }
 
