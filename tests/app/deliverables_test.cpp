@@ -8,19 +8,6 @@ namespace {
 
 namespace fs = std::filesystem;
 
-std::string commandOutput(const std::string& command) {
-  std::string output;
-  FILE* pipe = popen(command.c_str(), "r");
-  if (pipe == nullptr) return output;
-  char chunk[4096];
-  std::size_t got;
-  while ((got = fread(chunk, 1, sizeof chunk, pipe)) > 0) {
-    output.append(chunk, got);
-  }
-  pclose(pipe);
-  return output;
-}
-
 struct Produced {
   RunResult result;
   std::string list;

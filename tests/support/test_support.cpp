@@ -118,8 +118,6 @@ RunResult runProgram(const std::string& program, const std::string& directory,
   return result;
 }
 
-namespace {
-
 std::string commandOutput(const std::string& command) {
   std::string output;
   FILE* pipe = popen(command.c_str(), "r");
@@ -132,8 +130,6 @@ std::string commandOutput(const std::string& command) {
   pclose(pipe);
   return output;
 }
-
-}  // namespace
 
 std::vector<std::string> runInTerminal(const std::string& program,
                                        const std::string& directory) {

@@ -84,6 +84,9 @@ RunResult runProgram(const std::string& program, const std::string& directory,
 std::vector<std::string> runInTerminal(const std::string& program,
                                        const std::string& directory);
 
+// What `command` (run by the shell) writes to standard output.
+std::string commandOutput(const std::string& command);
+
 // The built programs.
 inline const std::string kKestran = KESTRAN_BIN;
 inline const std::string kKestranRtm = KESTRAN_RTM_BIN;
