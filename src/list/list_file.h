@@ -50,7 +50,7 @@ void writeInfoLine(ListFile& list, const ListSettings& settings,
 // Writes the closing block; in display-code mode with advertisements
 // wanted, the advertisement section stands inside it.
 void writeClosingBlock(ListFile& list, const ListSettings& settings,
-                       std::string_view questionnaireNumber,
-                       TextFile& adFile, TextConsole& console);
+                       std::string_view questionnaireNumber, TextFile& adFile,
+                       TextConsole& console);
 
 }  // namespace kestran

@@ -22,8 +22,7 @@ KESTRAN_RT_EXPORT Text numberText(std::int16_t value);
 
 // The nearest integer, ties to even. Fails with 6 outside -32768..32767;
 // `out` keeps its value then.
-[[nodiscard]] KESTRAN_RT_EXPORT ErrorCode toInt16(double x,
-                                                  std::int16_t& out);
+[[nodiscard]] KESTRAN_RT_EXPORT ErrorCode toInt16(double x, std::int16_t& out);
 
 // toInt16 of textToNumber of s: the whole-number value of a settings line.
 // `out` keeps its value when either step fails.

@@ -63,9 +63,9 @@ KESTRAN_RT_EXPORT bool isOpen(const TextFile& file);
 // directory has no room for another entry. On failure `file` stays closed.
 // Reopening with kAfterLastByte the name `file` was last appending to only
 // opens it: the name and the kind of file were checked at that opening.
-[[nodiscard]] KESTRAN_RT_EXPORT ErrorCode openForAppending(
-    TextFile& file, std::string_view name,
-    AppendStart start = AppendStart::kAtEndMark);
+[[nodiscard]] KESTRAN_RT_EXPORT ErrorCode
+openForAppending(TextFile& file, std::string_view name,
+                 AppendStart start = AppendStart::kAtEndMark);
 
 // Sets `ended` to whether nothing but a Ctrl-Z (and what follows it) or
 // nothing at all remains. Consumes nothing. Fails with 52 when the file is
@@ -88,8 +88,8 @@ KESTRAN_RT_EXPORT bool isOpen(const TextFile& file);
 // Appends the parts one after the other and CR LF, as one line, with no text
 // built for it. Fails with 5, writing nothing, when the parts together exceed
 // kMaxTextLength bytes; otherwise as writeLine does.
-[[nodiscard]] KESTRAN_RT_EXPORT ErrorCode writeLineParts(
-    TextFile& file, std::initializer_list<std::string_view> parts);
+[[nodiscard]] KESTRAN_RT_EXPORT ErrorCode
+writeLineParts(TextFile& file, std::initializer_list<std::string_view> parts);
 
 // Writes out the waiting bytes and closes the file; nothing happens when it
 // is closed already. When the waiting bytes cannot be written it fails as
@@ -97,8 +97,8 @@ KESTRAN_RT_EXPORT bool isOpen(const TextFile& file);
 [[nodiscard]] KESTRAN_RT_EXPORT ErrorCode closeFile(TextFile& file);
 
 // closeFile on each; gives the first failure, after trying them all.
-[[nodiscard]] KESTRAN_RT_EXPORT ErrorCode closeAllFiles(
-    std::initializer_list<TextFile*> files);
+[[nodiscard]] KESTRAN_RT_EXPORT ErrorCode
+closeAllFiles(std::initializer_list<TextFile*> files);
 
 // Deletes the ordinary files that `name` matches; its last part may hold *
 // and ?. A name without them deletes at most that one file. Fails with 53

@@ -13,8 +13,8 @@ namespace kestran {
 
 // out = the parts one after the other. Fails with 5 when the result would
 // exceed kMaxTextLength bytes.
-[[nodiscard]] KESTRAN_RT_EXPORT ErrorCode joinTexts(
-    std::initializer_list<std::string_view> parts, Text& out);
+[[nodiscard]] KESTRAN_RT_EXPORT ErrorCode
+joinTexts(std::initializer_list<std::string_view> parts, Text& out);
 
 // out = the first n bytes of s (all of s when n reaches its length).
 // Fails with 5 when n is below 0.
@@ -23,8 +23,8 @@ namespace kestran {
 
 // out = at most n bytes of s from position start (counted from 1); empty when
 // start lies beyond the end. Fails with 5 when start < 1 or n < 0.
-[[nodiscard]] KESTRAN_RT_EXPORT ErrorCode midPart(std::string_view s,
-                                                  int start, int n, Text& out);
+[[nodiscard]] KESTRAN_RT_EXPORT ErrorCode midPart(std::string_view s, int start,
+                                                  int n, Text& out);
 
 // out = n copies of the byte given by the low eight bits of code.
 // Fails with 5 when n is below 0 (or beyond kMaxTextLength).
