@@ -5,7 +5,7 @@ set -euo pipefail
 
 packages=(g++ cmake ninja-build libgtest-dev tmux util-linux)
 if [ "${KESTRAN_WITH_FUZZ:-0}" = 1 ]; then
-  packages+=(clang libclang-rt-14-dev)
+  packages+=(clang libclang-rt-14-dev clang-format)
 fi
 if [ "${KESTRAN_WITH_BROWSER:-0}" = 1 ]; then
   packages+=(chromium)
