@@ -37,7 +37,9 @@ struct AnswerFile {
   ~AnswerFile() { std::filesystem::remove(path); }
 };
 
-void readAllLines(benchmark::State& state) {
+// Reads the whole answer file, with an end test before every read when
+// `endTests` is set (the scanner's own loop), or reading until a read fails.
+void readLines(benchmark::State& state, bool endTests) {
   AnswerFile file;
   for (auto _ : state) {
     kestran::TextFile text;
@@ -48,7 +50,11 @@ void readAllLines(benchmark::State& state) {
     }
     kestran::Text line;
     std::int64_t lines = 0;
-    while (kestran::readLine(text, line) == kestran::ErrorCode::kNone) {
+    bool ended = false;
+    while (!(endTests &&
+             (kestran::atEnd(text, ended) != kestran::ErrorCode::kNone ||
+              ended)) &&
+           kestran::readLine(text, line) == kestran::ErrorCode::kNone) {
       ++lines;
     }
     benchmark::DoNotOptimize(lines);
@@ -57,30 +63,8 @@ void readAllLines(benchmark::State& state) {
   state.SetBytesProcessed(state.iterations() *
                           static_cast<std::int64_t>(file.bytes));
 }
-BENCHMARK(readAllLines);
-
-void atEndAndReadLine(benchmark::State& state) {
-  AnswerFile file;
-  for (auto _ : state) {
-    kestran::TextFile text;
-    if (kestran::openForReading(text, file.path.string()) !=
-        kestran::ErrorCode::kNone) {
-      state.SkipWithError("cannot open the answer file");
-      break;
-    }
-    kestran::Text line;
-    bool ended = false;
-    // The scanner's own loop: an end test before every read.
-    while (kestran::atEnd(text, ended) == kestran::ErrorCode::kNone && !ended) {
-      (void)kestran::readLine(text, line);
-      benchmark::DoNotOptimize(line.data());
-    }
-    (void)kestran::closeFile(text);
-  }
-  state.SetBytesProcessed(state.iterations() *
-                          static_cast<std::int64_t>(file.bytes));
-}
-BENCHMARK(atEndAndReadLine);
+BENCHMARK_CAPTURE(readLines, readAllLines, false);
+BENCHMARK_CAPTURE(readLines, atEndAndReadLine, true);
 
 constexpr std::array<std::string_view, 8> kNumberTexts = {
     "205", "  20", "4", "&HCD", "3.7", "1E3", "20 entries", "32767"};
