@@ -240,6 +240,30 @@ TEST(HostFormTest, TheBoardNameComesFromTheTitleLine) {
   EXPECT_EQ(form.bytesWritten, out.size());
 }
 
+TEST(SauceRecordTest, TheAnsiFileEndsInARecordOfTheBoardDatedWithTheList) {
+  TempDir dir;
+  const std::string list = readFile(kGolden + "harbor.lst");
+  writeFile(dir.file("kestran.lst"), list);
+  // 2 July 1994, noon: the same local date everywhere.
+  std::string touch = "touch -d '1994-07-02 12:00' " + dir.file("kestran.lst");
+  ASSERT_EQ(std::system(touch.c_str()), 0);
+  ViewRun run = runView({"--ans", "--sauce"}, dir.path());
+  ASSERT_EQ(run.exitCode, 0) << run.errors;
+  const std::string data = converted(HostDialect::kAnsi, list);
+  ASSERT_EQ(run.output.size(), data.size() + 1 + kSauceRecordSize);
+  EXPECT_EQ(run.output.substr(0, data.size()), data);
+  std::string_view sauce = std::string_view(run.output).substr(data.size() + 1);
+  EXPECT_EQ(run.output[data.size()], '\x1a');
+  EXPECT_EQ(sauce.substr(7, 35), "Harbor Nights BBS" + std::string(18, ' '));
+  EXPECT_EQ(sauce.substr(82, 8), "19940702");
+  std::uint32_t size = 0;
+  for (int i = 3; i >= 0; --i) {
+    size = size << 8 | static_cast<unsigned char>(sauce[90 + i]);
+  }
+  EXPECT_EQ(size, data.size());
+  EXPECT_EQ(sauce.substr(98, 2), "\x18\x00"s);  // 24 lines
+}
+
 TEST(SauceRecordTest, FieldsStandWhereArtViewersReadThem) {
   std::string out = "data";
   SauceRecord record;
