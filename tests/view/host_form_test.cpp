@@ -3,11 +3,14 @@
 #include "view/host_form.h"
 
 #include <gtest/gtest.h>
+#include <unistd.h>
 
+#include <filesystem>
 #include <string>
 #include <vector>
 
 #include "form_reader.h"
+#include "tmux_pane.h"
 #include "view/sauce_record.h"
 #include "view_test_support.h"
 
@@ -238,6 +241,36 @@ TEST(HostFormTest, TheBoardNameComesFromTheTitleLine) {
   EXPECT_EQ(*form.boardName, "Bad? Name");
   EXPECT_EQ(form.lineCount, 2u);
   EXPECT_EQ(form.bytesWritten, out.size());
+}
+
+// The README's nightly job: a link left where the display file goes is
+// replaced, never written through.
+TEST(HostFormTest, TheNightlyJobReplacesTheDisplayFileWhole) {
+  TempDir dir;
+  writeFile(dir.file("kestran.lst"), readFile(kGolden + "harbor.lst"));
+  writeFile(dir.file("victim"), "keep");
+  ASSERT_EQ(
+      symlink(dir.file("victim").c_str(), dir.file("bbslist.ans").c_str()), 0);
+  const std::string job =
+      "cd " + quoted(dir.path()) + " && new=$(mktemp " +
+      quoted(dir.file("bbslist.XXXXXX")) + ") && " + quoted(kKestranView) +
+      " --ans > \"$new\" && chmod 644 \"$new\" && mv -f \"$new\" " +
+      quoted(dir.file("bbslist.ans")) + " || rm -f \"$new\"";
+  ASSERT_EQ(std::system(("bash -c " + quoted(job)).c_str()), 0);
+  EXPECT_EQ(readFile(dir.file("victim")), "keep");
+  EXPECT_EQ(readFile(dir.file("bbslist.ans")),
+            converted(HostDialect::kAnsi, readFile(kGolden + "harbor.lst")));
+  EXPECT_FALSE(std::filesystem::is_symlink(dir.file("bbslist.ans")));
+  // A failed night leaves the file as it was and no stray file behind.
+  std::filesystem::remove(dir.file("kestran.lst"));
+  std::system(("bash -c " + quoted(job) + " 2>/dev/null").c_str());
+  EXPECT_EQ(readFile(dir.file("bbslist.ans")),
+            converted(HostDialect::kAnsi, readFile(kGolden + "harbor.lst")));
+  int files = 0;
+  for (const auto& entry : std::filesystem::directory_iterator(dir.path())) {
+    files += entry.path().filename().string().starts_with("bbslist.") ? 1 : 0;
+  }
+  EXPECT_EQ(files, 1);
 }
 
 TEST(SauceRecordTest, TheAnsiFileEndsInARecordOfTheBoardDatedWithTheList) {
