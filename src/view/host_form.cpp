@@ -88,7 +88,8 @@ void breakJoinedCode(std::string& out, std::size_t lineStart,
 void renderHostLine(HostForm& form, const Cp437Table& table,
                     std::string_view line, std::string& out) {
   const std::size_t lineStart = out.size();
-  std::string shownText;  // the line's text without its codes
+  // The line's text without its codes, while the board name is not known.
+  std::string shownText;
   // Where a code that left nothing behind stood, while text may follow it.
   std::size_t join = kNoJoin;
   std::size_t position = 0;
@@ -96,7 +97,7 @@ void renderHostLine(HostForm& form, const Cp437Table& table,
   while (nextPiece(line, position, piece)) {
     if (piece.kind == PieceKind::kText) {
       appendText(form, table, piece.text, out);
-      shownText += piece.text;
+      if (!form.boardName) shownText += piece.text;
       if (join != kNoJoin) breakJoinedCode(out, lineStart, join);
       join = kNoJoin;
       continue;
