@@ -10,6 +10,12 @@ namespace kestran {
 // it was.
 inline constexpr std::string_view kAnsiClearScreen = "\x1b[2J\x1b[H";
 
+// ANSI's number (0-7) for PC colour `pcColour` (0-15) without its
+// intensity: the PC orders its colours black, blue, green, cyan, red,
+// magenta, brown, light grey; ANSI black, red, green, yellow, blue, magenta,
+// cyan, white.
+unsigned ansiColourIndex(unsigned pcColour);
+
 // The select-graphic-rendition sequence for a PC text attribute, as BBS
 // display files write it: reset, then bold for a bright foreground (8-15)
 // and blink for a bright background (8-15, shown bright by iCE-colour
