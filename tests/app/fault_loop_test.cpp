@@ -4,14 +4,18 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdlib>
 #include <filesystem>
+#include <initializer_list>
 #include <iostream>
 #include <map>
+#include <optional>
 #include <set>
 
 #include "support/fault_support.h"
+#include "support/os_calls.h"
 
 namespace kestran::testing {
 namespace {
@@ -152,25 +156,30 @@ class FaultLoopTest : public ::testing::TestWithParam<const char*> {
   }
 
   Effects effectsOf(const std::vector<FiredFault>& fired) const {
+    using os::OsCall;
     Effects effects;
     for (const FiredFault& fault : fired) {
       const std::string name = baseName(fault.path);
-      const std::string& call = fault.wrapper;
+      const std::optional<OsCall> call = osCallNamed(fault.wrapper);
+      const auto was = [&](std::initializer_list<OsCall> calls) {
+        return call &&
+               std::find(calls.begin(), calls.end(), *call) != calls.end();
+      };
       if (name == kListName) {
-        if (call == "statLink" || call == "unlinkFile") {
+        if (was({OsCall::kStatLink, OsCall::kUnlinkFile})) {
           effects.deletionFailed = true;
-        } else if (call == "openFile" || call == "statDescriptor" ||
-                   call == "readFileAt") {
+        } else if (was({OsCall::kOpenFile, OsCall::kStatDescriptor,
+                        OsCall::kReadFileAt})) {
           effects.listLinesLost = true;
-        } else if (call == "writeFile" || call == "truncateFile") {
+        } else if (was({OsCall::kWriteFile, OsCall::kTruncateFile})) {
           effects.listBytesLost = true;
         }
       } else if (inputs_.count(name) != 0 && effects.inputs.count(name) == 0) {
         // A file that cannot be opened is as good as absent; one whose read
         // fails ends there.
-        if (call == "openFile" || call == "statDescriptor") {
+        if (was({OsCall::kOpenFile, OsCall::kStatDescriptor})) {
           effects.inputs[name] = -1;
-        } else if (call == "readFile") {
+        } else if (was({OsCall::kReadFile})) {
           effects.inputs[name] = fault.offset;
         }
       }
