@@ -222,6 +222,7 @@ ErrorCode openReading(TextFile& file, std::string_view name) {
     ensureBuffer(file);
     std::string path(name);
     OpenedDescriptor opened;
+    // Follows a link, wherever it points.
     opened.descriptor = os::openFile(path.c_str(), kReadingFlags);
     if (opened.descriptor < 0 && errno == ENOENT) {
       opened.descriptor = openCaseVariant(path, kReadingFlags);
