@@ -334,6 +334,28 @@ TEST_P(FaultLoopTest, EveryFaultOfAWholeRunEndsAsThePolicyAllows) {
   }
 }
 
+// A settings file copied from DOS under its upper-case name is found by
+// listing the directory; memory running out meanwhile must not leave the
+// listing open.
+TEST(FaultLoopNameLookupTest,
+     AllocationsFailingWhileANameIsLookedUpLeaveNothingOpen) {
+  TempDir board;
+  TempDir report;
+  copyExampleBoard("riverside", board);
+  std::filesystem::rename(board.file("vazuvo.cfg"), board.file("VAZUVO.CFG"));
+  long allocation = 1;
+  for (; allocation <= kMostCalls; ++allocation) {
+    const std::string plan = "alloc=" + std::to_string(allocation);
+    SCOPED_TRACE(plan);
+    const FaultRun run = runWithFault(board.path(), plan, report.file("r"));
+    EXPECT_EQ(run.result.exitCode, 0);
+    EXPECT_TRUE(run.ended) << "main did not return";
+    EXPECT_EQ(run.stillOpen, std::vector<std::string>{}) << "files left open";
+    if (run.fired.empty()) break;
+  }
+  EXPECT_GT(allocation, 1) << "the seam never fired";
+}
+
 INSTANTIATE_TEST_SUITE_P(
     FaultLoopBoards, FaultLoopTest,
     ::testing::Values("riverside", "harbor", "textctrlz", "longblocks"),
