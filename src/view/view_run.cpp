@@ -9,6 +9,7 @@
 #include <filesystem>
 #include <string>
 
+#include "text/text_console.h"
 #include "text/text_file.h"
 #include "view/cp437.h"
 #include "view/host_form.h"
@@ -129,11 +130,6 @@ bool showLine(Renderer& renderer, std::string_view line, Output& output) {
   return true;
 }
 
-bool escapesWanted() {
-  const char* term = std::getenv("TERM");
-  return term != nullptr && std::string_view(term) != "dumb";
-}
-
 // The title of the page: the list's own file name.
 std::string_view baseName(std::string_view path) {
   std::size_t slash = path.find_last_of('/');
@@ -176,7 +172,7 @@ int runViewer(const ViewOptions& options) {
   if (options.mode == ViewMode::kHtml) {
     beginHtmlPage(table, baseName(options.fileName), output.pending);
   } else if (isatty(STDOUT_FILENO)) {
-    renderer.terminal.escapes = escapesWanted();
+    renderer.terminal.escapes = isSmartTerminal(STDOUT_FILENO);
     renderer.keys = openKeySource();
   }
 
