@@ -56,7 +56,7 @@ done
 
 removePackage() {
   if dpkg-query -W -f='${Status}' kestran 2>/dev/null | grep -q 'ok installed'; then
-    dpkg -r kestran > /dev/null || true
+    dpkg --purge kestran > /dev/null || true
   fi
 }
 trap removePackage EXIT
@@ -72,7 +72,8 @@ if ldd /usr/bin/kestran-rtm | grep -q 'not found'; then
   ldd /usr/bin/kestran-rtm
   fail "kestran-rtm does not find its library"
 fi
-library="$(ldd /usr/bin/kestran-rtm | awk '/libkestran-rt/ { print $3 }')"
+# Found through its run path ($ORIGIN/../lib/<multiarch>) as /usr/bin/../lib/...
+library="$(realpath -s "$(ldd /usr/bin/kestran-rtm | awk '/libkestran-rt/ { print $3 }')")"
 case "$library" in
   /usr/lib/*-linux-*/libkestran-rt.so.2) ;;
   *) fail "kestran-rtm loads its library from '$library'" ;;
@@ -121,11 +122,15 @@ echo "systemd-analyze verify: clean"
 say "dpkg -r"
 dpkg-query -L kestran > "$build/package-files.txt"
 dpkg -r kestran
+# dpkg keeps a package with a postrm script as "config-files" until it is
+# purged, although it has no configuration files: no file of it is left.
 status="$(dpkg-query -W -f='${Status}' kestran 2>/dev/null || true)"
 case "$status" in
-  "" | *not-installed) ;;
+  "" | *not-installed | *config-files) ;;
   *) fail "after dpkg -r the package is '$status'" ;;
 esac
+[ -z "$(dpkg-query -W -f='${Conffiles}' kestran 2>/dev/null)" ] ||
+  fail "the package has configuration files"
 left=()
 for entry in "${entries[@]}"; do
   keep=0
@@ -141,4 +146,10 @@ if ldconfig -p | grep -q 'libkestran-rt'; then
   fail "ldconfig still lists the library"
 fi
 echo "nothing left behind ($(wc -l < "$build/package-files.txt") paths checked)"
+dpkg --purge kestran > /dev/null
+status="$(dpkg-query -W -f='${Status}' kestran 2>/dev/null || true)"
+case "$status" in
+  "" | *not-installed) ;;
+  *) fail "after dpkg --purge the package is '$status'" ;;
+esac
 say "package check passed: $deb"

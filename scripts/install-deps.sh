@@ -3,12 +3,17 @@
 # any is missing. Needs root (or sudo) only when something must be installed.
 set -euo pipefail
 
-packages=(g++ cmake ninja-build libgtest-dev tmux util-linux)
+packages=(g++ cmake ninja-build libgtest-dev tmux util-linux mandoc systemd)
 if [ "${KESTRAN_WITH_FUZZ:-0}" = 1 ]; then
   packages+=(clang libclang-rt-14-dev clang-format)
 fi
 if [ "${KESTRAN_WITH_BROWSER:-0}" = 1 ]; then
   packages+=(chromium)
+fi
+if [ "${KESTRAN_WITH_PACKAGING:-0}" = 1 ]; then
+  # The Debian package: build flags, dpkg-shlibdeps (with file), lintian,
+  # man -w, and shellcheck for the scripts.
+  packages+=(dpkg-dev file lintian man-db shellcheck)
 fi
 if [ "${KESTRAN_WITH_VALGRIND:-0}" = 1 ]; then
   packages+=(valgrind)
