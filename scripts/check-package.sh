@@ -27,7 +27,11 @@ LDFLAGS="$(dpkg-buildflags --get LDFLAGS)"
 export CXXFLAGS LDFLAGS
 rm -rf "$build"
 cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=Release
-cmake --build "$build" -j "$jobs"
+cmake --build "$build" -j "$jobs" 2>&1 | tee "$build/build.log"
+# Warnings do not stop a packager's build, but here they must not appear.
+if grep -q 'warning:' "$build/build.log"; then
+  fail "the build gives warnings (see $build/build.log)"
+fi
 built="$(cd "$build/bin" && pwd)"
 
 say "cpack -G DEB"
@@ -65,7 +69,14 @@ say "dpkg -i"
 dpkg -i "$deb"
 
 say "the installed programs"
-for program in kestran kestran-rtm kestran-view; do
+programs=(kestran kestran-rtm kestran-view)
+pages=(kestran kestran-rtm kestran-view vazuvo.cfg)
+# The settings checker, once it is built.
+if [ -x "$built/kestran-check" ]; then
+  programs+=(kestran-check)
+  pages+=(kestran-check)
+fi
+for program in "${programs[@]}"; do
   [ -x "/usr/bin/$program" ] || fail "/usr/bin/$program is missing"
 done
 if ldd /usr/bin/kestran-rtm | grep -q 'not found'; then
@@ -102,7 +113,7 @@ for board in examples/*/; do
 done
 
 say "man pages"
-for page in kestran kestran-rtm kestran-view vazuvo.cfg; do
+for page in "${pages[@]}"; do
   man -w "$page"
 done
 
