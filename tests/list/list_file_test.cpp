@@ -479,5 +479,21 @@ TEST_F(ListTest, FailedReopenLosesLinesUntilALaterOneSucceeds) {
                          }));
 }
 
+// An information line reopens the list itself: after the reopen for an
+// entry line has failed, it does not depend on a later entry line.
+TEST_F(ListTest, InfoLineReopensTheListAfterAFailedEntryReopen) {
+  useColours(settings);
+  settings.infoLineCount = 1;
+  openListFile(list);
+  ASSERT_EQ(std::rename(kListFileName.data(), "saved.lst"), 0);
+  ASSERT_EQ(::mkdir(kListFileName.data(), 0755), 0);
+  entry = lighthouse();
+  writeEntryLine(list, settings, state, entry);
+  ASSERT_EQ(::rmdir(kListFileName.data()), 0);
+  ASSERT_EQ(std::rename("saved.lst", kListFileName.data()), 0);
+  writeInfoLine(list, settings, state, "kept");
+  EXPECT_EQ(listLines(), (std::vector<std::string>{"@0F@ Info -kept"}));
+}
+
 }  // namespace
 }  // namespace kestran::testing
