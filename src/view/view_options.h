@@ -4,9 +4,11 @@
 #include <string_view>
 #include <vector>
 
+#include "core/board_list.h"
+
 namespace kestran {
 
-inline constexpr std::string_view kDefaultListName = "kestran.lst";
+inline constexpr std::string_view kDefaultListName = kListFileName;
 
 enum class ViewMode { kTerminal, kHtml, kHelp };
 

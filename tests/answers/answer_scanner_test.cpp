@@ -164,13 +164,13 @@ TEST_F(AnswersTest, InfoTextIsCutToSixtyNineCharacters) {
 TEST_F(AnswersTest, InfoLineEmptiesTheAnswerLine) {
   settings_.infoLineCount = 2;
   Text line = "[Ref:025] text";
-  examineAnswerLine(line, settings_, state_, entry_, list_);
+  (void)examineAnswerLine(line, settings_, entry_);
   EXPECT_EQ(line, "");
   line = "[Ref:026] text";
-  examineAnswerLine(line, settings_, state_, entry_, list_);
+  (void)examineAnswerLine(line, settings_, entry_);
   EXPECT_EQ(line, "[Ref:026] text");
   line = "[Ref:017] x";
-  examineAnswerLine(line, settings_, state_, entry_, list_);
+  (void)examineAnswerLine(line, settings_, entry_);
   EXPECT_EQ(line, "[Ref:017] x");
 }
 

@@ -8,8 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "answers/board_entry.h"
-#include "app/run_state.h"
+#include "list/board_entry.h"
 #include "list/list_file.h"
 #include "settings/list_settings.h"
 #include "support/test_support.h"
@@ -71,7 +70,7 @@ class ListTest : public ::testing::Test {
   TempDir dir;
   InDirectory in{dir.path()};
   ListSettings settings;
-  RunState state;
+  ListCounters counters;
   BoardEntry entry;
   ListFile list;
   TextFile adFile;
