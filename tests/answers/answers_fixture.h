@@ -19,20 +19,6 @@
 
 namespace kestran::testing {
 
-// The bytes split at CR LF; a last piece without one is kept as it is.
-inline std::vector<std::string> splitLines(const std::string& bytes,
-                                           std::string_view end = "\r\n") {
-  std::vector<std::string> lines;
-  std::size_t from = 0;
-  while (from < bytes.size()) {
-    std::size_t at = bytes.find(end, from);
-    if (at == std::string::npos) at = bytes.size();
-    lines.push_back(bytes.substr(from, at - from));
-    from = at + end.size();
-  }
-  return lines;
-}
-
 // A board's fields as the list shows them; any left out are empty.
 struct Listed {
   std::string name = {}, phone = {}, software = {}, baud = {};

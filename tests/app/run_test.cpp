@@ -23,7 +23,7 @@ TEST_F(RunTest, TwoRunsInARowLeaveIdenticalLists) {
 
 TEST_F(RunTest, EmptyDirectoryGivesTheTwoBlocksOnly) {
   ASSERT_EQ(run().exitCode, 0);
-  const std::vector<std::string> lines = splitAt(list(), "\r\n");
+  const std::vector<std::string> lines = splitLines(list(), "\r\n");
   // Eight lines of opening block and seven of closing block, and nothing
   // from any answer file; node 2's name "2" has no questionnaire number.
   ASSERT_EQ(lines.size(), 15u);
@@ -55,7 +55,7 @@ TEST_F(RunTest, FlagNamesTooLongStopTheRunAndLeaveNoList) {
     const RunResult result = run();
     EXPECT_EQ(result.exitCode, 0);
     EXPECT_FALSE(fileExists(dir_.file("kestran.lst")));
-    EXPECT_EQ(splitAt(result.output, "\n"),
+    EXPECT_EQ(splitLines(result.output, "\n"),
               std::vector<std::string>{std::string(kFlagStop)});
   }
 }
@@ -115,7 +115,7 @@ TEST_F(RunTest, QuestionnaireNumberComesFromTheNameInUseAtTheEnd) {
     SCOPED_TRACE(c.configured);
     writeSettings({{2, c.configured}, {15, c.nodeCount}});
     ASSERT_EQ(run().exitCode, 0);
-    const std::vector<std::string> lines = splitAt(list(), "\r\n");
+    const std::vector<std::string> lines = splitLines(list(), "\r\n");
     ASSERT_GE(lines.size(), 5u);
     EXPECT_EQ(lines[lines.size() - 5],
               "@0E@SysOp's... Press <Q> on the Main Menu, then fill out "

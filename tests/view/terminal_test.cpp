@@ -22,18 +22,6 @@ std::string quoted(const std::string& text) {
   return out + "'";
 }
 
-std::string outputOf(const std::string& command) {
-  std::string out;
-  FILE* pipe = popen(command.c_str(), "r");
-  if (pipe == nullptr) return out;
-  char chunk[4096];
-  std::size_t got;
-  while ((got = std::fread(chunk, 1, sizeof chunk, pipe)) > 0)
-    out.append(chunk, got);
-  pclose(pipe);
-  return out;
-}
-
 // A tmux server of our own with one 80x25 pane running `command`; the pane
 // stays after the command ends.
 struct Tmux {
@@ -49,7 +37,7 @@ struct Tmux {
 
   // The pane's history and screen, with tmux's escapes for the colours.
   std::string capture() {
-    return outputOf(tmux + "capture-pane -e -p -t view -S - -E -");
+    return commandOutput(tmux + "capture-pane -e -p -t view -S - -E -");
   }
   void sendKeys(const std::string& keys) {
     std::system((tmux + "send-keys -t view " + keys).c_str());
