@@ -70,16 +70,16 @@ void takeAnswer(std::string_view line, int width, Text& field) {
 
 }  // namespace
 
-Answer examineAnswerLine(Text& answerLine, const ListSettings& settings,
-                         BoardEntry& entry) {
+void examineAnswerLine(Text& answerLine, const ListSettings& settings,
+                       BoardEntry& entry, Answer& answer) {
   const int tag = tagNumber(answerLine);
-  Answer answer;
+  answer.kind = AnswerKind::kNothing;
   if (tag == kNameTag) {
     takeAnswer(answerLine, kNameWidth, entry.name);
     answer.kind = AnswerKind::kFieldTaken;
   }
   // Without information lines, nothing counts until a board has a name.
-  if (settings.infoLineCount == 0 && entry.name.empty()) return answer;
+  if (settings.infoLineCount == 0 && entry.name.empty()) return;
   if (tag >= kFirstFieldTag &&
       tag < kFirstFieldTag + static_cast<int>(kFieldTags.size())) {
     const FieldTag& field = kFieldTags[tag - kFirstFieldTag];
@@ -89,12 +89,13 @@ Answer examineAnswerLine(Text& answerLine, const ListSettings& settings,
     answer.kind = AnswerKind::kBoardClosed;
   } else if (tag >= kFirstInfoTag && tag < kFirstInfoTag + kInfoTagCount &&
              tag - kFirstInfoTag < settings.infoLineCount) {
-    // Cut out of the line itself, which is emptied after it anyway.
+    // Cut out of the line itself, whose text then changes places with the
+    // answer's old one, which is emptied.
     takeAnswer(answerLine, kInfoAnswerWidth, answerLine);
     answer.kind = AnswerKind::kInfoAnswer;
     answer.infoText.swap(answerLine);
+    answerLine.clear();
   }
-  return answer;
 }
 
 void startAnswerScan(AnswerScan& scan, const ListSettings& settings) {

@@ -19,16 +19,19 @@ enum class AnswerKind {
   kInfoAnswer,   // an information answer that infoLineCount admits
 };
 
+// One record serves a whole scan: an information answer's text moves
+// between it and the answer line with no copy and no allocation.
 struct Answer {
   AnswerKind kind = AnswerKind::kNothing;
   Text infoText;  // kInfoAnswer only: the answer, at most 69 characters
 };
 
-// Examines one answer line: takes a field into `entry`, or tells of a closed
-// board or an information answer. Empties `answerLine` after an information
-// answer, whose text moves into the result.
-Answer examineAnswerLine(Text& answerLine, const ListSettings& settings,
-                         BoardEntry& entry);
+// Examines one answer line and says in `answer` what it meant: takes a
+// field into `entry`, or tells of a closed board or an information answer.
+// Empties `answerLine` after an information answer, whose text moves into
+// `answer`.
+void examineAnswerLine(Text& answerLine, const ListSettings& settings,
+                       BoardEntry& entry, Answer& answer);
 
 // The answer files of every node, read one line after the other.
 struct AnswerScan {

@@ -36,6 +36,7 @@ struct Run {
   ListCounters counters;
   TextFile settingsFile;
   AnswerScan scan;
+  Answer answer;
   TextFile adFile;
 };
 
@@ -60,9 +61,9 @@ void showProgressScreen(Run& run) {
 // information lines from here.
 void scanAnswers(Run& run) {
   startAnswerScan(run.scan, run.settings);
+  Answer& answer = run.answer;
   while (nextAnswerLine(run.scan, run.console)) {
-    const Answer answer =
-        examineAnswerLine(run.scan.answerLine, run.settings, run.entry);
+    examineAnswerLine(run.scan.answerLine, run.settings, run.entry, answer);
     switch (answer.kind) {
       case AnswerKind::kNothing:
       case AnswerKind::kFieldTaken:

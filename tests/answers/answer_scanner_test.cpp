@@ -163,14 +163,15 @@ TEST_F(AnswersTest, InfoTextIsCutToSixtyNineCharacters) {
 
 TEST_F(AnswersTest, InfoLineEmptiesTheAnswerLine) {
   settings_.infoLineCount = 2;
+  Answer answer;
   Text line = "[Ref:025] text";
-  (void)examineAnswerLine(line, settings_, entry_);
+  examineAnswerLine(line, settings_, entry_, answer);
   EXPECT_EQ(line, "");
   line = "[Ref:026] text";
-  (void)examineAnswerLine(line, settings_, entry_);
+  examineAnswerLine(line, settings_, entry_, answer);
   EXPECT_EQ(line, "[Ref:026] text");
   line = "[Ref:017] x";
-  (void)examineAnswerLine(line, settings_, entry_);
+  examineAnswerLine(line, settings_, entry_, answer);
   EXPECT_EQ(line, "[Ref:017] x");
 }
 
@@ -215,10 +216,11 @@ TEST_F(AnswersTest, BoardsCanBeCollectedInsteadOfWritten) {
   write("answers.txt", {"[Ref:009] Alpha", "[Ref:010] 555-0100", "[Ref:013] Y",
                         "[Ref:017] x", "[Ref:012] 2400", "[Ref:017] x"});
   std::vector<BoardEntry> boards;
+  Answer answer;
   startAnswerScan(scan_, settings_);
   while (nextAnswerLine(scan_, console_)) {
-    if (examineAnswerLine(scan_.answerLine, settings_, entry_).kind ==
-        AnswerKind::kBoardClosed) {
+    examineAnswerLine(scan_.answerLine, settings_, entry_, answer);
+    if (answer.kind == AnswerKind::kBoardClosed) {
       boards.push_back(entry_);
       emptyFieldsButName(entry_);
     }

@@ -79,9 +79,9 @@ class AnswersTest : public ::testing::Test {
   // scanner finds, and gives the lines written to the list.
   std::vector<std::string> scan() {
     startAnswerScan(scan_, settings_);
+    Answer answer;
     while (nextAnswerLine(scan_, console_)) {
-      const Answer answer =
-          examineAnswerLine(scan_.answerLine, settings_, entry_);
+      examineAnswerLine(scan_.answerLine, settings_, entry_, answer);
       if (answer.kind == AnswerKind::kBoardClosed) {
         writeEntryLine(list_, settings_, counters_, entry_);
       } else if (answer.kind == AnswerKind::kInfoAnswer) {
@@ -93,7 +93,9 @@ class AnswersTest : public ::testing::Test {
 
   // Examines one line, as the scan does with a line it has read.
   Answer examine(std::string line) {
-    return examineAnswerLine(line, settings_, entry_);
+    Answer answer;
+    examineAnswerLine(line, settings_, entry_, answer);
+    return answer;
   }
 
   std::vector<std::string> listLines() {
