@@ -89,8 +89,8 @@ void examineAnswerLine(Text& answerLine, const ListSettings& settings,
     answer.kind = AnswerKind::kBoardClosed;
   } else if (tag >= kFirstInfoTag && tag < kFirstInfoTag + kInfoTagCount &&
              tag - kFirstInfoTag < settings.infoLineCount) {
-    // Cut out of the line itself, whose text then changes places with the
-    // answer's old one, which is emptied.
+    // Cut out of the line itself, which then trades its buffer for the
+    // record's and is left empty.
     takeAnswer(answerLine, kInfoAnswerWidth, answerLine);
     answer.kind = AnswerKind::kInfoAnswer;
     answer.infoText.swap(answerLine);
