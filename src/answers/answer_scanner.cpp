@@ -3,7 +3,6 @@
 #include <array>
 
 #include "core/failure_policy.h"
-#include "core/line_reading.h"
 #include "text/text_ops.h"
 
 namespace kestran {
@@ -68,34 +67,44 @@ void takeAnswer(std::string_view line, int width, Text& field) {
   passOver(midPart(line, kAnswerStart, width, field));
 }
 
-}  // namespace
-
-void examineAnswerLine(Text& answerLine, const ListSettings& settings,
-                       BoardEntry& entry, Answer& answer) {
-  const int tag = tagNumber(answerLine);
-  answer.kind = AnswerKind::kNothing;
+// Takes what the line holds and gives what it meant. A line carries one
+// tag, so a name line is done once the name is taken.
+AnswerKind takeAnswerLine(int tag, Text& answerLine,
+                          const ListSettings& settings, BoardEntry& entry,
+                          Text& infoText) {
   if (tag == kNameTag) {
     takeAnswer(answerLine, kNameWidth, entry.name);
-    answer.kind = AnswerKind::kFieldTaken;
+    return AnswerKind::kFieldTaken;
   }
   // Without information lines, nothing counts until a board has a name.
-  if (settings.infoLineCount == 0 && entry.name.empty()) return;
+  if (settings.infoLineCount == 0 && entry.name.empty()) {
+    return AnswerKind::kNothing;
+  }
   if (tag >= kFirstFieldTag &&
       tag < kFirstFieldTag + static_cast<int>(kFieldTags.size())) {
     const FieldTag& field = kFieldTags[tag - kFirstFieldTag];
     takeAnswer(answerLine, field.width, entry.*field.field);
-    answer.kind = AnswerKind::kFieldTaken;
-  } else if (tag == kEntryTag) {
-    answer.kind = AnswerKind::kBoardClosed;
-  } else if (tag >= kFirstInfoTag && tag < kFirstInfoTag + kInfoTagCount &&
-             tag - kFirstInfoTag < settings.infoLineCount) {
+    return AnswerKind::kFieldTaken;
+  }
+  if (tag == kEntryTag) return AnswerKind::kBoardClosed;
+  if (tag >= kFirstInfoTag && tag < kFirstInfoTag + kInfoTagCount &&
+      tag - kFirstInfoTag < settings.infoLineCount) {
     // Cut out of the line itself, which then trades its buffer for the
     // record's and is left empty.
     takeAnswer(answerLine, kInfoAnswerWidth, answerLine);
-    answer.kind = AnswerKind::kInfoAnswer;
-    answer.infoText.swap(answerLine);
+    infoText.swap(answerLine);
     answerLine.clear();
+    return AnswerKind::kInfoAnswer;
   }
+  return AnswerKind::kNothing;
+}
+
+}  // namespace
+
+void examineAnswerLine(Text& answerLine, const ListSettings& settings,
+                       BoardEntry& entry, Answer& answer) {
+  answer.kind = takeAnswerLine(tagNumber(answerLine), answerLine, settings,
+                               entry, answer.infoText);
 }
 
 void startAnswerScan(AnswerScan& scan, const ListSettings& settings) {
@@ -103,8 +112,8 @@ void startAnswerScan(AnswerScan& scan, const ListSettings& settings) {
   passOver(openForReading(scan.file, scan.nodes.answerFileName));
 }
 
-bool nextAnswerLine(AnswerScan& scan, TextConsole& console) {
-  LineRead read = readNextLine(scan.file, scan.answerLine);
+bool nextAnswerLineAfter(LineRead read, AnswerScan& scan,
+                         TextConsole& console) {
   for (;;) {
     switch (read) {
       case LineRead::kRead:

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "answers/node_sequence.h"
+#include "core/line_reading.h"
 #include "list/board_entry.h"
 #include "settings/list_settings.h"
 #include "text/text.h"
@@ -43,10 +44,17 @@ struct AnswerScan {
 // Puts the cursor at node 1 and opens its answer file.
 void startAnswerScan(AnswerScan& scan, const ListSettings& settings);
 
+// What nextAnswerLine does when the plain read gave no line.
+bool nextAnswerLineAfter(LineRead read, AnswerScan& scan, TextConsole& console);
+
 // Reads the next line into scan.answerLine, moving on to the next node's
 // file (nextNode) at every end of a file. A node file just opened is read
 // without an end test; a line that cannot be read is passed over. Gives
-// false when all nodes are done.
-bool nextAnswerLine(AnswerScan& scan, TextConsole& console);
+// false when all nodes are done. Inline, since it runs for every line; the
+// rest is out of line.
+inline bool nextAnswerLine(AnswerScan& scan, TextConsole& console) {
+  const LineRead read = readNextLine(scan.file, scan.answerLine);
+  return read == LineRead::kRead || nextAnswerLineAfter(read, scan, console);
+}
 
 }  // namespace kestran
