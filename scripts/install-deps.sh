@@ -3,7 +3,10 @@
 # any is missing. Needs root (or sudo) only when something must be installed.
 set -euo pipefail
 
-packages=(g++ cmake ninja-build libgtest-dev tmux util-linux)
+# ansilove draws the ANSI display file and libpng-dev reads its PNG back;
+# iconv (libc-bin) turns that file's CP437 into UTF-8 for tmux.
+packages=(g++ cmake ninja-build libgtest-dev tmux util-linux ansilove
+  libpng-dev libc-bin)
 if [ "${KESTRAN_WITH_FUZZ:-0}" = 1 ]; then
   packages+=(clang libclang-rt-14-dev clang-format)
 fi

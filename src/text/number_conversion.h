@@ -15,13 +15,13 @@ KESTRAN_RT_EXPORT Text numberText(std::int16_t value);
 // The legacy reading of a number from a text: &H/&O prefixes with 16/32-bit
 // wrap, blanks/tabs/LFs/CRs ignored inside decimal numbers, D or E exponents,
 // 18 significant digits, and type marks. A text that is no number gives 0.
-// Fails with 6 beyond the double range and with 13 for a % or & mark the
-// number does not qualify for; `out` keeps its value then.
+// Fails with kOverflow beyond the double range and with kTypeMismatch for a
+// % or & mark the number does not qualify for; `out` keeps its value then.
 [[nodiscard]] KESTRAN_RT_EXPORT ErrorCode textToNumber(std::string_view s,
                                                        double& out);
 
-// The nearest integer, ties to even. Fails with 6 outside -32768..32767;
-// `out` keeps its value then.
+// The nearest integer, ties to even. Fails with kOverflow outside
+// -32768..32767; `out` keeps its value then.
 [[nodiscard]] KESTRAN_RT_EXPORT ErrorCode toInt16(double x, std::int16_t& out);
 
 // toInt16 of textToNumber of s: the whole-number value of a settings line.

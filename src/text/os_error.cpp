@@ -5,6 +5,7 @@
 #include <cerrno>
 #include <string>
 
+#include "text/file_names.h"
 #include "text/os_file.h"
 
 namespace kestran {
@@ -12,9 +13,8 @@ namespace {
 
 // Whether the directory part of `path` names an existing directory.
 bool directoryOfExists(std::string_view path) {
-  std::size_t slash = path.rfind('/');
-  if (slash == std::string_view::npos) return true;  // the current directory
-  std::string directory(path.substr(0, slash == 0 ? 1 : slash));
+  if (path.find('/') == std::string_view::npos) return true;  // the current
+  const std::string directory = splitPath(path).directory;
   struct stat status {};
   return os::statPath(directory.c_str(), status) == 0 &&
          S_ISDIR(status.st_mode);
@@ -53,6 +53,18 @@ ErrorCode openingError(int osError, FileAction action, std::string_view path) {
   }
 }
 
+// Only a refusal of writing as well is a permission error; a file that is
+// missing (it could not be created) or otherwise refused is an access error.
+ErrorCode probingError(int osError) {
+  return osError == EACCES || osError == EPERM
+             ? ErrorCode::kPermissionDenied
+             : ErrorCode::kPathFileAccessError;
+}
+
+// A file whose bytes cannot be read refuses access, whatever the cause: a
+// kernel short of memory for the read has not used up the run's memory.
+ErrorCode readingError(int) { return ErrorCode::kPathFileAccessError; }
+
 ErrorCode writingError(int osError) {
   switch (osError) {
     case ENOSPC:
@@ -90,6 +102,10 @@ ErrorCode errorCodeFor(int osError, FileAction action, std::string_view path) {
     case FileAction::kOpeningForReading:
     case FileAction::kOpeningForAppending:
       return openingError(osError, action, path);
+    case FileAction::kProbingWriteAccess:
+      return probingError(osError);
+    case FileAction::kReading:
+      return readingError(osError);
     case FileAction::kWriting:
     case FileAction::kClosing:
       return writingError(osError);

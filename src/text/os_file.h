@@ -6,10 +6,10 @@
 
 #include <cstddef>
 
-// The only place where the run-time talks to the file system. Each call
-// returns what the system call returns (-1 with errno set on failure) after
-// retrying interruptions, so that every file access of the run can be
-// counted, and failed, at one spot.
+// The only place where the run-time talks to the file system and the
+// screen. Each call returns what the system call returns (-1 with errno set
+// on failure) after retrying interruptions. Each first asks the fault hook
+// (fault_hook.h) whether to fail, so that the tests can fail any of them.
 namespace kestran::os {
 
 [[nodiscard]] int openFile(const char* path, int flags, mode_t mode = 0);

@@ -25,12 +25,8 @@ constexpr std::size_t kOneWriteRoom = 256;
 // Straight to the descriptor, no buffering; a closed, full or vanished
 // output only loses the bytes.
 void writeBytes(const TextConsole& console, std::string_view bytes) {
-  while (!bytes.empty()) {
-    ssize_t done = ::write(console.descriptor, bytes.data(), bytes.size());
-    if (done < 0 && errno == EINTR) continue;
-    if (done <= 0) return;
-    bytes.remove_prefix(static_cast<std::size_t>(done));
-  }
+  std::size_t written = 0;
+  (void)os::writeFile(console.descriptor, bytes.data(), bytes.size(), written);
 }
 
 // A closed output must stay taken: the next file the run opens would get its
@@ -46,12 +42,16 @@ void keepTaken(int descriptor) {
 
 }  // namespace
 
+bool isSmartTerminal(int descriptor) {
+  if (::isatty(descriptor) != 1) return false;
+  const char* term = std::getenv("TERM");
+  return term != nullptr && *term != '\0' &&
+         std::string_view(term) != kDumbTerminal;
+}
+
 TextConsole openConsole(int descriptor) {
   keepTaken(descriptor);
-  const char* term = std::getenv("TERM");
-  bool smart = ::isatty(descriptor) == 1 && term != nullptr && *term != '\0' &&
-               std::string_view(term) != kDumbTerminal;
-  return TextConsole{descriptor, smart, 1};
+  return TextConsole{descriptor, isSmartTerminal(descriptor), 1};
 }
 
 void clearScreen(TextConsole& console) {

@@ -6,17 +6,21 @@
 
 namespace kestran {
 
-// The screen. On a terminal (isatty and TERM not "dumb") it speaks
-// ANSI/VT100; otherwise (a log, a pipe) it writes plain lines with no escape
-// codes. Nothing here ever fails or stops the run: a closed or full output
-// only loses its bytes.
+// Whether `descriptor` is a terminal that understands ANSI/VT100 escapes: a
+// terminal whose TERM is set, not empty and not "dumb". The one test for
+// every program that writes to a screen.
+[[nodiscard]] KESTRAN_RT_EXPORT bool isSmartTerminal(int descriptor);
+
+// The screen. On a smart terminal it speaks ANSI/VT100; otherwise (a log, a
+// pipe) it writes plain lines with no escape codes. Nothing here ever fails
+// or stops the run: a closed or full output only loses its bytes.
 struct TextConsole {
   int descriptor = 1;
   bool smart = false;
   int row = 1;  // the cursor's row, counted from 1
 };
 
-// Decides once, from `descriptor` and TERM, which form to speak.
+// Decides once, with isSmartTerminal, which form to speak.
 KESTRAN_RT_EXPORT TextConsole openConsole(int descriptor = 1);
 
 // Every row blank, cursor at row 1, column 1. Plain form: writes nothing.

@@ -1,33 +1,30 @@
 #include "text/text_file.h"
 
 #include <fcntl.h>
-#include <fnmatch.h>
 #include <sys/stat.h>
 
 #include <algorithm>
-#include <bit>
 #include <cerrno>
-#include <climits>
-#include <cstdint>
 #include <cstring>
 #include <new>
 #include <string>
 #include <utility>
-#include <vector>
 
+#include "text/file_names.h"
+#include "text/line_scan.h"
 #include "text/os_error.h"
 #include "text/os_file.h"
 
 namespace kestran {
 namespace {
 
-constexpr unsigned char kNul = 0;
-constexpr unsigned char kLf = 10;
-constexpr unsigned char kCr = 13;
-constexpr unsigned char kCtrlZ = 26;  // the DOS end mark
+using line_scan::findCrNulOrCtrlZ;
+using line_scan::kCr;
+using line_scan::kCtrlZ;
+using line_scan::kLf;
+using line_scan::kNul;
+
 constexpr std::string_view kLineEnd = "\r\n";
-constexpr char kAnyRun = '*';  // the pattern characters of a name
-constexpr char kAnyOne = '?';
 // A text holds at most kMaxTextLength bytes; a line read must leave room.
 constexpr std::size_t kMaxLineLength = kMaxTextLength - 1;
 static_assert(kBufferSize <= kMaxLineLength,
@@ -58,28 +55,6 @@ struct OpenedDescriptor {
   int release() { return std::exchange(descriptor, -1); }
 };
 
-struct PathParts {
-  std::string directory;
-  std::string base;
-};
-
-PathParts splitPath(std::string_view path) {
-  std::size_t slash = path.rfind('/');
-  if (slash == std::string_view::npos) return {".", std::string(path)};
-  return {std::string(path.substr(0, slash == 0 ? 1 : slash)),
-          std::string(path.substr(slash + 1))};
-}
-
-std::string joinPath(const std::string& directory, const std::string& base) {
-  return directory == "/" ? directory + base : directory + "/" + base;
-}
-
-bool isPatternCharacter(char c) { return c == kAnyRun || c == kAnyOne; }
-
-bool hasPattern(std::string_view name) {
-  return std::any_of(name.begin(), name.end(), isPatternCharacter);
-}
-
 ErrorCode checkOpeningName(std::string_view name) {
   if (name.empty()) return ErrorCode::kBadFileNameOrNumber;
   // A NUL would cut the name short at the system call.
@@ -89,61 +64,25 @@ ErrorCode checkOpeningName(std::string_view name) {
   return ErrorCode::kNone;
 }
 
-bool sameIgnoringCase(std::string_view a, std::string_view b) {
-  auto lower = [](char c) {
-    return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
-  };
-  return a.size() == b.size() &&
-         std::equal(a.begin(), a.end(), b.begin(),
-                    [&](char x, char y) { return lower(x) == lower(y); });
-}
-
-// Operators copy their directories from DOS, where VAZUVO.CFG and vazuvo.cfg
-// are one name: opens the ordinary file whose name differs from `path` only
-// in ASCII case, the byte-wise smallest of them when there are several.
-// Gives -1 with errno ENOENT when there is none.
-int openCaseVariant(const std::string& path) {
-  PathParts parts = splitPath(path);
-  std::vector<std::string> candidates;
-  if (DIR* directory = os::openDirectory(parts.directory.c_str())) {
-    while (dirent* entry = os::readDirectory(directory)) {
-      if (sameIgnoringCase(entry->d_name, parts.base)) {
-        candidates.emplace_back(entry->d_name);
-      }
-    }
-    (void)os::closeDirectory(directory);
-  }
-  std::sort(candidates.begin(), candidates.end());
-  for (const std::string& candidate : candidates) {
-    std::string candidatePath = joinPath(parts.directory, candidate);
-    struct stat status {};
-    if (os::statPath(candidatePath.c_str(), status) == 0 &&
-        S_ISREG(status.st_mode)) {
-      return os::openFile(candidatePath.c_str(), kReadingFlags);
-    }
-  }
-  errno = ENOENT;
-  return -1;
-}
-
-// An opening for appending refused for access: a file that could be written
-// but not read, or a missing file that cannot be created, is an access error
-// (75); a file that refuses writing as well is a permission error (70).
+// An opening for appending refused for access: whether the file refuses
+// writing too tells a permission error from an access error.
 ErrorCode appendingRefusal(const std::string& path) {
   OpenedDescriptor probe;
   probe.descriptor = os::openFile(path.c_str(), kWriteOnlyFlags);
-  if (probe.descriptor < 0 && (errno == EACCES || errno == EPERM)) {
-    return ErrorCode::kPermissionDenied;
-  }
-  return ErrorCode::kPathFileAccessError;
+  // Writable but not readable: the run cannot append to what it cannot read.
+  if (probe.descriptor >= 0) return ErrorCode::kPathFileAccessError;
+  return errorCodeFor(errno, FileAction::kProbingWriteAccess);
 }
 
 // Opens `path` for reading and writing, creating it when it is missing.
+// Follows a link, and opens a file that is there already.
 ErrorCode openReadWrite(const std::string& path, OpenedDescriptor& opened) {
   opened.descriptor = os::openFile(path.c_str(), kAppendingFlags, kNewFileMode);
   if (opened.descriptor >= 0) return ErrorCode::kNone;
-  if (errno == EACCES || errno == EPERM) return appendingRefusal(path);
-  return errorCodeFor(errno, FileAction::kOpeningForAppending, path);
+  const ErrorCode failure =
+      errorCodeFor(errno, FileAction::kOpeningForAppending, path);
+  return failure == ErrorCode::kPermissionDenied ? appendingRefusal(path)
+                                                 : failure;
 }
 
 void ensureBuffer(TextFile& file) {
@@ -162,21 +101,15 @@ ErrorCode refuseUnlessOrdinary(int descriptor) {
                                  : ErrorCode::kPathFileAccessError;
 }
 
-// Takes the descriptor of a file just opened; its name is in place.
-void startOpen(TextFile& file, int descriptor, FileMode mode) {
+// Puts the handle in `mode` on `descriptor` (-1 once closed) with nothing
+// buffered; its name is in place. The name of a file closed after
+// appending stays for its reopening.
+void startAfresh(TextFile& file, int descriptor, FileMode mode) {
+  if (mode == FileMode::kClosed && file.mode != FileMode::kAppending) {
+    file.name.clear();
+  }
   file.descriptor = descriptor;
   file.mode = mode;
-  file.bufferCount = 0;
-  file.bufferPosition = 0;
-  file.ended = false;
-  file.pendingLine.clear();
-}
-
-void resetClosed(TextFile& file) {
-  // The name of a file closed after appending stays for its reopening.
-  if (file.mode != FileMode::kAppending) file.name.clear();
-  file.descriptor = -1;
-  file.mode = FileMode::kClosed;
   file.bufferCount = 0;
   file.bufferPosition = 0;
   file.ended = false;
@@ -210,41 +143,6 @@ int peekByte(TextFile& file) {
     return kNoByte;
   }
   return byte;
-}
-
-// Whether a byte needs a rule of its own in a line being read; every other
-// byte, LF included, simply joins the line.
-bool endsRun(unsigned char byte) {
-  return byte <= kCtrlZ && (byte == kCr || byte == kNul || byte == kCtrlZ);
-}
-
-// A run is scanned a word at a time: subtracting Ctrl-Z + 1 from every byte
-// of a word marks the high bit of the first byte below it, which is the only
-// kind of byte that can have a rule (later marks may be false).
-constexpr std::size_t kWordBytes = sizeof(std::uint64_t);
-constexpr std::uint64_t kEveryByte = 0x0101010101010101;  // 1 in each byte
-constexpr std::uint64_t kHighBits = kEveryByte * 0x80;
-constexpr std::uint64_t kRuleBound = kEveryByte * (kCtrlZ + 1);
-
-// The first byte from `at` on that has a rule, or `end`.
-const unsigned char* runEnd(const unsigned char* at, const unsigned char* end) {
-  // "First" is the lowest byte of the word only on a little-endian machine.
-  if constexpr (std::endian::native == std::endian::little) {
-    while (static_cast<std::size_t>(end - at) >= kWordBytes) {
-      std::uint64_t word;
-      std::memcpy(&word, at, kWordBytes);
-      const std::uint64_t marks = (word - kRuleBound) & ~word & kHighBits;
-      if (marks == 0) {
-        at += kWordBytes;
-        continue;
-      }
-      at += static_cast<unsigned>(std::countr_zero(marks)) / CHAR_BIT;
-      if (endsRun(*at)) return at;
-      ++at;  // a tab, an LF or another plain control byte
-    }
-  }
-  while (at != end && !endsRun(*at)) ++at;
-  return at;
 }
 
 // Adds bytes to the line being read, unless the line has already failed.
@@ -306,7 +204,7 @@ ErrorCode cutAtEndMark(TextFile& file, int descriptor, off_t length) {
   off_t from = std::max<off_t>(0, length - kEndMarkWindow);
   ssize_t got = os::readFileAt(descriptor, file.buffer.get(),
                                static_cast<std::size_t>(length - from), from);
-  if (got < 0) return ErrorCode::kPathFileAccessError;
+  if (got < 0) return errorCodeFor(errno, FileAction::kReading);
   const unsigned char* begin = file.buffer.get();
   const unsigned char* mark = std::find(begin, begin + got, kCtrlZ);
   if (mark == begin + got) return ErrorCode::kNone;
@@ -324,9 +222,10 @@ ErrorCode openReading(TextFile& file, std::string_view name) {
     ensureBuffer(file);
     std::string path(name);
     OpenedDescriptor opened;
+    // Follows a link, wherever it points.
     opened.descriptor = os::openFile(path.c_str(), kReadingFlags);
     if (opened.descriptor < 0 && errno == ENOENT) {
-      opened.descriptor = openCaseVariant(path);
+      opened.descriptor = openCaseVariant(path, kReadingFlags);
     }
     if (opened.descriptor < 0) {
       return errorCodeFor(errno, FileAction::kOpeningForReading, path);
@@ -336,7 +235,7 @@ ErrorCode openReading(TextFile& file, std::string_view name) {
       return refused;
     }
     file.name.assign(name);  // may throw: `opened` still closes the file
-    startOpen(file, opened.release(), FileMode::kReading);
+    startAfresh(file, opened.release(), FileMode::kReading);
     return ErrorCode::kNone;
   } catch (const std::bad_alloc&) {
     return ErrorCode::kOutOfMemory;
@@ -371,7 +270,7 @@ ErrorCode openAppending(TextFile& file, std::string_view name,
       }
     }
     file.name.assign(name);  // may throw: `opened` still closes the file
-    startOpen(file, opened.release(), FileMode::kAppending);
+    startAfresh(file, opened.release(), FileMode::kAppending);
     return ErrorCode::kNone;
   } catch (const std::bad_alloc&) {
     return ErrorCode::kOutOfMemory;
@@ -387,7 +286,7 @@ ErrorCode reopenAppending(TextFile& file) {
         failure != ErrorCode::kNone) {
       return failure;
     }
-    startOpen(file, opened.release(), FileMode::kAppending);
+    startAfresh(file, opened.release(), FileMode::kAppending);
     return ErrorCode::kNone;
   } catch (const std::bad_alloc&) {
     return ErrorCode::kOutOfMemory;
@@ -441,7 +340,7 @@ ErrorCode readLine(TextFile& file, Text& line) {
   {
     const unsigned char* begin = file.buffer.get() + file.bufferPosition;
     const unsigned char* end = file.buffer.get() + file.bufferCount;
-    const unsigned char* stop = runEnd(begin, end);
+    const unsigned char* stop = findCrNulOrCtrlZ(begin, end);
     if (stop != end && *stop == kCr && (stop == begin || stop[-1] != kLf)) {
       ErrorCode result = ErrorCode::kNone;
       try {
@@ -464,7 +363,7 @@ ErrorCode readLine(TextFile& file, Text& line) {
     unsigned char* buffer = file.buffer.get();
     const unsigned char* begin = buffer + file.bufferPosition;
     const unsigned char* end = buffer + file.bufferCount;
-    const unsigned char* stop = runEnd(begin, end);
+    const unsigned char* stop = findCrNulOrCtrlZ(begin, end);
     if (stop != begin) {
       // An LF alone, or LF CR, is part of the line (Unix and odd editors).
       appendToLine(file, begin, static_cast<std::size_t>(stop - begin),
@@ -546,7 +445,7 @@ ErrorCode closeFile(TextFile& file) {
   }
   int closed = os::closeFile(file.descriptor);
   int closeError = errno;
-  resetClosed(file);
+  startAfresh(file, -1, FileMode::kClosed);
   return closed == 0 ? ErrorCode::kNone
                      : errorCodeFor(closeError, FileAction::kClosing);
 }
@@ -559,61 +458,6 @@ ErrorCode closeAllFiles(std::initializer_list<TextFile*> files) {
     if (first == ErrorCode::kNone) first = failure;
   }
   return first;
-}
-
-ErrorCode deleteFiles(std::string_view name) {
-  if (name.empty() || name.find('\0') != std::string_view::npos) {
-    return ErrorCode::kFileNotFound;
-  }
-  try {
-    PathParts parts = splitPath(name);
-    if (!hasPattern(parts.base)) {
-      std::string path(name);
-      struct stat status {};
-      if (os::statLink(path.c_str(), status) != 0) {
-        return errorCodeFor(errno, FileAction::kDeleting);
-      }
-      if (S_ISDIR(status.st_mode)) return ErrorCode::kFileNotFound;
-      if (os::unlinkFile(path.c_str()) != 0) {
-        return errorCodeFor(errno, FileAction::kDeleting);
-      }
-      return ErrorCode::kNone;
-    }
-    // Only * and ? are pattern characters: a [ or \ in the name is itself.
-    std::string pattern;
-    for (char c : parts.base) {
-      if (c == '[' || c == '\\') pattern.push_back('\\');
-      pattern.push_back(c);
-    }
-    std::vector<std::string> matches;
-    DIR* directory = os::openDirectory(parts.directory.c_str());
-    if (directory == nullptr) {
-      return errorCodeFor(errno, FileAction::kDeleting);
-    }
-    while (dirent* entry = os::readDirectory(directory)) {
-      // Hidden entries (and . and ..) never match.
-      if (entry->d_name[0] != '.' &&
-          fnmatch(pattern.c_str(), entry->d_name, 0) == 0) {
-        matches.emplace_back(entry->d_name);
-      }
-    }
-    (void)os::closeDirectory(directory);
-    bool deletedAny = false;
-    for (const std::string& match : matches) {
-      std::string path = joinPath(parts.directory, match);
-      struct stat status {};
-      if (os::statLink(path.c_str(), status) != 0 || !S_ISREG(status.st_mode)) {
-        continue;
-      }
-      if (os::unlinkFile(path.c_str()) != 0) {
-        return errorCodeFor(errno, FileAction::kDeleting);
-      }
-      deletedAny = true;
-    }
-    return deletedAny ? ErrorCode::kNone : ErrorCode::kFileNotFound;
-  } catch (const std::bad_alloc&) {
-    return ErrorCode::kOutOfMemory;
-  }
 }
 
 }  // namespace kestran

@@ -7,6 +7,7 @@
 
 #include "kestran_rt_export.h"
 #include "text/error_code.h"
+#include "text/file_names.h"  // deleteFiles, beside the handle's operations
 #include "text/text.h"
 
 namespace kestran {
@@ -49,18 +50,21 @@ KESTRAN_RT_EXPORT bool isOpen(const TextFile& file);
 // Opens the existing ordinary file `name` for reading. When no file has that
 // exact name, the one ordinary file of its directory whose name matches it
 // ignoring ASCII case is opened instead (operators copy directories from
-// DOS). Fails with 55 when `file` is open, 52 for an empty name, 64 for a
-// name with * or ? or an otherwise malformed one, 53 when the file does not
-// exist, 76 when its directory does not exist, 70/75 when access is refused
-// or the name is not an ordinary file, 7 without memory for the buffer. On
-// failure `file` stays closed.
+// DOS). Fails with kFileAlreadyOpen when `file` is open,
+// kBadFileNameOrNumber for an empty name, kBadFileName for a name with * or ?
+// or an otherwise malformed one, kFileNotFound when the file does not exist,
+// kPathNotFound when its directory does not exist, kPermissionDenied or
+// kPathFileAccessError when access is refused or the name is not an ordinary
+// file, kOutOfMemory without memory for the buffer. On failure `file` stays
+// closed.
 [[nodiscard]] KESTRAN_RT_EXPORT ErrorCode openForReading(TextFile& file,
                                                          std::string_view name);
 
 // Opens `name` for appending, creating an empty file when it is missing;
 // writing starts as `start` says. Fails as openForReading does, except that a
-// missing file is created: 75 when it cannot be created, 67 when the
-// directory has no room for another entry. On failure `file` stays closed.
+// missing file is created: kPathFileAccessError when it cannot be created or
+// can be written but not read, kTooManyFiles when the directory has no room
+// for another entry. On failure `file` stays closed.
 // Reopening with kAfterLastByte the name `file` was last appending to only
 // opens it: the name and the kind of file were checked at that opening.
 [[nodiscard]] KESTRAN_RT_EXPORT ErrorCode
@@ -68,26 +72,28 @@ openForAppending(TextFile& file, std::string_view name,
                  AppendStart start = AppendStart::kAtEndMark);
 
 // Sets `ended` to whether nothing but a Ctrl-Z (and what follows it) or
-// nothing at all remains. Consumes nothing. Fails with 52 when the file is
-// not open for reading; `ended` keeps its value then.
+// nothing at all remains. Consumes nothing. Fails with kBadFileNameOrNumber
+// when the file is not open for reading; `ended` keeps its value then.
 [[nodiscard]] KESTRAN_RT_EXPORT ErrorCode atEnd(TextFile& file, bool& ended);
 
 // Reads the next line into `line`: CR LF or a lone CR ends it, an LF (or LF
 // CR) stays inside it, NUL bytes are dropped, Ctrl-Z ends the file. Fails
-// with 52 when not open for reading, 62 at the end, 5 for a line of 32,767
-// bytes or more (which is skipped whole: the next read starts after it), 14
-// without memory for the line. On failure `line` keeps its text.
+// with kBadFileNameOrNumber when not open for reading, kInputPastEnd at the
+// end, kIllegalFunctionCall for a line of kMaxTextLength bytes or more (which
+// is skipped whole: the next read starts after it), kOutOfTextSpace without
+// memory for the line. On failure `line` keeps its text.
 [[nodiscard]] KESTRAN_RT_EXPORT ErrorCode readLine(TextFile& file, Text& line);
 
-// Appends `text` and CR LF. Fails with 52 when not open for appending, 61
-// when the disk is full, 70/75 when the write is refused; the bytes that
-// could not be written are lost.
+// Appends `text` and CR LF. Fails with kBadFileNameOrNumber when not open
+// for appending, kDiskFull when the disk is full, kPermissionDenied or
+// kPathFileAccessError when the write is refused; the bytes that could not
+// be written are lost.
 [[nodiscard]] KESTRAN_RT_EXPORT ErrorCode writeLine(TextFile& file,
                                                     std::string_view text);
 
 // Appends the parts one after the other and CR LF, as one line, with no text
-// built for it. Fails with 5, writing nothing, when the parts together exceed
-// kMaxTextLength bytes; otherwise as writeLine does.
+// built for it. Fails with kIllegalFunctionCall, writing nothing, when the
+// parts together exceed kMaxTextLength bytes; otherwise as writeLine does.
 [[nodiscard]] KESTRAN_RT_EXPORT ErrorCode
 writeLineParts(TextFile& file, std::initializer_list<std::string_view> parts);
 
@@ -99,11 +105,5 @@ writeLineParts(TextFile& file, std::initializer_list<std::string_view> parts);
 // closeFile on each; gives the first failure, after trying them all.
 [[nodiscard]] KESTRAN_RT_EXPORT ErrorCode
 closeAllFiles(std::initializer_list<TextFile*> files);
-
-// Deletes the ordinary files that `name` matches; its last part may hold *
-// and ?. A name without them deletes at most that one file. Fails with 53
-// when nothing matches (also when the directory is missing), 75 when a
-// matching file cannot be deleted (the rest then stay).
-[[nodiscard]] KESTRAN_RT_EXPORT ErrorCode deleteFiles(std::string_view name);
 
 }  // namespace kestran

@@ -9,25 +9,28 @@
 
 namespace kestran {
 
-// Every operation leaves `out` untouched when it fails.
+// Every operation leaves `out` untouched when it fails. Memory running out
+// is no error code here: std::bad_alloc leaves the operation.
 
-// out = the parts one after the other. Fails with 5 when the result would
-// exceed kMaxTextLength bytes.
+// out = the parts one after the other. Fails with kIllegalFunctionCall when
+// the result would exceed kMaxTextLength bytes.
 [[nodiscard]] KESTRAN_RT_EXPORT ErrorCode
 joinTexts(std::initializer_list<std::string_view> parts, Text& out);
 
 // out = the first n bytes of s (all of s when n reaches its length).
-// Fails with 5 when n is below 0.
+// Fails with kIllegalFunctionCall when n is below 0.
 [[nodiscard]] KESTRAN_RT_EXPORT ErrorCode leftPart(std::string_view s, int n,
                                                    Text& out);
 
 // out = at most n bytes of s from position start (counted from 1); empty when
-// start lies beyond the end. Fails with 5 when start < 1 or n < 0.
+// start lies beyond the end. Fails with kIllegalFunctionCall when start < 1
+// or n < 0.
 [[nodiscard]] KESTRAN_RT_EXPORT ErrorCode midPart(std::string_view s, int start,
                                                   int n, Text& out);
 
 // out = n copies of the byte given by the low eight bits of code.
-// Fails with 5 when n is below 0 (or beyond kMaxTextLength).
+// Fails with kIllegalFunctionCall when n is below 0 (or beyond
+// kMaxTextLength).
 [[nodiscard]] KESTRAN_RT_EXPORT ErrorCode repeatChar(int n, int code,
                                                      Text& out);
 

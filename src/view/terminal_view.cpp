@@ -1,6 +1,6 @@
 #include "view/terminal_view.h"
 
-#include <array>
+#include "view/ansi_codes.h"
 
 namespace kestran {
 namespace {
@@ -10,20 +10,15 @@ constexpr std::string_view kResetEscape = "\x1b[0m";
 constexpr std::string_view kClearScreenEscape = "\x1b[H\x1b[2J";
 constexpr std::string_view kEraseRowEscape = "\r\x1b[K";
 
-// The PC orders its colours black, blue, green, cyan, red, magenta, brown,
-// light grey; the terminal black, red, green, yellow, blue, magenta, cyan,
-// white. Entry n is the terminal's number for PC colour n.
 constexpr unsigned kBasicColours = 8;
-constexpr std::array<unsigned, kBasicColours> kTerminalColour = {0, 4, 2, 6,
-                                                                 1, 5, 3, 7};
 constexpr unsigned kForegroundBase = 30;
 constexpr unsigned kBrightForegroundBase = 90;
 constexpr unsigned kBackgroundBase = 40;
 constexpr unsigned kBrightBackgroundBase = 100;
 
 unsigned terminalNumber(unsigned pcColour, unsigned base, unsigned brightBase) {
-  if (pcColour < kBasicColours) return base + kTerminalColour[pcColour];
-  return brightBase + kTerminalColour[pcColour - kBasicColours];
+  return (pcColour < kBasicColours ? base : brightBase) +
+         ansiColourIndex(pcColour);
 }
 
 void appendText(TerminalView& view, const Cp437Table& table,

@@ -5,26 +5,37 @@
 #include <vector>
 
 #include "core/board_list.h"
+#include "view/host_form.h"
 
 namespace kestran {
 
 inline constexpr std::string_view kDefaultListName = kListFileName;
 
-enum class ViewMode { kTerminal, kHtml, kHelp };
+// kHostForm: one of the display-file forms of `dialect`.
+enum class ViewMode { kTerminal, kHtml, kHostForm, kHelp };
 
 // What is wrong with a command line; kNone when nothing is.
-enum class ArgumentProblem { kNone, kUnknownOption, kTooManyFiles };
+enum class ArgumentProblem {
+  kNone,
+  kUnknownOption,
+  kTooManyFiles,
+  kTwoForms,          // two output forms asked for
+  kSauceWithoutAnsi,  // --sauce without --ans
+};
 
 struct ViewOptions {
   ViewMode mode = ViewMode::kTerminal;
+  HostDialect dialect = HostDialect::kAnsi;  // kHostForm only
+  bool sauce = false;  // a SAUCE record after the ANSI form
   std::string fileName{kDefaultListName};
   ArgumentProblem problem = ArgumentProblem::kNone;
   std::string offending;  // the argument that caused `problem`
 };
 
-// Reads `kestran-view [--html] [FILE]`, `--help` (or `-h`); "--" ends the
-// options, so that a list named "--html" can be shown. Stops at the first
-// problem and at --help.
+// Reads `kestran-view [FORM] [FILE]`, FORM one of --html, --ans (with
+// --sauce), --utf8-ans, --pipe, --ctrl-a and --plain, or `--help` (or
+// `-h`); "--" ends the options, so that a list named "--html" can be shown.
+// Stops at the first problem and at --help.
 ViewOptions parseArguments(const std::vector<std::string_view>& arguments);
 
 // The usage text that --help prints.

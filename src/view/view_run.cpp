@@ -1,5 +1,6 @@
 #include "view/view_run.h"
 
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -8,10 +9,13 @@
 #include <filesystem>
 #include <string>
 
+#include "text/text_console.h"
 #include "text/text_file.h"
 #include "view/cp437.h"
+#include "view/host_form.h"
 #include "view/html_page.h"
 #include "view/key_wait.h"
+#include "view/sauce_record.h"
 #include "view/terminal_view.h"
 
 namespace kestran {
@@ -82,12 +86,13 @@ std::string openProblem(ErrorCode code, const std::string& name) {
   }
 }
 
-// Where a list line goes: one of the two forms.
+// Where a list line goes: one of the forms.
 struct Renderer {
   ViewMode mode = ViewMode::kTerminal;
   const Cp437Table* table = nullptr;
   TerminalView terminal;
   HtmlPage page;
+  HostForm host;
   KeySource keys;  // waited on at pauses; none when nobody can answer
 };
 
@@ -95,6 +100,10 @@ struct Renderer {
 bool showLine(Renderer& renderer, std::string_view line, Output& output) {
   if (renderer.mode == ViewMode::kHtml) {
     renderHtmlLine(renderer.page, *renderer.table, line, output.pending);
+    return true;
+  }
+  if (renderer.mode == ViewMode::kHostForm) {
+    renderHostLine(renderer.host, *renderer.table, line, output.pending);
     return true;
   }
   if (renderer.keys.descriptor < 0) {
@@ -121,15 +130,23 @@ bool showLine(Renderer& renderer, std::string_view line, Output& output) {
   return true;
 }
 
-bool escapesWanted() {
-  const char* term = std::getenv("TERM");
-  return term != nullptr && std::string_view(term) != "dumb";
-}
-
 // The title of the page: the list's own file name.
 std::string_view baseName(std::string_view path) {
   std::size_t slash = path.find_last_of('/');
   return slash == std::string_view::npos ? path : path.substr(slash + 1);
+}
+
+// The record names the board (the list's file name when no title line
+// says which) and is dated with the list.
+void appendSauceFor(const HostForm& host, const std::string& fileName,
+                    std::string& out) {
+  struct stat status {};
+  SauceRecord record;
+  record.title = host.boardName ? *host.boardName : baseName(fileName);
+  record.date = stat(fileName.c_str(), &status) == 0 ? status.st_mtime : 0;
+  record.dataSize = host.bytesWritten;
+  record.lineCount = host.lineCount;
+  appendSauce(record, out);
 }
 
 }  // namespace
@@ -150,11 +167,12 @@ int runViewer(const ViewOptions& options) {
   Renderer renderer;
   renderer.mode = options.mode;
   renderer.table = &table;
+  renderer.host.dialect = options.dialect;
   Output output;
   if (options.mode == ViewMode::kHtml) {
     beginHtmlPage(table, baseName(options.fileName), output.pending);
   } else if (isatty(STDOUT_FILENO)) {
-    renderer.terminal.escapes = escapesWanted();
+    renderer.terminal.escapes = isSmartTerminal(STDOUT_FILENO);
     renderer.keys = openKeySource();
   }
 
@@ -189,6 +207,9 @@ int runViewer(const ViewOptions& options) {
   if (options.mode == ViewMode::kHtml && status != kExitStopped) {
     endHtmlPage(renderer.page, output.pending);
   }
+  if (options.sauce && status != kExitStopped) {
+    appendSauceFor(renderer.host, options.fileName, output.pending);
+  }
   flush(output);
   closeKeySource(renderer.keys);
   [[maybe_unused]] ErrorCode ignored = closeFile(list);
@@ -211,6 +232,13 @@ int viewMain(int argc, const char* const* argv) {
     case ArgumentProblem::kTooManyFiles:
       complain("one list at a time: '" + options.offending +
                "' is one too many (see kestran-view --help)");
+      return kExitUsage;
+    case ArgumentProblem::kTwoForms:
+      complain("one output form at a time: '" + options.offending +
+               "' is one too many (see kestran-view --help)");
+      return kExitUsage;
+    case ArgumentProblem::kSauceWithoutAnsi:
+      complain("--sauce goes with --ans (see kestran-view --help)");
       return kExitUsage;
     case ArgumentProblem::kNone:
       break;

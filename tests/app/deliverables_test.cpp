@@ -2,6 +2,8 @@
 #include <filesystem>
 
 #include "app/board_fixture.h"
+#include "support/fault_support.h"
+#include "support/os_calls.h"
 
 namespace kestran::testing {
 namespace {
@@ -61,6 +63,27 @@ TEST(DeliverablesTest, OnlyTheRuntimeProgramNeedsTheSharedLibrary) {
   EXPECT_NE(kestran.find("There is no dynamic section"), std::string::npos)
       << kestran;
   EXPECT_EQ(kestran.find("(NEEDED)"), std::string::npos) << kestran;
+}
+
+TEST(DeliverablesTest, OnlyTheFaultyProgramCarriesTheFaultSeam) {
+  // The seam's environment variable and the name it reports allocations by.
+  const std::string_view marks[] = {"KESTRAN_FAULT", kAllocationName};
+  const fs::path library =
+      fs::path(kKestranRtm).parent_path() / "../lib/libkestran-rt.so";
+  ASSERT_TRUE(fs::exists(library)) << library;
+  for (const std::string& shipped :
+       {kKestran, kKestranRtm, fs::canonical(library).string()}) {
+    const std::string bytes = readFile(shipped);
+    ASSERT_NE(bytes, "<missing>") << shipped;
+    for (const std::string_view mark : marks) {
+      EXPECT_EQ(bytes.find(mark), std::string::npos)
+          << mark << " in " << shipped;
+    }
+  }
+  const std::string faulty = readFile(kKestranFaulty);
+  for (const std::string_view mark : marks) {
+    EXPECT_NE(faulty.find(mark), std::string::npos) << mark;
+  }
 }
 
 }  // namespace

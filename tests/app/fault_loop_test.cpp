@@ -4,14 +4,18 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdlib>
 #include <filesystem>
+#include <initializer_list>
 #include <iostream>
 #include <map>
+#include <optional>
 #include <set>
 
 #include "support/fault_support.h"
+#include "support/os_calls.h"
 
 namespace kestran::testing {
 namespace {
@@ -152,25 +156,30 @@ class FaultLoopTest : public ::testing::TestWithParam<const char*> {
   }
 
   Effects effectsOf(const std::vector<FiredFault>& fired) const {
+    using os::OsCall;
     Effects effects;
     for (const FiredFault& fault : fired) {
       const std::string name = baseName(fault.path);
-      const std::string& call = fault.wrapper;
+      const std::optional<OsCall> call = osCallNamed(fault.wrapper);
+      const auto was = [&](std::initializer_list<OsCall> calls) {
+        return call &&
+               std::find(calls.begin(), calls.end(), *call) != calls.end();
+      };
       if (name == kListName) {
-        if (call == "statLink" || call == "unlinkFile") {
+        if (was({OsCall::kStatLink, OsCall::kUnlinkFile})) {
           effects.deletionFailed = true;
-        } else if (call == "openFile" || call == "statDescriptor" ||
-                   call == "readFileAt") {
+        } else if (was({OsCall::kOpenFile, OsCall::kStatDescriptor,
+                        OsCall::kReadFileAt})) {
           effects.listLinesLost = true;
-        } else if (call == "writeFile" || call == "truncateFile") {
+        } else if (was({OsCall::kWriteFile, OsCall::kTruncateFile})) {
           effects.listBytesLost = true;
         }
       } else if (inputs_.count(name) != 0 && effects.inputs.count(name) == 0) {
         // A file that cannot be opened is as good as absent; one whose read
         // fails ends there.
-        if (call == "openFile" || call == "statDescriptor") {
+        if (was({OsCall::kOpenFile, OsCall::kStatDescriptor})) {
           effects.inputs[name] = -1;
-        } else if (call == "readFile") {
+        } else if (was({OsCall::kReadFile})) {
           effects.inputs[name] = fault.offset;
         }
       }
@@ -323,6 +332,28 @@ TEST_P(FaultLoopTest, EveryFaultOfAWholeRunEndsAsThePolicyAllows) {
   if (std::getenv("KESTRAN_FAULT_TABLE") != nullptr) {
     std::cout << GetParam() << ":\n" << table;
   }
+}
+
+// A settings file copied from DOS under its upper-case name is found by
+// listing the directory; memory running out meanwhile must not leave the
+// listing open.
+TEST(FaultLoopNameLookupTest,
+     AllocationsFailingWhileANameIsLookedUpLeaveNothingOpen) {
+  TempDir board;
+  TempDir report;
+  copyExampleBoard("riverside", board);
+  std::filesystem::rename(board.file("vazuvo.cfg"), board.file("VAZUVO.CFG"));
+  long allocation = 1;
+  for (; allocation <= kMostCalls; ++allocation) {
+    const std::string plan = "alloc=" + std::to_string(allocation);
+    SCOPED_TRACE(plan);
+    const FaultRun run = runWithFault(board.path(), plan, report.file("r"));
+    EXPECT_EQ(run.result.exitCode, 0);
+    EXPECT_TRUE(run.ended) << "main did not return";
+    EXPECT_EQ(run.stillOpen, std::vector<std::string>{}) << "files left open";
+    if (run.fired.empty()) break;
+  }
+  EXPECT_GT(allocation, 1) << "the seam never fired";
 }
 
 INSTANTIATE_TEST_SUITE_P(

@@ -8,7 +8,7 @@
 
 namespace kestran::testing {
 
-// kestran built over the run-time with the fault seam (see os_file.cpp).
+// kestran built with the fault seam (see fault_seam.cpp).
 inline const std::string kKestranFaulty = KESTRAN_FAULTY_BIN;
 
 // Copies examples/<board> into `dir`.
@@ -58,7 +58,7 @@ unsigned long long fillDisk(const std::string& filler,
 
 // One line of the seam's report: a fault that fired.
 struct FiredFault {
-  std::string wrapper;  // the os:: call that failed, or "operator-new"
+  std::string wrapper;  // a name of os_calls.h: the call that failed
   long call = 0;
   std::string path;  // what it worked on, as the system names it
   long offset = 0;   // for reads: where in the file

@@ -107,8 +107,9 @@ TEST(TextConsoleTest, SmartOnlyOnATerminalWithAKnownTerm) {
   };
   for (const Case& c : cases) {
     TermSetting term(c.term);
-    EXPECT_EQ(openConsole(c.descriptor).smart, c.smart)
+    EXPECT_EQ(isSmartTerminal(c.descriptor), c.smart)
         << c.term.value_or("<unset>") << " on " << c.descriptor;
+    EXPECT_EQ(openConsole(c.descriptor).smart, c.smart);
   }
   close(terminal);
   close(master);

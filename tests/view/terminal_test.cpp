@@ -3,103 +3,14 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
-#include <chrono>
-#include <cstdio>
 #include <string>
-#include <thread>
 #include <vector>
 
+#include "tmux_pane.h"
 #include "view_test_support.h"
 
 namespace kestran::testing {
 namespace {
-
-// `text` as one shell word.
-std::string quoted(const std::string& text) {
-  std::string out = "'";
-  for (char c : text)
-    out += c == '\'' ? std::string("'\\''") : std::string(1, c);
-  return out + "'";
-}
-
-// A tmux server of our own with one 80x25 pane running `command`; the pane
-// stays after the command ends.
-struct Tmux {
-  TempDir dir;
-  std::string tmux = "tmux -S " + quoted(dir.file("socket")) + " -f /dev/null ";
-
-  explicit Tmux(const std::string& command) {
-    std::string start = tmux + "new-session -d -x 80 -y 25 -s view " +
-                        quoted(command + "; echo \"[exit $?]\"; sleep 600");
-    if (std::system(start.c_str()) != 0) throw std::runtime_error("no tmux");
-  }
-  ~Tmux() { std::system((tmux + "kill-server 2>/dev/null").c_str()); }
-
-  // The pane's history and screen, with tmux's escapes for the colours.
-  std::string capture() {
-    return commandOutput(tmux + "capture-pane -e -p -t view -S - -E -");
-  }
-  void sendKeys(const std::string& keys) {
-    std::system((tmux + "send-keys -t view " + keys).c_str());
-  }
-  // Waits until the pane shows `text` (gives up after a minute, so a test
-  // that goes wrong fails instead of hanging) and gives the capture.
-  std::string waitFor(const std::string& text) {
-    std::string shown;
-    for (int tries = 0; tries < 1200; ++tries) {
-      shown = capture();
-      if (shown.find(text) != std::string::npos) break;
-      std::this_thread::sleep_for(std::chrono::milliseconds(50));
-    }
-    return shown;
-  }
-};
-
-// One row of the pane: its text, and the colours of its first non-blank
-// character as the SGR numbers in force there (39 and 49: the terminal's
-// own).
-struct Row {
-  std::string text;
-  int foreground = 39;
-  int background = 49;
-};
-
-std::vector<Row> rowsOf(const std::string& capture) {
-  std::vector<Row> rows(1);
-  int foreground = 39, background = 49;
-  bool first = true;
-  for (std::size_t i = 0; i < capture.size(); ++i) {
-    char c = capture[i];
-    if (c == '\x1b' && i + 1 < capture.size() && capture[i + 1] == '[') {
-      std::size_t end = capture.find_first_of("ABCDEFGHJKSTfmhl", i + 2);
-      if (end == std::string::npos) break;
-      if (capture[end] == 'm') {
-        std::string numbers = capture.substr(i + 2, end - i - 2);
-        std::size_t at = 0;
-        do {
-          std::size_t semicolon = numbers.find(';', at);
-          int n = std::atoi(numbers.substr(at, semicolon - at).c_str());
-          if (n == 0) foreground = 39, background = 49;
-          if ((n >= 30 && n <= 39) || (n >= 90 && n <= 97)) foreground = n;
-          if ((n >= 40 && n <= 49) || (n >= 100 && n <= 107)) background = n;
-          at = semicolon == std::string::npos ? semicolon : semicolon + 1;
-        } while (at != std::string::npos);
-      }
-      i = end;
-    } else if (c == '\n') {
-      rows.emplace_back();
-      first = true;
-    } else {
-      if (first && c != ' ') {
-        rows.back().foreground = foreground;
-        rows.back().background = background;
-        first = false;
-      }
-      rows.back().text += c;
-    }
-  }
-  return rows;
-}
 
 bool haveTmux() { return haveCommand("tmux"); }
 
@@ -205,6 +116,30 @@ TEST(TerminalTest, APauseWaitsForAKeyAndACursorKeyPassesOnlyOne) {
   ASSERT_GE(rows.size(), std::size(expected));
   for (std::size_t i = 0; i < std::size(expected); ++i) {
     EXPECT_EQ(rows[i].text, expected[i]) << "row " << i;
+  }
+}
+
+// The ANSI display file, turned into UTF-8 by iconv as a caller's terminal
+// program would show its CP437, looks as the viewer's own terminal form.
+TEST(TerminalTest, TheAnsiFormLooksAsTheTerminalForm) {
+  if (!haveTmux()) GTEST_SKIP() << "tmux missing";
+  const std::string list = kSourceDir + "/tests/list/golden/river.lst";
+  Tmux terminal(quoted(kKestranView) + " " + quoted(list));
+  Tmux ansi(quoted(kKestranView) + " --ans " + quoted(list) +
+            " | iconv -f CP437 -t UTF-8");
+  std::vector<ColouredRow> expected =
+      colouredRowsOf(terminal.waitFor("[exit 0]"));
+  std::vector<ColouredRow> shown = colouredRowsOf(ansi.waitFor("[exit 0]"));
+  // The list's 24 rows; the display file, like a host's, leaves its last
+  // colour in force after them.
+  const std::size_t listRows = 24;
+  ASSERT_GE(expected.size(), listRows);
+  ASSERT_GE(shown.size(), listRows);
+  EXPECT_EQ(shown[0].row.text, repeated("═", 77));
+  EXPECT_EQ(shown[0].colours.front(), std::make_pair(96, 40));
+  for (std::size_t i = 0; i < listRows; ++i) {
+    EXPECT_EQ(shown[i].row.text, expected[i].row.text) << "row " << i;
+    EXPECT_EQ(shown[i].colours, expected[i].colours) << "row " << i;
   }
 }
 

@@ -45,7 +45,7 @@ TEST(ViewProgramTest, HelpPrintsUsageAndEndsWithZero) {
   for (std::string option : {"--help", "-h"}) {
     ViewRun run = runView({option}, dir.path());
     EXPECT_EQ(run.exitCode, 0) << option;
-    EXPECT_TRUE(run.output.starts_with("Usage: kestran-view [--html] [FILE]\n"))
+    EXPECT_TRUE(run.output.starts_with("Usage: kestran-view [FORM] [FILE]\n"))
         << run.output;
     EXPECT_EQ(run.errors, "");
   }
@@ -151,6 +151,16 @@ TEST(ViewProgramTest, MissingFilesDirectoriesAndWrongCommandLinesFail) {
       {{"--html", "a.lst", "a.lst"},
        2,
        "one list at a time: 'a.lst' is one too many (see kestran-view --help)"},
+      {{"--ans", "--pipe", "a.lst"},
+       2,
+       "one output form at a time: '--pipe' is one too many (see "
+       "kestran-view --help)"},
+      {{"--sauce", "a.lst"},
+       2,
+       "--sauce goes with --ans (see kestran-view --help)"},
+      {{"--utf8-ans", "--sauce", "a.lst"},
+       2,
+       "--sauce goes with --ans (see kestran-view --help)"},
   };
   for (const ErrorCase& c : cases)
     expectComplaint(runView(c.arguments, dir.path()), c);
@@ -169,7 +179,7 @@ TEST(ViewProgramTest, ALineTooLongToReadIsLeftOutAndReported) {
 
 TEST(ViewProgramTest, AFullOutputIsReported) {
   TempDir dir;
-  for (std::string mode : {"", "--html"}) {
+  for (std::string mode : {"", "--html", "--ans", "--pipe"}) {
     std::vector<std::string> arguments{kDisplayCodeList};
     if (!mode.empty()) arguments.insert(arguments.begin(), mode);
     ViewRun run = runView(arguments, dir.path(), "/dev/full");

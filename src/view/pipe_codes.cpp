@@ -1,0 +1,40 @@
+#include "view/pipe_codes.h"
+
+#include "view/display_code.h"
+
+namespace kestran {
+namespace {
+
+constexpr unsigned kBasicColours = 8;
+constexpr unsigned kFirstBackgroundCode = 16;
+constexpr std::size_t kCodeLength = 3;  // "|" and two characters
+
+std::string twoDigits(unsigned number) {
+  constexpr unsigned kTen = 10;
+  return {static_cast<char>('0' + number / kTen),
+          static_cast<char>('0' + number % kTen)};
+}
+
+bool isLetterOrDigit(char c) {
+  return (c >= '0' && c <= '9') || (c >= 'A' && c <= 'Z') ||
+         (c >= 'a' && c <= 'z');
+}
+
+}  // namespace
+
+std::string pipeForeground(std::uint8_t attribute) {
+  return kPipeMark + twoDigits(foregroundOf(attribute));
+}
+
+std::string pipeColour(std::uint8_t attribute) {
+  return pipeForeground(attribute) + kPipeMark +
+         twoDigits(kFirstBackgroundCode +
+                   backgroundOf(attribute) % kBasicColours);
+}
+
+bool opensPipeCode(std::string_view text, std::size_t at) {
+  return at + kCodeLength <= text.size() && text[at] == kPipeMark &&
+         isLetterOrDigit(text[at + 1]) && isLetterOrDigit(text[at + 2]);
+}
+
+}  // namespace kestran

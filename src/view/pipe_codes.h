@@ -1,0 +1,29 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+namespace kestran {
+
+inline constexpr char kPipeMark = '|';
+inline constexpr std::string_view kPipeClearScreen = "|CL";
+inline constexpr std::string_view kPipePause = "|PA";
+
+// The pipe codes for a PC text attribute: the foreground |00-|15, then the
+// background |16-|23. Pipe codes have no bright background that every host
+// shows, so backgrounds 8-15 lose their intensity bit (dark grey becomes
+// black, white light grey, and so on).
+std::string pipeColour(std::uint8_t attribute);
+
+// The foreground code alone: it sets the colour that is already in force,
+// so it can stand between a "|" of the text and what follows it without
+// changing what the caller sees.
+std::string pipeForeground(std::uint8_t attribute);
+
+// Whether a host could read `text` from `at` on as a code: a "|" followed
+// by two letters or digits (the colour codes, |CL, |PA and the hosts' other
+// two-character codes).
+bool opensPipeCode(std::string_view text, std::size_t at);
+
+}  // namespace kestran

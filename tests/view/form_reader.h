@@ -1,0 +1,272 @@
+#pragma once
+
+// Readers of the display-file forms, as a board host reads them: each turns
+// a form back into a list with "@XY@" codes and says what it could not
+// read. What a host would take for a code that is none of the form's own,
+// or a control byte anywhere but a line end, is a problem.
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "view/cp437.h"
+#include "view/display_code.h"
+
+namespace kestran::testing {
+
+// PC colour n in ANSI's order, and back.
+inline constexpr unsigned kPcToAnsi[8] = {0, 4, 2, 6, 1, 5, 3, 7};
+inline unsigned ansiToPc(unsigned ansi) {
+  for (unsigned pc = 0; pc < 8; ++pc) {
+    if (kPcToAnsi[pc] == ansi) return pc;
+  }
+  return 0;
+}
+
+inline std::string listCode(unsigned background, unsigned foreground) {
+  const char* digits = "0123456789ABCDEF";
+  return std::string("@") + digits[background] + digits[foreground] + "@";
+}
+
+struct FormReading {
+  std::string list;     // the list the form says
+  std::string problem;  // empty when the form read cleanly
+};
+
+// The colour state of a host as codes change it; a run of colour codes
+// becomes one list code.
+struct HostColour {
+  unsigned foreground = 7;
+  unsigned background = 0;
+  bool pending = false;
+  void flush(std::string& out) {
+    if (pending) out += listCode(background, foreground);
+    pending = false;
+  }
+};
+
+// A byte of text: controls are allowed only as the CR LF of a line end.
+inline bool plainByteFits(std::string_view form, std::size_t at,
+                          std::string& problem) {
+  auto byte = static_cast<unsigned char>(form[at]);
+  bool lineEnd =
+      (byte == '\r' && at + 1 < form.size() && form[at + 1] == '\n') ||
+      (byte == '\n' && at > 0 && form[at - 1] == '\r');
+  if ((byte < 32 || byte == 127) && !lineEnd) {
+    problem =
+        "control byte " + std::to_string(byte) + " at " + std::to_string(at);
+    return false;
+  }
+  return true;
+}
+
+inline bool isAlnum(char c) {
+  return (c >= '0' && c <= '9') || (c >= 'A' && c <= 'Z') ||
+         (c >= 'a' && c <= 'z');
+}
+
+inline FormReading readPipeForm(std::string_view form) {
+  FormReading reading;
+  HostColour colour;
+  for (std::size_t at = 0; at < form.size(); ++at) {
+    if (form[at] == '|' && at + 2 < form.size() && isAlnum(form[at + 1]) &&
+        isAlnum(form[at + 2])) {
+      std::string code(form.substr(at + 1, 2));
+      at += 2;
+      if (code[0] >= '0' && code[0] <= '9' && code[1] >= '0' &&
+          code[1] <= '9') {
+        int number = std::stoi(code);
+        if (number < 16) {
+          colour.foreground = static_cast<unsigned>(number);
+        } else if (number < 24) {
+          colour.background = static_cast<unsigned>(number - 16);
+        } else {
+          reading.problem = "code |" + code;
+          return reading;
+        }
+        colour.pending = true;
+        continue;
+      }
+      colour.flush(reading.list);
+      if (code == "CL") {
+        reading.list += "@CLS@";
+      } else if (code == "PA") {
+        reading.list += "@PAUSE@";
+      } else {
+        reading.problem = "code |" + code;
+        return reading;
+      }
+      continue;
+    }
+    colour.flush(reading.list);
+    if (!plainByteFits(form, at, reading.problem)) return reading;
+    reading.list += form[at];
+  }
+  colour.flush(reading.list);
+  return reading;
+}
+
+inline FormReading readCtrlAForm(std::string_view form) {
+  const std::string_view letters = "KBGCRMYW";  // PC order
+  FormReading reading;
+  HostColour colour;
+  for (std::size_t at = 0; at < form.size(); ++at) {
+    if (form[at] != '\x01') {
+      colour.flush(reading.list);
+      if (!plainByteFits(form, at, reading.problem)) return reading;
+      reading.list += form[at];
+      continue;
+    }
+    if (++at == form.size()) {
+      reading.problem = "Ctrl-A at the end";
+      return reading;
+    }
+    char code = form[at];
+    if (code >= 'a' && code <= 'z') code = static_cast<char>(code - 32);
+    if (letters.find(code) != std::string_view::npos) {
+      colour.foreground = (colour.foreground & 8) | letters.find(code);
+    } else if (code >= '0' && code <= '7') {
+      colour.background =
+          (colour.background & 8) | ansiToPc(static_cast<unsigned>(code - '0'));
+    } else if (code == 'H') {
+      colour.foreground |= 8;
+    } else if (code == 'I') {
+      colour.background |= 8;
+    } else if (code == 'N') {
+      colour.foreground = 7;
+      colour.background = 0;
+    } else if (code == 'L' || code == 'P') {
+      colour.flush(reading.list);
+      reading.list += code == 'L' ? "@CLS@" : "@PAUSE@";
+      continue;
+    } else {
+      reading.problem = std::string("code Ctrl-A ") + form[at];
+      return reading;
+    }
+    colour.pending = true;
+  }
+  colour.flush(reading.list);
+  return reading;
+}
+
+// `utf8`: the text is UTF-8 as the viewer maps CP437, else CP437 bytes.
+inline FormReading readAnsiForm(std::string_view form, const Cp437Table* utf8) {
+  FormReading reading;
+  HostColour colour;
+  const std::string_view clear = "\x1b[2J\x1b[H";
+  for (std::size_t at = 0; at < form.size();) {
+    if (form.substr(at).starts_with(clear)) {
+      colour.flush(reading.list);
+      reading.list += "@CLS@";
+      at += clear.size();
+      continue;
+    }
+    if (form[at] == '\x1b') {
+      std::size_t end = at + 1;
+      if (end < form.size() && form[end] == '[') ++end;
+      while (end < form.size() &&
+             ((form[end] >= '0' && form[end] <= '9') || form[end] == ';')) {
+        ++end;
+      }
+      if (end >= form.size() || form[at + 1] != '[' || form[end] != 'm') {
+        reading.problem = "escape at " + std::to_string(at);
+        return reading;
+      }
+      std::string numbers(form.substr(at + 2, end - at - 2));
+      std::size_t from = 0;
+      while (from <= numbers.size()) {
+        std::size_t semicolon = numbers.find(';', from);
+        if (semicolon == std::string::npos) semicolon = numbers.size();
+        int n = std::stoi(numbers.substr(from, semicolon - from));
+        if (n == 0) {
+          colour.foreground = 7;
+          colour.background = 0;
+        } else if (n == 1) {
+          colour.foreground |= 8;
+        } else if (n == 5) {
+          colour.background |= 8;
+        } else if (n >= 30 && n <= 37) {
+          colour.foreground =
+              (colour.foreground & 8) | ansiToPc(static_cast<unsigned>(n - 30));
+        } else if (n >= 40 && n <= 47) {
+          colour.background =
+              (colour.background & 8) | ansiToPc(static_cast<unsigned>(n - 40));
+        } else {
+          reading.problem = "SGR " + std::to_string(n);
+          return reading;
+        }
+        from = semicolon + 1;
+      }
+      colour.pending = true;
+      at = end + 1;
+      continue;
+    }
+    colour.flush(reading.list);
+    if (utf8 != nullptr && static_cast<unsigned char>(form[at]) >= 0x80) {
+      bool found = false;
+      for (std::size_t code = 0; code < kCharacterCount && !found; ++code) {
+        const std::string& glyph = utf8->utf8[code];
+        if (glyph.size() > 1 && form.substr(at).starts_with(glyph)) {
+          reading.list += static_cast<char>(code);
+          at += glyph.size();
+          found = true;
+        }
+      }
+      if (!found) {
+        reading.problem = "not a CP437 glyph at " + std::to_string(at);
+        return reading;
+      }
+      continue;
+    }
+    if (!plainByteFits(form, at, reading.problem)) return reading;
+    reading.list += form[at];
+    ++at;
+  }
+  colour.flush(reading.list);
+  return reading;
+}
+
+// Which of the list's codes a form carries.
+struct Shown {
+  bool colours = false;
+  bool clears = false;
+  bool pauses = false;
+};
+
+// What the list shows, character by character: each text byte (a control
+// byte as "?") with the colour it is shown in, "[CLS]", "[PAUSE]" and a
+// line break per line, as far as `shown` says. Colour codes themselves show
+// nothing.
+inline std::string shownCells(std::string_view list, Shown shown) {
+  std::string cells;
+  std::uint8_t attribute = 0x07;
+  std::size_t lineStart = 0;
+  while (lineStart < list.size()) {
+    std::size_t lineEnd = list.find("\r\n", lineStart);
+    if (lineEnd == std::string_view::npos) lineEnd = list.size();
+    std::string_view line = list.substr(lineStart, lineEnd - lineStart);
+    std::size_t position = 0;
+    ListPiece piece;
+    while (nextPiece(line, position, piece)) {
+      if (piece.kind == PieceKind::kColour) attribute = piece.attribute;
+      if (piece.kind == PieceKind::kClearScreen && shown.clears) {
+        cells += "[CLS]";
+      }
+      if (piece.kind == PieceKind::kPause && shown.pauses) cells += "[PAUSE]";
+      if (piece.kind != PieceKind::kText) continue;
+      for (char byte : piece.text) {
+        auto code = static_cast<unsigned char>(byte);
+        cells += code < 32 || code == 127 ? '?' : byte;
+        if (shown.colours) {
+          cells += listCode(backgroundOf(attribute), foregroundOf(attribute));
+        }
+      }
+    }
+    cells += "\n";
+    lineStart = lineEnd + 2;
+  }
+  return cells;
+}
+
+}  // namespace kestran::testing

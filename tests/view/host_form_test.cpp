@@ -1,0 +1,327 @@
+// The display-file forms: each code against the hosts' documented tables,
+// the golden lists read back from each form, and text that must stay text.
+#include "view/host_form.h"
+
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "form_reader.h"
+#include "tmux_pane.h"
+#include "view/sauce_record.h"
+#include "view_test_support.h"
+
+namespace kestran::testing {
+namespace {
+
+using namespace std::string_literals;
+
+const std::string kGolden = kSourceDir + "/tests/list/golden/";
+const char* const kGoldenLists[] = {"river.lst", "rivertxt.lst", "harbor.lst"};
+
+// The list in one form, converted line by line as the viewer reads it.
+std::string converted(HostDialect dialect, std::string_view list) {
+  HostForm form;
+  form.dialect = dialect;
+  std::string out;
+  std::size_t start = 0;
+  while (start < list.size()) {
+    std::size_t end = list.find("\r\n", start);
+    if (end == std::string_view::npos) end = list.size();
+    renderHostLine(form, cp437(), list.substr(start, end - start), out);
+    start = end + 2;
+  }
+  return out;
+}
+
+std::string linesIn(HostDialect dialect,
+                    const std::vector<std::string>& lines) {
+  return converted(dialect, crlf(lines));
+}
+
+// The hosts' tables, in the PC's colour order 0-F.
+// Pipe codes: foreground |00-|15; background |16-|23, where backgrounds 8-F
+// have no code every host shows and fall back to the colour without its
+// intensity (dark grey to black ... white to light grey).
+const char* const kPipeForeground[16] = {"00", "01", "02", "03", "04", "05",
+                                         "06", "07", "08", "09", "10", "11",
+                                         "12", "13", "14", "15"};
+const char* const kPipeBackground[16] = {"16", "17", "18", "19", "20", "21",
+                                         "22", "23", "16", "17", "18", "19",
+                                         "20", "21", "22", "23"};
+// Ctrl-A: foreground letters (H for 8-F), background digits in ANSI order
+// (I, blink, for 8-F).
+const char kCtrlALetter[8] = {'K', 'B', 'G', 'C', 'R', 'M', 'Y', 'W'};
+const char kCtrlADigit[8] = {'0', '4', '2', '6', '1', '5', '3', '7'};
+// ANSI: SGR colour of each PC colour 0-7.
+const int kAnsiNumber[8] = {0, 4, 2, 6, 1, 5, 3, 7};
+
+TEST(HostFormTest, EveryColourCodeAsTheHostsDocumentIt) {
+  for (unsigned background = 0; background < 16; ++background) {
+    for (unsigned foreground = 0; foreground < 16; ++foreground) {
+      const std::string code = listCode(background, foreground);
+      const std::string where = "for " + code;
+      EXPECT_EQ(linesIn(HostDialect::kPipe, {code + "x"}),
+                "|"s + kPipeForeground[foreground] + "|" +
+                    kPipeBackground[background] + "x\r\n")
+          << where;
+      std::string ctrlA = "\x01N";
+      if (foreground >= 8) ctrlA += "\x01H";
+      ctrlA += "\x01"s + kCtrlALetter[foreground % 8];
+      if (background >= 8) ctrlA += "\x01I";
+      ctrlA += "\x01"s + kCtrlADigit[background % 8];
+      EXPECT_EQ(linesIn(HostDialect::kCtrlA, {code + "x"}), ctrlA + "x\r\n")
+          << where;
+      std::string sgr = "\x1b[0";
+      if (foreground >= 8) sgr += ";1";
+      if (background >= 8) sgr += ";5";
+      sgr += ";" + std::to_string(30 + kAnsiNumber[foreground % 8]) + ";" +
+             std::to_string(40 + kAnsiNumber[background % 8]) + "m";
+      EXPECT_EQ(linesIn(HostDialect::kAnsi, {code + "x"}), sgr + "x\r\n")
+          << where;
+      EXPECT_EQ(linesIn(HostDialect::kUtf8Ansi, {code + "x"}), sgr + "x\r\n")
+          << where;
+      EXPECT_EQ(linesIn(HostDialect::kPlain, {code + "x"}), "x\r\n") << where;
+    }
+  }
+  // Either case of hex digit is the same code.
+  EXPECT_EQ(linesIn(HostDialect::kPipe, {"@0b@x"}), "|11|16x\r\n");
+}
+
+TEST(HostFormTest, ClearAndPauseAsTheHostsDocumentThem) {
+  struct Case {
+    HostDialect dialect;
+    const char* clear;
+    const char* pause;
+  };
+  const Case cases[] = {
+      {HostDialect::kAnsi, "\x1b[2J\x1b[H", ""},
+      {HostDialect::kUtf8Ansi, "\x1b[2J\x1b[H", ""},
+      {HostDialect::kPipe, "|CL", "|PA"},
+      {HostDialect::kCtrlA, "\x01L", "\x01P"},
+      {HostDialect::kPlain, "", ""},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(linesIn(c.dialect, {"@CLS@a", "b@PAUSE@c"}),
+              c.clear + "a\r\nb"s + c.pause + "c\r\n");
+    // Only the exact upper-case words are codes.
+    EXPECT_EQ(linesIn(c.dialect, {"@cls@@Pause@"}), "@cls@@Pause@\r\n");
+  }
+}
+
+TEST(HostFormTest, PipeAndCtrlAFormsReadBackIntoTheGoldenLists) {
+  for (const char* name : kGoldenLists) {
+    const std::string list = readFile(kGolden + name);
+    FormReading pipe = readPipeForm(converted(HostDialect::kPipe, list));
+    EXPECT_EQ(pipe.problem, "") << name;
+    EXPECT_EQ(pipe.list, list) << name;
+    FormReading ctrlA = readCtrlAForm(converted(HostDialect::kCtrlA, list));
+    EXPECT_EQ(ctrlA.problem, "") << name;
+    EXPECT_EQ(ctrlA.list, list) << name;
+  }
+}
+
+TEST(HostFormTest, AnsiFormsShowTheGoldenListsAsTheListDoes) {
+  for (const char* name : kGoldenLists) {
+    const std::string list = readFile(kGolden + name);
+    for (const Cp437Table* utf8 :
+         {static_cast<const Cp437Table*>(nullptr), &cp437()}) {
+      HostDialect dialect = utf8 ? HostDialect::kUtf8Ansi : HostDialect::kAnsi;
+      FormReading ansi = readAnsiForm(converted(dialect, list), utf8);
+      EXPECT_EQ(ansi.problem, "") << name;
+      EXPECT_EQ(shownCells(ansi.list, {true, true, false}),
+                shownCells(list, {true, true, false}))
+          << name;
+    }
+    const std::string plain = converted(HostDialect::kPlain, list);
+    EXPECT_EQ(shownCells(plain, {}), shownCells(list, {})) << name;
+  }
+}
+
+// Board names and information texts as callers type them.
+const std::vector<std::string> kHostileList = {
+    "@CLS@@0E@Pipe |01 Club |CL|pa |1 |x9 ||23  List of BBS's",
+    "@0B@Ctrl \x01R\x01"
+    "A\x01 end",
+    "@0C@Esc \x1b[2J\x1b[31m\x1b]0;title\x07 bell\x08 ff\x0c vt\x0b lf\n end",
+    "@0F@ Info -@07@mail@host @ @@ @0 @0G@ @CLS @PAUSE @cls@ del\x7f",
+    "@PAUSE@",
+    "|",
+    "plain |15 before any colour",
+};
+
+struct FormCase {
+  const char* option;
+  HostDialect dialect;
+  Shown shown;  // what the form carries of the list's codes
+};
+const FormCase kForms[] = {
+    {"--ans", HostDialect::kAnsi, {true, true, false}},
+    {"--utf8-ans", HostDialect::kUtf8Ansi, {true, true, false}},
+    {"--pipe", HostDialect::kPipe, {true, true, true}},
+    {"--ctrl-a", HostDialect::kCtrlA, {true, true, true}},
+    {"--plain", HostDialect::kPlain, {false, false, false}},
+};
+
+FormReading readForm(HostDialect dialect, const std::string& form) {
+  switch (dialect) {
+    case HostDialect::kAnsi:
+      return readAnsiForm(form, nullptr);
+    case HostDialect::kUtf8Ansi:
+      return readAnsiForm(form, &cp437());
+    case HostDialect::kPipe:
+      return readPipeForm(form);
+    case HostDialect::kCtrlA:
+      return readCtrlAForm(form);
+    case HostDialect::kPlain:
+      break;
+  }
+  FormReading plain;
+  for (std::size_t at = 0; at < form.size() && plain.problem.empty(); ++at) {
+    plainByteFits(form, at, plain.problem);
+  }
+  plain.list = form;
+  return plain;
+}
+
+TEST(HostFormTest, TextThatIsNoCodeStaysTextInEveryForm) {
+  TempDir dir;
+  writeFile(dir.file("hostile.lst"), crlf(kHostileList));
+  for (const FormCase& form : kForms) {
+    ViewRun run = runView({form.option, "hostile.lst"}, dir.path());
+    ASSERT_EQ(run.exitCode, 0) << run.errors;
+    FormReading reading = readForm(form.dialect, run.output);
+    EXPECT_EQ(reading.problem, "") << form.option;
+    // The same characters in the same colours, cleared and paused in the
+    // same places: no text became a code.
+    EXPECT_EQ(shownCells(reading.list, form.shown),
+              shownCells(crlf(kHostileList), form.shown))
+        << form.option;
+  }
+}
+
+TEST(HostFormTest, ControlBytesBecomeAStandInOrTheirGlyph) {
+  const std::string line =
+      "a\x01"
+      "b\x1b[2Jc\x7f"
+      "d\ne";
+  for (HostDialect dialect : {HostDialect::kAnsi, HostDialect::kPipe,
+                              HostDialect::kCtrlA, HostDialect::kPlain}) {
+    EXPECT_EQ(linesIn(dialect, {line}), "a?b?[2Jc?d?e\r\n");
+  }
+  EXPECT_EQ(linesIn(HostDialect::kUtf8Ansi, {line}), "a☺b←[2Jc⌂d◙e\r\n");
+}
+
+TEST(HostFormTest, APipeThatAHostWouldReadAsACodeIsSplitInTheColourInForce) {
+  EXPECT_EQ(linesIn(HostDialect::kPipe, {"@1E@a|15b"}), "|14|17a||1415b\r\n");
+  // Before any colour code the PC's light grey is in force.
+  EXPECT_EQ(linesIn(HostDialect::kPipe, {"|CL|pa|x|1"}),
+            "||07CL||07pa|x|1\r\n");
+}
+
+TEST(HostFormTest, TextJoinedWhereACodeLeftNothingNeverOpensACode) {
+  // "@0" + code + "F@" would read "@0F@" once the code between is gone.
+  EXPECT_EQ(linesIn(HostDialect::kPlain, {"x@0@07@F@y", "@0@CLS@7@"}),
+            "x?0F@y\r\n?07@\r\n");
+  EXPECT_EQ(linesIn(HostDialect::kAnsi, {"@C@PAUSE@LS@", "a@PAUSE@@"}),
+            "?CLS@\r\na@\r\n");
+  // Where the code leaves something, the text stays as it was.
+  EXPECT_EQ(linesIn(HostDialect::kPipe, {"@0@07@F@"}), "@0|07|16F@\r\n");
+}
+
+TEST(HostFormTest, TheBoardNameComesFromTheTitleLine) {
+  HostForm form;
+  std::string out;
+  renderHostLine(form, cp437(), "@0E@Bad\x1b Name  List of BBS's", out);
+  renderHostLine(form, cp437(), "Other  List of BBS's", out);
+  ASSERT_TRUE(form.boardName);
+  EXPECT_EQ(*form.boardName, "Bad? Name");
+  EXPECT_EQ(form.lineCount, 2u);
+  EXPECT_EQ(form.bytesWritten, out.size());
+}
+
+// The README's nightly job: a link left where the display file goes is
+// replaced, never written through.
+TEST(HostFormTest, TheNightlyJobReplacesTheDisplayFileWhole) {
+  TempDir dir;
+  writeFile(dir.file("kestran.lst"), readFile(kGolden + "harbor.lst"));
+  writeFile(dir.file("victim"), "keep");
+  ASSERT_EQ(
+      symlink(dir.file("victim").c_str(), dir.file("bbslist.ans").c_str()), 0);
+  const std::string job =
+      "cd " + quoted(dir.path()) + " && new=$(mktemp " +
+      quoted(dir.file("bbslist.XXXXXX")) + ") && " + quoted(kKestranView) +
+      " --ans > \"$new\" && chmod 644 \"$new\" && mv -f \"$new\" " +
+      quoted(dir.file("bbslist.ans")) + " || rm -f \"$new\"";
+  ASSERT_EQ(std::system(("bash -c " + quoted(job)).c_str()), 0);
+  EXPECT_EQ(readFile(dir.file("victim")), "keep");
+  EXPECT_EQ(readFile(dir.file("bbslist.ans")),
+            converted(HostDialect::kAnsi, readFile(kGolden + "harbor.lst")));
+  EXPECT_FALSE(std::filesystem::is_symlink(dir.file("bbslist.ans")));
+  // A failed night leaves the file as it was and no stray file behind.
+  std::filesystem::remove(dir.file("kestran.lst"));
+  std::system(("bash -c " + quoted(job) + " 2>/dev/null").c_str());
+  EXPECT_EQ(readFile(dir.file("bbslist.ans")),
+            converted(HostDialect::kAnsi, readFile(kGolden + "harbor.lst")));
+  int files = 0;
+  for (const auto& entry : std::filesystem::directory_iterator(dir.path())) {
+    files += entry.path().filename().string().starts_with("bbslist.") ? 1 : 0;
+  }
+  EXPECT_EQ(files, 1);
+}
+
+TEST(SauceRecordTest, TheAnsiFileEndsInARecordOfTheBoardDatedWithTheList) {
+  TempDir dir;
+  const std::string list = readFile(kGolden + "harbor.lst");
+  writeFile(dir.file("kestran.lst"), list);
+  // 2 July 1994, noon: the same local date everywhere.
+  std::string touch = "touch -d '1994-07-02 12:00' " + dir.file("kestran.lst");
+  ASSERT_EQ(std::system(touch.c_str()), 0);
+  ViewRun run = runView({"--ans", "--sauce"}, dir.path());
+  ASSERT_EQ(run.exitCode, 0) << run.errors;
+  const std::string data = converted(HostDialect::kAnsi, list);
+  ASSERT_EQ(run.output.size(), data.size() + 1 + kSauceRecordSize);
+  EXPECT_EQ(run.output.substr(0, data.size()), data);
+  std::string_view sauce = std::string_view(run.output).substr(data.size() + 1);
+  EXPECT_EQ(run.output[data.size()], '\x1a');
+  EXPECT_EQ(sauce.substr(7, 35), "Harbor Nights BBS" + std::string(18, ' '));
+  EXPECT_EQ(sauce.substr(82, 8), "19940702");
+  std::uint32_t size = 0;
+  for (int i = 3; i >= 0; --i) {
+    size = size << 8 | static_cast<unsigned char>(sauce[90 + i]);
+  }
+  EXPECT_EQ(size, data.size());
+  EXPECT_EQ(sauce.substr(98, 2), "\x18\x00"s);  // 24 lines
+}
+
+TEST(SauceRecordTest, FieldsStandWhereArtViewersReadThem) {
+  std::string out = "data";
+  SauceRecord record;
+  const std::string longTitle(40, 'T');
+  record.title = longTitle;
+  record.date = 0;
+  record.dataSize = 0x01020304;
+  record.lineCount = 70000;  // more than the field holds
+  appendSauce(record, out);
+  ASSERT_EQ(out.size(), 4 + 1 + kSauceRecordSize);
+  std::string_view sauce = std::string_view(out).substr(5);
+  EXPECT_EQ(out[4], '\x1a');
+  EXPECT_EQ(sauce.substr(0, 7), "SAUCE00");
+  EXPECT_EQ(sauce.substr(7, 35), std::string(35, 'T'));
+  EXPECT_EQ(sauce.substr(42, 40), std::string(40, ' '));
+  EXPECT_EQ(sauce.substr(82, 8).find_first_not_of("0123456789"),
+            std::string_view::npos);
+  EXPECT_EQ(sauce.substr(90, 4), "\x04\x03\x02\x01");
+  EXPECT_EQ(sauce.substr(94, 2), "\x01\x01");   // character, ANSI
+  EXPECT_EQ(sauce.substr(96, 2), "\x50\x00"s);  // 80 columns
+  EXPECT_EQ(sauce.substr(98, 2), "\xff\xff");   // lines, at most
+  EXPECT_EQ(sauce.substr(100, 5), std::string(5, '\0'));
+  EXPECT_EQ(sauce[105], '\x01');  // iCE colours
+  EXPECT_EQ(sauce.substr(106), "IBM VGA" + std::string(15, '\0'));
+}
+
+}  // namespace
+}  // namespace kestran::testing
