@@ -8,6 +8,8 @@ namespace kestran {
 // The list file as the board host shows it: its name, and the display codes
 // that the list writer puts into its lines and the viewer acts on.
 inline constexpr std::string_view kListFileName = "kestran.lst";
+// The list's title line is the board's name and this.
+inline constexpr std::string_view kTitleSuffix = "  List of BBS's";
 
 inline constexpr char kCodeMark = '@';
 // Clears the caller's screen; only at the very start of a list.

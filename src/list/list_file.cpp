@@ -14,7 +14,6 @@
 namespace kestran {
 namespace {
 
-constexpr std::string_view kTitleSuffix = "  List of BBS's";
 constexpr std::string_view kLegendStart = "Flags: B = Baud   ";
 constexpr std::string_view kFlagEquals = " = ";
 constexpr std::string_view kLegendGap = "   ";
