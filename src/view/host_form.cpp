@@ -1,5 +1,6 @@
 #include "view/host_form.h"
 
+#include "core/board_list.h"
 #include "view/ansi_codes.h"
 #include "view/ctrl_a_codes.h"
 #include "view/display_code.h"
@@ -9,15 +10,15 @@ namespace kestran {
 namespace {
 
 constexpr std::string_view kLineEnd = "\r\n";
-constexpr std::string_view kTitleSuffix = "  List of BBS's";
 constexpr unsigned char kFirstPrintable = 32;
 constexpr unsigned char kDelete = 127;
 // The PC's colour before any code: light grey on black.
 constexpr std::uint8_t kStartAttribute = 0x07;
 // The longest list code ("@PAUSE@") less its first byte: a code that a
 // join opens starts at most this far before the join.
-constexpr std::size_t kJoinReach = 6;
-constexpr char kCodeMark = '@';
+constexpr std::size_t kJoinReach = kPauseCode.size() - 1;
+static_assert(kPauseCode.size() >= kClearScreenCode.size() &&
+              kPauseCode.size() >= kColourCodeLength);
 constexpr std::size_t kNoJoin = std::string::npos;
 
 bool isControl(unsigned char byte) {

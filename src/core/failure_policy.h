@@ -10,8 +10,9 @@ struct MemoryExhausted {};
 
 // The run's one failure policy. Every failure is silent and affects only the
 // operation that failed, so this returns for every code except memory
-// exhaustion (7, and 14: no room for a line's text), which ends the run by
-// throwing MemoryExhausted. Inline: it stands after nearly every call.
+// exhaustion (kOutOfMemory, and kOutOfTextSpace: no room for a line's text),
+// which ends the run by throwing MemoryExhausted. Inline: it stands after
+// nearly every call.
 inline void passOver(ErrorCode code) {
   if (code == ErrorCode::kOutOfMemory || code == ErrorCode::kOutOfTextSpace)
       [[unlikely]] {
