@@ -107,7 +107,6 @@ int runKestran() {
     run.console = openConsole();
     try {
       runSteps(run);
-    } catch (const MemoryExhausted&) {
     } catch (const std::bad_alloc&) {
     }
     closeEverything(run);
