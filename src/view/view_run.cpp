@@ -9,9 +9,9 @@
 #include <filesystem>
 #include <string>
 
+#include "core/cp437.h"
 #include "text/text_console.h"
 #include "text/text_file.h"
-#include "view/cp437.h"
 #include "view/host_form.h"
 #include "view/html_page.h"
 #include "view/key_wait.h"
