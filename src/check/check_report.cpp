@@ -34,7 +34,11 @@ struct Shown {
 
 // "field = value" for what line `number` sets, from the settings as
 // understood. `ownText` says the value is the line itself.
-std::string fieldsOf(const Shown& s, int number, bool& ownText) {
+std::string fieldsOf(const Shown& s, int number, bool read, bool& ownText) {
+  const auto ignoredUnless = [read](bool used, std::string_view why) {
+    return read && !used ? " (ignored: " + std::string(why) + ")"
+                         : std::string();
+  };
   const ListSettings& settings = s.settings;
   ownText = false;
   switch (number) {
@@ -79,18 +83,15 @@ std::string fieldsOf(const Shown& s, int number, bool& ownText) {
       return "repeatHeadings = " + onOff(settings.repeatHeadings);
     case 18:
       return "firstPageEntries = " + to_string(settings.firstPageEntries) +
-             (settings.repeatHeadings ? ""
-                                      : " (ignored: no repeated headings)");
+             ignoredUnless(settings.repeatHeadings, "no repeated headings");
     case 19:
       return "pageEntries = " + to_string(settings.pageEntries) +
-             (settings.repeatHeadings ? ""
-                                      : " (ignored: no repeated headings)");
+             ignoredUnless(settings.repeatHeadings, "no repeated headings");
     case 20:
       return "infoLineCount = " + to_string(settings.infoLineCount);
     default:
       return "infoCode = " + s.text(settings.infoCode) +
-             (settings.infoLineCount >= 1 ? ""
-                                          : " (ignored: no information lines)");
+             ignoredUnless(settings.infoLineCount >= 1, "no information lines");
   }
 }
 
@@ -98,8 +99,9 @@ std::string settingsLine(const Shown& s, const SettingsReport& report,
                          int number) {
   const SettingsLine& line = report.lines[static_cast<std::size_t>(number - 1)];
   bool ownText = false;
-  std::string out = std::string(kSettingsPrefix) + ":" + to_string(number) +
-                    ": " + fieldsOf(s, number, ownText);
+  std::string out =
+      std::string(kSettingsPrefix) + ":" + to_string(number) + ": " +
+      fieldsOf(s, number, line.state == SettingsLineState::kRead, ownText);
   switch (line.state) {
     case SettingsLineState::kRead:
       if (!ownText) out += "  (line " + s.text(line.text) + ")";
@@ -139,10 +141,17 @@ std::string lineEndsLine(const LineEnds& ends) {
   return out + "\n";
 }
 
+bool onSettings(const Finding& finding) {
+  return finding.file == kSettingsPrefix;
+}
+
+// The settings file's findings on `line` (0: on the file as a whole).
 void putFindings(std::string& out, const std::vector<Finding>& findings,
                  int line) {
   for (const Finding& finding : findings) {
-    if (finding.line == line) out += findingLine(finding);
+    if (onSettings(finding) && finding.line == line) {
+      out += findingLine(finding);
+    }
   }
 }
 
@@ -245,7 +254,9 @@ std::string settingsSection(const SettingsReport& report,
                             const Cp437Table& table, bool quiet) {
   std::string out;
   if (quiet) {
-    for (const Finding& finding : findings) out += findingLine(finding);
+    for (int number = 0; number <= kSettingsLineCount; ++number) {
+      putFindings(out, findings, number);
+    }
     return out;
   }
   const Shown s{report.settings, table};
@@ -295,7 +306,9 @@ std::string planSection(const SettingsReport& report, const RunPlan& plan,
              "\n";
     }
   }
-  for (const Finding& finding : findings) out += findingLine(finding);
+  for (const Finding& finding : findings) {
+    if (!onSettings(finding)) out += findingLine(finding);
+  }
   return out;
 }
 

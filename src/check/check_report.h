@@ -14,14 +14,14 @@ namespace kestran {
 // whole, with a line end.
 std::string findingLine(const Finding& finding);
 
-// The settings line by line, compiler style, each line's findings right
-// after it; `quiet` leaves the findings alone.
+// The settings line by line, compiler style, each of the settings file's
+// findings right after its line; `quiet` leaves the findings alone.
 std::string settingsSection(const SettingsReport& report,
                             const std::vector<Finding>& findings,
                             const Cp437Table& table, bool quiet);
 
-// What the run would do, then the findings on it; `quiet` leaves the
-// findings alone.
+// What the run would do, then the findings on the other files; `quiet`
+// leaves the findings alone.
 std::string planSection(const SettingsReport& report, const RunPlan& plan,
                         const std::vector<Finding>& findings,
                         const Cp437Table& table, bool quiet);

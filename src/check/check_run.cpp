@@ -114,10 +114,10 @@ int runCheck(Check& check) {
     put(check.output,
         jsonClosing(check.plan, check.infoBeforeFirstBoard, all, check.table));
   } else {
-    put(check.output, settingsSection(check.report, check.settingsFound,
-                                      check.table, check.options.quiet));
-    put(check.output, planSection(check.report, check.plan, check.planFound,
-                                  check.table, check.options.quiet));
+    put(check.output,
+        settingsSection(check.report, all, check.table, check.options.quiet));
+    put(check.output, planSection(check.report, check.plan, all, check.table,
+                                  check.options.quiet));
   }
   if (!flushOutput(check.output)) {
     // A reader that stops reading (kestran-check | head) needs no message.

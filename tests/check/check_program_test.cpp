@@ -225,7 +225,8 @@ TEST(CheckProgramTest, HostileLinesAreShownEscapedAndHugeOnesOnlyReported) {
 // and writes only to standard output and standard error.
 TEST(CheckProgramTest, UnprivilegedAndTracedItWritesNothing) {
   if (geteuid() != 0) GTEST_SKIP() << "needs root to drop to uid 65534";
-  if (KESTRAN_SANITIZED) GTEST_SKIP() << "the sanitizers write files";
+  if (KESTRAN_SANITIZED)
+    GTEST_SKIP() << "LeakSanitizer does not run under a tracer";
   if (!fileExists("/usr/bin/strace")) GTEST_SKIP() << "strace missing";
   TempDir dir;
   const std::string board = dir.file("board");
