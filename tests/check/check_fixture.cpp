@@ -122,6 +122,7 @@ std::string compareWithList(const std::string& json, const std::string& list) {
   std::map<std::string, std::string> settings;
   std::vector<JsonBoard> boards;
   std::vector<std::string> leading;
+  std::string headingsBefore;  // the plan's, as "2, 4"
   bool textOnly = false;
   for (const std::string& line : splitLines(json, "\n")) {
     const std::vector<std::string> strings = jsonStrings(line);
@@ -146,6 +147,9 @@ std::string compareWithList(const std::string& json, const std::string& list) {
       for (std::size_t k = 1; k < strings.size(); ++k) {
         leading.push_back(toPc(strings[k]));
       }
+    } else if (line.starts_with("    \"headingsBefore\": [")) {
+      headingsBefore = line.substr(line.find('[') + 1);
+      headingsBefore = headingsBefore.substr(0, headingsBefore.find(']'));
     } else if (line.starts_with("    \"textOnly\": true")) {
       textOnly = true;
     }
@@ -159,9 +163,14 @@ std::string compareWithList(const std::string& json, const std::string& list) {
   std::size_t board = 0;  // boards listed so far
   std::size_t infoTaken = 0;
   std::size_t parity = 0;
+  std::string headingsFound;
   for (std::size_t k = kOpeningBlockLines; k < lines.size(); ++k) {
     const std::string& line = lines[k];
     if (line == rule || line == "@PAUSE@") break;
+    if (line == legend) {
+      if (!headingsFound.empty()) headingsFound += ", ";
+      headingsFound += std::to_string(board + 1);
+    }
     if (line.empty() || line == legend || line == heading) continue;
     const bool info = textOnly
                           ? (line.starts_with(" Info -") ||
@@ -196,6 +205,10 @@ std::string compareWithList(const std::string& json, const std::string& list) {
     }
     ++board;
     infoTaken = 0;
+  }
+  if (headingsFound != headingsBefore) {
+    return "heading blocks before entry lines " + headingsFound +
+           ", promised before " + headingsBefore;
   }
   if (board != boards.size()) {
     return std::to_string(boards.size()) + " boards, " + std::to_string(board) +

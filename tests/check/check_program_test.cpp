@@ -64,6 +64,14 @@ void expectTheListAsPromised(const std::string& board) {
   }
   if (json.output.find("\"textOnly\": false") != std::string::npos) {
     EXPECT_EQ(jsonNumber(json.output, "infoLines"), infoLines) << board;
+    const std::size_t at = json.output.find("\"questionnaireNumber\": ");
+    ASSERT_NE(at, std::string::npos);
+    const std::string number =
+        jsonStrings(json.output.substr(at, json.output.find('\n', at) - at))
+            .at(1);
+    EXPECT_NE(list.find("fill out questionnair number " + number + "\r\n"),
+              std::string::npos)
+        << board;
   }
 }
 
