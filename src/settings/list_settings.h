@@ -51,7 +51,9 @@ bool applySettingsLine(ListSettings& settings, int lineNumber,
 
 // The reading of the settings file, one line at a time.
 struct SettingsReading {
-  int lineCount = 0;  // lines read so far: the number of the last one
+  // Lines read so far: the number of the last one, 22 when the file goes on
+  // after line 21.
+  int lineCount = 0;
   LineRead read = LineRead::kEnded;  // what reading the last line gave
   Text line;  // the line last read (as it was, when unreadable)
   bool ended = false;
