@@ -10,6 +10,7 @@
 #include "app/run_state.h"
 #include "list/list_file.h"
 #include "settings/list_settings.h"
+#include "text/directory_lock.h"
 #include "text/text_console.h"
 #include "text/text_file.h"
 
@@ -37,12 +38,16 @@ struct Run {
   TextFile settingsFile;
   TextFile answerFile;
   TextFile adFile;
+  // Keeps a second run in the board directory waiting until this one ends.
+  DirectoryLock boardLock;
 };
 
 void closeEverything(Run& run) {
   // Nothing can be done about a file that will not close; the run ends.
   (void)closeAllFiles(
       {&run.list.file, &run.settingsFile, &run.answerFile, &run.adFile});
+  // Last: the next run finds the list complete on disk.
+  releaseDirectoryLock(run.boardLock);
 }
 
 void showProgressScreen(Run& run) {
@@ -57,6 +62,9 @@ void showProgressScreen(Run& run) {
 }
 
 void runSteps(Run& run) {
+  // One run at a time per board directory, from the delete to the end; a
+  // directory that cannot be locked is run unlocked.
+  passOver(lockCurrentDirectory(run.boardLock));
   passOver(deleteFiles(kListFileName));
   loadSettings(run.settings, run.settingsFile);
   if (!flagNamesFit(run.settings)) {
