@@ -305,12 +305,12 @@ InjectedFault injectedFault(const CallSite& site) {
 
 // The faulty program is linked with --wrap=main: allocations are counted
 // from here on, and the descriptors still open are reported at the end.
-extern "C" int __real_main();
-extern "C" int __wrap_main() {
+extern "C" int __real_main(int argc, char** argv);
+extern "C" int __wrap_main(int argc, char** argv) {
   kestran::os::FaultPlan& plan = kestran::os::faultPlan();
   kestran::os::noteOpenDescriptors(plan);
   plan.countingAllocations = true;
-  const int code = __real_main();
+  const int code = __real_main(argc, argv);
   plan.countingAllocations = false;
   kestran::os::reportOpenDescriptors(plan);
   return code;

@@ -60,6 +60,12 @@ std::string crlf(const std::vector<std::string>& lines) {
 
 RunResult runProgram(const std::string& program, const std::string& directory,
                      const RunOptions& options) {
+  // Made before the fork: the child only execs.
+  std::vector<char*> argv{const_cast<char*>(program.c_str())};
+  for (const std::string& argument : options.arguments) {
+    argv.push_back(const_cast<char*>(argument.c_str()));
+  }
+  argv.push_back(nullptr);
   int pipeFds[2];
   if (pipe(pipeFds) != 0) throw std::runtime_error("pipe failed");
   pid_t pid = fork();
@@ -100,7 +106,7 @@ RunResult runProgram(const std::string& program, const std::string& directory,
     }
     // The alarm outlives exec.
     if (options.timeoutSeconds != 0) alarm(options.timeoutSeconds);
-    execl(program.c_str(), program.c_str(), static_cast<char*>(nullptr));
+    execv(program.c_str(), argv.data());
     _exit(127);
   }
   close(pipeFds[1]);
@@ -152,8 +158,9 @@ std::vector<std::string> runInTerminal(const std::string& program,
   const int waited =
       std::system(("timeout 60 " + tmux + "wait-for done").c_str());
   const std::string screen = commandOutput(tmux + "capture-pane -p");
-  (void)std::system((tmux + "kill-server").c_str());
+  const int stopped = std::system((tmux + "kill-server").c_str());
   if (waited != 0) throw std::runtime_error("the program did not finish");
+  if (stopped != 0) throw std::runtime_error("cannot stop tmux");
   std::vector<std::string> rows;
   std::size_t from = 0;
   while (from < screen.size() && rows.size() < kRows) {

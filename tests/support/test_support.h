@@ -58,6 +58,8 @@ struct RunResult {
 };
 
 struct RunOptions {
+  // The arguments after the program's name.
+  std::vector<std::string> arguments;
   // Limit of the child's address space in bytes (0: none).
   unsigned long long addressSpaceLimit = 0;
   // Extra "NAME=value" environment entries; TERM is set to "dumb" unless
@@ -75,7 +77,7 @@ struct RunOptions {
   unsigned timeoutSeconds = 0;
 };
 
-// Runs `program` with no arguments in `directory` and waits for it.
+// Runs `program` in `directory` and waits for it.
 RunResult runProgram(const std::string& program, const std::string& directory,
                      const RunOptions& options = {});
 

@@ -280,7 +280,9 @@ TEST(HostFormTest, TheNightlyJobReplacesTheDisplayFileWhole) {
   EXPECT_FALSE(std::filesystem::is_symlink(dir.file("bbslist.ans")));
   // A failed night leaves the file as it was and no stray file behind.
   std::filesystem::remove(dir.file("kestran.lst"));
-  std::system(("bash -c " + quoted(job) + " 2>/dev/null").c_str());
+  // The job itself ran; its own failure is what this part is about.
+  EXPECT_NE(std::system(("bash -c " + quoted(job) + " 2>/dev/null").c_str()),
+            -1);
   EXPECT_EQ(readFile(dir.file("bbslist.ans")),
             converted(HostDialect::kAnsi, readFile(kGolden + "harbor.lst")));
   int files = 0;

@@ -56,7 +56,7 @@ TEST(ViewProgramTest, APipeGetsTheListAsPlainUtf8) {
   ViewRun run = runView({kDisplayCodeList}, dir.path());
   EXPECT_EQ(run.exitCode, 0) << run.errors;
   EXPECT_TRUE(run.output.starts_with(lf(kExampleShown))) << run.output;
-  EXPECT_NE(run.output.find("\n" + repeated("─", 77) + "\n"),
+  EXPECT_NE(run.output.find(std::string("\n").append(repeated("─", 77)) + "\n"),
             std::string::npos);
   EXPECT_EQ(run.output.find('\x1b'), std::string::npos);
   EXPECT_EQ(run.output.find('@'), std::string::npos);
