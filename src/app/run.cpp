@@ -4,10 +4,10 @@
 #include <new>
 
 #include "answers/answer_scanner.h"
-#include "answers/board_entry.h"
 #include "answers/node_sequence.h"
-#include "app/failure_policy.h"
-#include "app/run_state.h"
+#include "core/board_list.h"
+#include "core/failure_policy.h"
+#include "list/board_entry.h"
 #include "list/list_file.h"
 #include "settings/list_settings.h"
 #include "text/directory_lock.h"
@@ -32,11 +32,12 @@ constexpr std::string_view kTextOnlyNotice = "Output is in TEXT";
 struct Run {
   ListSettings settings;
   BoardEntry entry;
-  RunState state;
   TextConsole console;
   ListFile list;
+  ListCounters counters;
   TextFile settingsFile;
-  TextFile answerFile;
+  AnswerScan scan;
+  Answer answer;
   TextFile adFile;
   // Keeps a second run in the board directory waiting until this one ends.
   DirectoryLock boardLock;
@@ -45,7 +46,7 @@ struct Run {
 void closeEverything(Run& run) {
   // Nothing can be done about a file that will not close; the run ends.
   (void)closeAllFiles(
-      {&run.list.file, &run.settingsFile, &run.answerFile, &run.adFile});
+      {&run.list.file, &run.settingsFile, &run.scan.file, &run.adFile});
   // Last: the next run finds the list complete on disk.
   releaseDirectoryLock(run.boardLock);
 }
@@ -58,6 +59,27 @@ void showProgressScreen(Run& run) {
   if (run.settings.textOnly) {
     writeScreenLine(run.console, "");
     writeScreenLine(run.console, kTextOnlyNotice);
+  }
+}
+
+// The scanner says what each answer line means; the list gets its entry and
+// information lines from here.
+void scanAnswers(Run& run) {
+  startAnswerScan(run.scan, run.settings);
+  Answer& answer = run.answer;
+  while (nextAnswerLine(run.scan, run.console)) {
+    examineAnswerLine(run.scan.answerLine, run.settings, run.entry, answer);
+    switch (answer.kind) {
+      case AnswerKind::kNothing:
+      case AnswerKind::kFieldTaken:
+        break;
+      case AnswerKind::kBoardClosed:
+        writeEntryLine(run.list, run.settings, run.counters, run.entry);
+        break;
+      case AnswerKind::kInfoAnswer:
+        writeInfoLine(run.list, run.settings, run.counters, answer.infoText);
+        break;
+    }
   }
 }
 
@@ -75,10 +97,11 @@ void runSteps(Run& run) {
   openListFile(run.list);
   showProgressScreen(run);
   writeOpeningBlock(run.list, run.settings);
-  scanAnswers(run.settings, run.state, run.entry, run.answerFile, run.list,
-              run.console);
+  scanAnswers(run);
+  // The name in use when the scan ended, which a short configured name does
+  // not keep.
   writeClosingBlock(run.list, run.settings,
-                    questionnaireNumberOf(run.settings.answerFileName),
+                    questionnaireNumberOf(run.scan.nodes.answerFileName),
                     run.adFile, run.console);
 }
 
@@ -92,7 +115,6 @@ int runKestran() {
     run.console = openConsole();
     try {
       runSteps(run);
-    } catch (const MemoryExhausted&) {
     } catch (const std::bad_alloc&) {
     }
     closeEverything(run);

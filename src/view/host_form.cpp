@@ -1,5 +1,6 @@
 #include "view/host_form.h"
 
+#include "core/board_list.h"
 #include "view/ansi_codes.h"
 #include "view/ctrl_a_codes.h"
 #include "view/display_code.h"
@@ -11,7 +12,6 @@ namespace {
 using namespace std::string_view_literals;
 
 constexpr std::string_view kLineEnd = "\r\n";
-constexpr std::string_view kTitleSuffix = "  List of BBS's";
 // The bytes a terminal or a host acts on: NUL, ENQ (answerback), BEL, BS,
 // HT, LF, VT, FF, CR, SO, SI (character sets), CAN, SUB, ESC and DEL. Every
 // other byte below 32 is one of the PC's glyphs (a heart, a smiling face,
@@ -23,8 +23,9 @@ constexpr unsigned char kCtrlA = 1;
 constexpr std::uint8_t kStartAttribute = 0x07;
 // The longest list code ("@PAUSE@") less its first byte: a code that a
 // join opens starts at most this far before the join.
-constexpr std::size_t kJoinReach = 6;
-constexpr char kCodeMark = '@';
+constexpr std::size_t kJoinReach = kPauseCode.size() - 1;
+static_assert(kPauseCode.size() >= kClearScreenCode.size() &&
+              kPauseCode.size() >= kColourCodeLength);
 constexpr std::size_t kNoJoin = std::string::npos;
 
 // In the Ctrl-A form a Ctrl-A of the text would open a code.

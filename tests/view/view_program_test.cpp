@@ -108,7 +108,7 @@ TEST(ViewProgramTest, HtmlOfTheExampleListIsOneWellFormedPage) {
   ViewRun run = runView({"--html", kDisplayCodeList}, dir.path());
   EXPECT_EQ(run.exitCode, 0) << run.errors;
   EXPECT_EQ(wellFormednessProblem(run.output), "");
-  EXPECT_NE(run.output.find("<title>riverdc.lst</title>"), std::string::npos);
+  EXPECT_NE(run.output.find("<title>river.lst</title>"), std::string::npos);
   EXPECT_NE(run.output.find("<span class=\"f11 b0\">" + kRule + "</span>\n"),
             std::string::npos);
   EXPECT_NE(run.output.find("<span class=\"f14 b0\">SysOp&#39;s... Press "
@@ -200,13 +200,8 @@ TEST(ViewProgramTest, AnUnreadableListIsReported) {
       "cd " + dir.path() +
       " && setpriv --reuid=65534 --regid=65534 --clear-groups " + kKestranView +
       " locked.lst 2>&1 >/dev/null; echo \"exit $?\"";
-  FILE* pipe = popen(command.c_str(), "r");
-  ASSERT_NE(pipe, nullptr);
-  std::string got;
-  char chunk[256];
-  while (std::fgets(chunk, sizeof chunk, pipe) != nullptr) got += chunk;
-  pclose(pipe);
-  EXPECT_EQ(got, "kestran-view: locked.lst: permission denied\nexit 1\n");
+  EXPECT_EQ(commandOutput(command),
+            "kestran-view: locked.lst: permission denied\nexit 1\n");
 }
 
 // A file name or an option may hold an escape sequence (here one that
