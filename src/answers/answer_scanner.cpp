@@ -1,5 +1,6 @@
 #include "answers/answer_scanner.h"
 
+#include <algorithm>
 #include <array>
 
 #include "core/failure_policy.h"
@@ -62,9 +63,16 @@ int tagNumber(std::string_view line) {
   return (line[kTagTensAt] - '0') * kDecimalBase + (line[kTagOnesAt] - '0');
 }
 
+// A caller's ESC would start a control sequence on the terminal of every
+// caller who is shown the list; any other byte is the PC character the
+// caller chose (a heart, a smiling face) and stays.
+constexpr char kEscape = '\x1b';
+constexpr char kBlank = ' ';
+
 // The answer cut to `width`, never trimmed: blanks around it are part of it.
 void takeAnswer(std::string_view line, int width, Text& field) {
   passOver(midPart(line, kAnswerStart, width, field));
+  std::replace(field.begin(), field.end(), kEscape, kBlank);
 }
 
 // Takes what the line holds and gives what it meant. A line carries one

@@ -10,6 +10,7 @@
 #include "list/board_entry.h"
 #include "list/list_file.h"
 #include "settings/list_settings.h"
+#include "text/directory_lock.h"
 #include "text/text_console.h"
 #include "text/text_file.h"
 
@@ -38,12 +39,16 @@ struct Run {
   AnswerScan scan;
   Answer answer;
   TextFile adFile;
+  // Keeps a second run in the board directory waiting until this one ends.
+  DirectoryLock boardLock;
 };
 
 void closeEverything(Run& run) {
   // Nothing can be done about a file that will not close; the run ends.
   (void)closeAllFiles(
       {&run.list.file, &run.settingsFile, &run.scan.file, &run.adFile});
+  // Last: the next run finds the list complete on disk.
+  releaseDirectoryLock(run.boardLock);
 }
 
 void showProgressScreen(Run& run) {
@@ -79,6 +84,9 @@ void scanAnswers(Run& run) {
 }
 
 void runSteps(Run& run) {
+  // One run at a time per board directory, from the delete to the end; a
+  // directory that cannot be locked is run unlocked.
+  passOver(lockCurrentDirectory(run.boardLock));
   passOver(deleteFiles(kListFileName));
   loadSettings(run.settings, run.settingsFile);
   if (!flagNamesFit(run.settings)) {

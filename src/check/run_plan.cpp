@@ -29,9 +29,9 @@ ListOutcome listOutcome() {
   }
   if (S_ISDIR(status.st_mode)) return ListOutcome::kNoList;
   if (directoryWritable) return ListOutcome::kNewList;
-  // Not deleted: the run appends to what is there, when it may.
-  if (::stat(name.c_str(), &status) == 0 && S_ISREG(status.st_mode) &&
-      mayAccess(name.c_str(), R_OK | W_OK)) {
+  // Not deleted: the run appends to what is there when it may, and never
+  // through a link.
+  if (S_ISREG(status.st_mode) && mayAccess(name.c_str(), R_OK | W_OK)) {
     return ListOutcome::kAfterOldList;
   }
   return ListOutcome::kNoList;

@@ -22,6 +22,7 @@ enum class OsCall : unsigned char {
   kStatLink,
   kSeekFile,
   kTruncateFile,
+  kLockFile,
   kCloseFile,
   kUnlinkFile,
   kOpenDirectory,

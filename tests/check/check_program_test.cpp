@@ -222,10 +222,13 @@ TEST(CheckProgramTest, HostileLinesAreShownEscapedAndHugeOnesOnlyReported) {
     const auto byte = static_cast<unsigned char>(c);
     EXPECT_TRUE(byte >= 0x20 || c == '\n') << static_cast<int>(byte);
   }
-  // ESC and BEL are the PC's glyphs, as the viewer shows them.
-  EXPECT_NE(json.output.find("\"name\": \"Name←]0;owned•\""), std::string::npos)
+  // The run blanks a caller's ESC in the list; BEL is the PC's glyph, as the
+  // viewer shows it. The settings' own ESC is the PC's glyph too.
+  EXPECT_NE(json.output.find("\"name\": \"Name ]0;owned•\""), std::string::npos)
       << json.output;
-  EXPECT_NE(json.output.find("\"info\": [\"←[31mred¢\"]"), std::string::npos);
+  EXPECT_NE(json.output.find("\"info\": [\" [31mred¢\"]"), std::string::npos);
+  EXPECT_NE(json.output.find("\"boardName\": \"Evil←[2J• BBS○ \""),
+            std::string::npos);
 }
 
 // As an unprivileged user, on a directory it cannot write, traced: the
