@@ -4,6 +4,8 @@
 
 #include <cerrno>
 
+#include "core/escaped_text.h"
+
 namespace kestran {
 namespace {
 
@@ -34,7 +36,8 @@ bool flushOutput(CheckOutput& output) {
 }
 
 void complain(std::string_view message) {
-  std::string line = std::string(kProgramName) + ": " + std::string(message);
+  std::string line =
+      std::string(kProgramName) + ": " + escapedText(message, localeIsUtf8());
   line += '\n';
   // Nowhere to report a failure to report.
   [[maybe_unused]] const ssize_t ignored =

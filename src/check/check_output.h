@@ -15,7 +15,8 @@ void put(CheckOutput& output, std::string_view text);
 // Writes out what waits; gives false once any write has failed.
 bool flushOutput(CheckOutput& output);
 
-// One line on standard error: "kestran-check: " + message.
+// One line on standard error: "kestran-check: " + message, which may carry
+// a directory or an option as given: its control bytes are shown escaped.
 void complain(std::string_view message);
 
 }  // namespace kestran

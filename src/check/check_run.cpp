@@ -16,7 +16,6 @@
 #include "check/findings.h"
 #include "check/run_plan.h"
 #include "check/settings_report.h"
-#include "check/visible_text.h"
 #include "core/cp437.h"
 
 namespace kestran {
@@ -26,8 +25,8 @@ constexpr int kNoError = 0;
 constexpr int kErrors = 1;
 constexpr int kWrongCommandLine = 2;
 
-std::string problemText(const CheckOptions& options, const Cp437Table& table) {
-  const std::string offending = quotedForTerminal(options.offending, table);
+std::string problemText(const CheckOptions& options) {
+  const std::string offending = "\"" + options.offending + "\"";
   switch (options.problem) {
     case CheckArgumentProblem::kUnknownOption:
       return "unknown option " + offending +
@@ -144,7 +143,7 @@ int checkMain(int argc, char** argv) {
                                             argv + argc);
     check.options = parseCheckArguments(arguments);
     if (check.options.problem != CheckArgumentProblem::kNone) {
-      complain(problemText(check.options, check.table));
+      complain(problemText(check.options));
       return kWrongCommandLine;
     }
     if (check.options.mode == CheckMode::kHelp) {
@@ -153,9 +152,8 @@ int checkMain(int argc, char** argv) {
     }
     // Every name the run uses is relative to the board directory.
     if (::chdir(check.options.directory.c_str()) != 0) {
-      complain("cannot change into " +
-               quotedForTerminal(check.options.directory, check.table) + ": " +
-               std::strerror(errno));
+      complain("cannot change into \"" + check.options.directory +
+               "\": " + std::strerror(errno));
       return kErrors;
     }
     return runCheck(check);

@@ -161,9 +161,11 @@ TEST(CheckProgramTest, CommandLine) {
     EXPECT_EQ(lines(result.errors).size(), 1u) << result.errors;
     EXPECT_TRUE(result.errors.starts_with("kestran-check: "));
   }
-  const RunResult missing = runCheck(board, {"no-such-directory"});
+  const RunResult missing = runCheck(board, {"no-such-\x1b[2Jdirectory"});
   EXPECT_EQ(missing.exitCode, 1);
   EXPECT_EQ(lines(missing.errors).size(), 1u);
+  EXPECT_NE(missing.errors.find("no-such-\\x1b[2Jdirectory"), std::string::npos)
+      << missing.errors;
 
   // A warning alone passes, unless it is to count as an error.
   EXPECT_EQ(runCheck(board, {}).exitCode, 0);
