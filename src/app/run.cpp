@@ -57,7 +57,8 @@ void showProgressScreen(Run& run) {
 }
 
 void runSteps(Run& run) {
-  passOver(deleteFiles(kListFileName));
+  forgetDirectoryListings();  // each run reads a directory afresh, once
+  deleteOldList(run.list);
   loadSettings(run.settings, run.settingsFile);
   if (!flagNamesFit(run.settings)) {
     clearScreen(run.console);

@@ -106,6 +106,11 @@ int statLink(const char* path, struct stat& status) {
   return retryInterrupted([&] { return ::lstat(path, &status); });
 }
 
+ssize_t readLink(const char* path, char* target, std::size_t size) {
+  if (failsOnPurpose({OsCall::kReadLink, path})) return -1;
+  return retryInterrupted([&] { return ::readlink(path, target, size); });
+}
+
 off_t seekFile(int descriptor, off_t offset, int whence) {
   if (failsOnPurpose({OsCall::kSeekFile, nullptr, descriptor})) return -1;
   return ::lseek(descriptor, offset, whence);

@@ -24,6 +24,10 @@ namespace kestran::os {
 [[nodiscard]] int statDescriptor(int descriptor, struct stat& status);
 [[nodiscard]] int statPath(const char* path, struct stat& status);
 [[nodiscard]] int statLink(const char* path, struct stat& status);
+// The target of the symbolic link `path`, not NUL-terminated: its length, or
+// -1. A target of `size` bytes or more may have been cut.
+[[nodiscard]] ssize_t readLink(const char* path, char* target,
+                               std::size_t size);
 [[nodiscard]] off_t seekFile(int descriptor, off_t offset, int whence);
 [[nodiscard]] int truncateFile(int descriptor, off_t length);
 // Not retried: the descriptor is gone even when close reports a failure.

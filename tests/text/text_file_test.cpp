@@ -386,7 +386,9 @@ TEST_F(TextFileTest, OpeningFailuresLeaveTheHandleClosed) {
       {at("a\0b"s), ErrorCode::kBadFileName, ErrorCode::kBadFileName},
       {at(std::string(300, 'n')), ErrorCode::kBadFileName,
        ErrorCode::kBadFileName},
-      {at("loop"), ErrorCode::kBadFileName, ErrorCode::kBadFileName},
+      // Reading follows the run's own link round the circle; appending
+      // refuses a link at once.
+      {at("loop"), ErrorCode::kBadFileName, ErrorCode::kPermissionDenied},
       {at("missing"), ErrorCode::kFileNotFound, ErrorCode::kNone},
       {at("nodir/missing"), ErrorCode::kPathNotFound, ErrorCode::kPathNotFound},
       {at("plain/x"), ErrorCode::kPathNotFound, ErrorCode::kPathNotFound},
