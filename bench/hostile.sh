@@ -20,6 +20,7 @@ if [ -z "${KESTRAN:-}" ]; then
   cmake --build --preset release >/dev/null
   KESTRAN=$bin/kestran
 fi
+KESTRAN=$(realpath "$KESTRAN")
 [ -x "$bin/walltime" ] || cmake --build --preset release --target walltime >/dev/null
 mkdir -p "$data"
 
@@ -37,10 +38,11 @@ settings() {
 }
 
 time_runs() {
-  local dir=$1 ns times=()
+  local dir=$1 ns status times=()
   for ((run = 1; run <= runs; run++)); do
     rm -f "$dir/kestran.lst"
-    read -r ns _ _ < <(cd "$dir" && "$bin/walltime" "$KESTRAN")
+    read -r ns _ status < <(cd "$dir" && "$bin/walltime" "$KESTRAN")
+    [ "$status" = 0 ] || { echo "kestran ended with status $status" >&2; exit 1; }
     times+=("$ns")
   done
   printf '%s\n' "${times[@]}" | median | awk '{printf "%.3f", $1 / 1e9}'

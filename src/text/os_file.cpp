@@ -1,6 +1,8 @@
 #include "text/os_file.h"
 
 #include <fcntl.h>
+#include <sys/stat.h>
+#include <sys/sysmacros.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -94,6 +96,30 @@ int statDescriptor(int descriptor, struct stat& status) {
     return -1;
   }
   return retryInterrupted([&] { return ::fstat(descriptor, &status); });
+}
+
+int identifyDescriptor(int descriptor, dev_t& device, ino_t& inode) {
+  if (failsOnPurpose({OsCall::kStatDescriptor, nullptr, descriptor})) {
+    return -1;
+  }
+  struct statx identity {};
+  const int result = retryInterrupted([&] {
+    return ::statx(descriptor, "", AT_EMPTY_PATH, STATX_INO, &identity);
+  });
+  if (result == 0 && (identity.stx_mask & STATX_INO) != 0) {
+    device = makedev(identity.stx_dev_major, identity.stx_dev_minor);
+    inode = identity.stx_ino;
+    return 0;
+  }
+  if (result != 0 && errno != ENOSYS) return -1;
+  // A kernel without statx.
+  struct stat status {};
+  if (retryInterrupted([&] { return ::fstat(descriptor, &status); }) != 0) {
+    return -1;
+  }
+  device = status.st_dev;
+  inode = status.st_ino;
+  return 0;
 }
 
 int statPath(const char* path, struct stat& status) {

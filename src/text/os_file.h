@@ -22,6 +22,11 @@ namespace kestran::os {
 [[nodiscard]] int writeFile(int descriptor, const void* data, std::size_t size,
                             std::size_t& written);
 [[nodiscard]] int statDescriptor(int descriptor, struct stat& status);
+// Which file `descriptor` is open on: its device and inode number, and
+// nothing else, which the system gives at a fraction of statDescriptor's
+// cost. A fault hook asks about it as about statDescriptor.
+[[nodiscard]] int identifyDescriptor(int descriptor, dev_t& device,
+                                     ino_t& inode);
 [[nodiscard]] int statPath(const char* path, struct stat& status);
 [[nodiscard]] int statLink(const char* path, struct stat& status);
 // The target of the symbolic link `path`, not NUL-terminated: its length, or

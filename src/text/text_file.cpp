@@ -2,6 +2,7 @@
 
 #include <fcntl.h>
 #include <sys/stat.h>
+#include <sys/sysmacros.h>
 
 #include <algorithm>
 #include <cerrno>
@@ -98,7 +99,8 @@ int creationFor(AppendTarget target) {
 
 void recordAppendedFile(TextFile& file, const struct stat& status) {
   file.appendedFileKnown = true;
-  file.appendedDevice = status.st_dev;
+  // In the form identifyDescriptor gives it.
+  file.appendedDevice = makedev(major(status.st_dev), minor(status.st_dev));
   file.appendedInode = status.st_ino;
 }
 
@@ -343,12 +345,12 @@ ErrorCode reopenAppending(TextFile& file) {
         failure != ErrorCode::kNone) {
       return failure;
     }
-    struct stat status {};
-    if (os::statDescriptor(opened.descriptor, status) != 0) {
+    dev_t device = 0;
+    ino_t inode = 0;
+    if (os::identifyDescriptor(opened.descriptor, device, inode) != 0) {
       return errorCodeFor(errno, FileAction::kOpeningForAppending, file.name);
     }
-    if (status.st_dev != file.appendedDevice ||
-        status.st_ino != file.appendedInode) {
+    if (device != file.appendedDevice || inode != file.appendedInode) {
       return ErrorCode::kPathFileAccessError;
     }
     startAfresh(file, opened.release(), FileMode::kAppending);
