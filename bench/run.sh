@@ -133,7 +133,7 @@ for size in $sizes; do
     rss[$size]=$(awk -F': ' '/Maximum resident set size/ {print $2}' "$ref.time")
   else
     # The same kernel figure, from wait4.
-    read -r _ rss[$size] _ < <(cd "$dir" && "$bin/walltime" "$bin/kestran")
+    read -r _ "rss[$size]" _ < <(cd "$dir" && "$bin/walltime" "$bin/kestran")
     (cd "$dir" && "$bin/kestran" > "$ref.screen")
   fi
   mv "$dir/kestran.lst" "$ref.lst"

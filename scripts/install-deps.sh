@@ -4,14 +4,20 @@
 set -euo pipefail
 
 # ansilove draws the ANSI display file and libpng-dev reads its PNG back;
-# iconv (libc-bin) turns that file's CP437 into UTF-8 for tmux.
+# iconv (libc-bin) turns that file's CP437 into UTF-8 for tmux; mandoc lints
+# the manual pages and systemd verifies the units.
 packages=(g++ cmake ninja-build libgtest-dev tmux util-linux ansilove
-  libpng-dev libc-bin)
+  libpng-dev libc-bin mandoc systemd)
 if [ "${KESTRAN_WITH_FUZZ:-0}" = 1 ]; then
   packages+=(clang libclang-rt-14-dev clang-format)
 fi
 if [ "${KESTRAN_WITH_BROWSER:-0}" = 1 ]; then
   packages+=(chromium)
+fi
+if [ "${KESTRAN_WITH_PACKAGING:-0}" = 1 ]; then
+  # The Debian package: build flags, dpkg-shlibdeps (with file), lintian,
+  # man -w, and shellcheck for the scripts.
+  packages+=(dpkg-dev file lintian man-db shellcheck)
 fi
 if [ "${KESTRAN_WITH_VALGRIND:-0}" = 1 ]; then
   packages+=(valgrind)

@@ -1,9 +1,9 @@
 #include "answers/answer_scanner.h"
 
+#include <algorithm>
 #include <array>
 
-#include "answers/node_sequence.h"
-#include "app/failure_policy.h"
+#include "core/failure_policy.h"
 #include "text/text_ops.h"
 
 namespace kestran {
@@ -63,50 +63,79 @@ int tagNumber(std::string_view line) {
   return (line[kTagTensAt] - '0') * kDecimalBase + (line[kTagOnesAt] - '0');
 }
 
+// A caller's ESC would start a control sequence on the terminal of every
+// caller who is shown the list; any other byte is the PC character the
+// caller chose (a heart, a smiling face) and stays.
+constexpr char kEscape = '\x1b';
+constexpr char kBlank = ' ';
+
 // The answer cut to `width`, never trimmed: blanks around it are part of it.
 void takeAnswer(std::string_view line, int width, Text& field) {
   passOver(midPart(line, kAnswerStart, width, field));
+  std::replace(field.begin(), field.end(), kEscape, kBlank);
+}
+
+// Takes what the line holds and gives what it meant. A line carries one
+// tag, so a name line is done once the name is taken.
+AnswerKind takeAnswerLine(int tag, Text& answerLine,
+                          const ListSettings& settings, BoardEntry& entry,
+                          Text& infoText) {
+  if (tag == kNameTag) {
+    takeAnswer(answerLine, kNameWidth, entry.name);
+    return AnswerKind::kFieldTaken;
+  }
+  // Without information lines, nothing counts until a board has a name.
+  if (settings.infoLineCount == 0 && entry.name.empty()) {
+    return AnswerKind::kNothing;
+  }
+  if (tag >= kFirstFieldTag &&
+      tag < kFirstFieldTag + static_cast<int>(kFieldTags.size())) {
+    const FieldTag& field = kFieldTags[tag - kFirstFieldTag];
+    takeAnswer(answerLine, field.width, entry.*field.field);
+    return AnswerKind::kFieldTaken;
+  }
+  if (tag == kEntryTag) return AnswerKind::kBoardClosed;
+  if (tag >= kFirstInfoTag && tag < kFirstInfoTag + kInfoTagCount &&
+      tag - kFirstInfoTag < settings.infoLineCount) {
+    // Cut out of the line itself, which then trades its buffer for the
+    // record's and is left empty.
+    takeAnswer(answerLine, kInfoAnswerWidth, answerLine);
+    infoText.swap(answerLine);
+    answerLine.clear();
+    return AnswerKind::kInfoAnswer;
+  }
+  return AnswerKind::kNothing;
 }
 
 }  // namespace
 
 void examineAnswerLine(Text& answerLine, const ListSettings& settings,
-                       RunState& state, BoardEntry& entry, ListFile& list) {
-  const int tag = tagNumber(answerLine);
-  if (tag == kNameTag) takeAnswer(answerLine, kNameWidth, entry.name);
-  // Without information lines, nothing counts until a board has a name.
-  if (settings.infoLineCount == 0 && entry.name.empty()) return;
-  if (tag >= kFirstFieldTag &&
-      tag < kFirstFieldTag + static_cast<int>(kFieldTags.size())) {
-    const FieldTag& field = kFieldTags[tag - kFirstFieldTag];
-    takeAnswer(answerLine, field.width, entry.*field.field);
-  } else if (tag == kEntryTag) {
-    writeEntryLine(list, settings, state, entry);
-  } else if (tag >= kFirstInfoTag && tag < kFirstInfoTag + kInfoTagCount &&
-             tag - kFirstInfoTag < settings.infoLineCount) {
-    // Cut out of the line itself, which is emptied after it anyway.
-    takeAnswer(answerLine, kInfoAnswerWidth, answerLine);
-    writeInfoLine(list, settings, state, answerLine);
-    answerLine.clear();
-  }
+                       BoardEntry& entry, Answer& answer) {
+  answer.kind = takeAnswerLine(tagNumber(answerLine), answerLine, settings,
+                               entry, answer.infoText);
 }
 
-void scanAnswers(ListSettings& settings, RunState& state, BoardEntry& entry,
-                 TextFile& answerFile, ListFile& list, TextConsole& console) {
-  passOver(openForReading(answerFile, settings.answerFileName));
-  Text answerLine;
+void startAnswerScan(AnswerScan& scan, const ListSettings& settings) {
+  scan.nodes = firstNode(settings);
+  passOver(openForReading(scan.file, scan.nodes.answerFileName));
+}
+
+bool nextAnswerLineAfter(LineRead read, AnswerScan& scan,
+                         TextConsole& console) {
   for (;;) {
-    // A file that is not open fails the test and so counts as at its end.
-    bool ended = true;
-    passOver(atEnd(answerFile, ended));
-    if (ended && !nextNode(settings, state, answerFile, console)) return;
-    // A node file just opened is read without an end test. When that read
-    // fails (the file is empty or missing), nothing is examined: the line
-    // kept from the node before must not count twice.
-    const ErrorCode read = readLine(answerFile, answerLine);
-    passOver(read);
-    if (read != ErrorCode::kNone) continue;
-    examineAnswerLine(answerLine, settings, state, entry, list);
+    switch (read) {
+      case LineRead::kRead:
+        return true;
+      case LineRead::kEnded:
+        if (!nextNode(scan.nodes, scan.file, console)) return false;
+        read = readWithoutEndTest(scan.file, scan.answerLine);
+        break;
+      case LineRead::kUnreadable:
+        // Nothing is examined: after an empty or missing node file, the
+        // line kept from the node before must not count twice.
+        read = readNextLine(scan.file, scan.answerLine);
+        break;
+    }
   }
 }
 

@@ -1,6 +1,6 @@
 #include "answers/node_sequence.h"
 
-#include "app/failure_policy.h"
+#include "core/failure_policy.h"
 #include "text/number_conversion.h"
 #include "text/text_ops.h"
 
@@ -26,25 +26,29 @@ Text nodeFileName(std::string_view nameInUse, std::int16_t node) {
 
 }  // namespace
 
-bool nextNode(ListSettings& settings, RunState& state, TextFile& answerFile,
-              TextConsole& console) {
-  if (settings.nodeCount == 1) return false;
+NodeCursor firstNode(const ListSettings& settings) {
+  return {.currentNode = 1,
+          .answerFileName = settings.answerFileName,
+          .nodeCount = settings.nodeCount};
+}
+
+bool nextNode(NodeCursor& nodes, TextFile& answerFile, TextConsole& console) {
+  if (nodes.nodeCount == 1) return false;
   // Counted in int: with 32767 nodes the node after the last is 32768, which
   // a 16-bit counter cannot hold. The counter stays at the last node then.
-  const int node = state.currentNode + 1;
-  if (node == settings.nodeCount + 1) {
-    settings.nodeCount = 0;
+  const int node = nodes.currentNode + 1;
+  if (node == nodes.nodeCount + 1) {
+    nodes.nodeCount = 0;
     return false;
   }
-  state.currentNode = static_cast<std::int16_t>(node);
-  settings.answerFileName =
-      nodeFileName(settings.answerFileName, state.currentNode);
+  nodes.currentNode = static_cast<std::int16_t>(node);
+  nodes.answerFileName = nodeFileName(nodes.answerFileName, nodes.currentNode);
   passOver(closeFile(answerFile));
-  passOver(openForReading(answerFile, settings.answerFileName));
+  passOver(openForReading(answerFile, nodes.answerFileName));
   moveCursor(console, kNodeMessageRow, 1);
-  writeScreenLine(console, Text(kNodeMessage) + numberText(state.currentNode));
+  writeScreenLine(console, Text(kNodeMessage) + numberText(nodes.currentNode));
   // A count of 0 or below still switches to node 2, but reads no more.
-  return settings.nodeCount > 1;
+  return nodes.nodeCount > 1;
 }
 
 Text questionnaireNumberOf(std::string_view fileName) {

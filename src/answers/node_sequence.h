@@ -1,8 +1,8 @@
 #pragma once
 
+#include <cstdint>
 #include <string_view>
 
-#include "app/run_state.h"
 #include "settings/list_settings.h"
 #include "text/text.h"
 #include "text/text_console.h"
@@ -14,12 +14,22 @@ inline constexpr std::string_view kNodeMessage =
     "Multi-Node System!  Adding Node #";
 inline constexpr int kNodeMessageRow = 13;
 
+// Which node's answer file is in use. Starts at node 1 with the configured
+// name and node count; only the node step changes it.
+struct NodeCursor {
+  std::int16_t currentNode = 1;
+  Text answerFileName;         // the name in use
+  std::int16_t nodeCount = 0;  // set to 0 when the last node is done
+};
+
+// The cursor at node 1, as the settings configure it.
+NodeCursor firstNode(const ListSettings& settings);
+
 // The node step, run at every end of an answer file: switches `answerFile`
 // to the next node's file (named from the first 11 characters of the name
 // in use and the node number) with a message on row 13, or ends the scan.
 // Gives true exactly when the scan goes on (nodeCount above 1 afterwards).
-bool nextNode(ListSettings& settings, RunState& state, TextFile& answerFile,
-              TextConsole& console);
+bool nextNode(NodeCursor& nodes, TextFile& answerFile, TextConsole& console);
 
 // The questionnaire number from characters 7 and 8 of `fileName`, dropping a
 // "0" at character 7.

@@ -4,12 +4,13 @@
 #include <new>
 
 #include "answers/answer_scanner.h"
-#include "answers/board_entry.h"
 #include "answers/node_sequence.h"
-#include "app/failure_policy.h"
-#include "app/run_state.h"
+#include "core/board_list.h"
+#include "core/failure_policy.h"
+#include "list/board_entry.h"
 #include "list/list_file.h"
 #include "settings/list_settings.h"
+#include "text/directory_lock.h"
 #include "text/text_console.h"
 #include "text/text_file.h"
 
@@ -31,18 +32,23 @@ constexpr std::string_view kTextOnlyNotice = "Output is in TEXT";
 struct Run {
   ListSettings settings;
   BoardEntry entry;
-  RunState state;
   TextConsole console;
   ListFile list;
+  ListCounters counters;
   TextFile settingsFile;
-  TextFile answerFile;
+  AnswerScan scan;
+  Answer answer;
   TextFile adFile;
+  // Keeps a second run in the board directory waiting until this one ends.
+  DirectoryLock boardLock;
 };
 
 void closeEverything(Run& run) {
   // Nothing can be done about a file that will not close; the run ends.
   (void)closeAllFiles(
-      {&run.list.file, &run.settingsFile, &run.answerFile, &run.adFile});
+      {&run.list.file, &run.settingsFile, &run.scan.file, &run.adFile});
+  // Last: the next run finds the list complete on disk.
+  releaseDirectoryLock(run.boardLock);
 }
 
 void showProgressScreen(Run& run) {
@@ -56,7 +62,31 @@ void showProgressScreen(Run& run) {
   }
 }
 
+// The scanner says what each answer line means; the list gets its entry and
+// information lines from here.
+void scanAnswers(Run& run) {
+  startAnswerScan(run.scan, run.settings);
+  Answer& answer = run.answer;
+  while (nextAnswerLine(run.scan, run.console)) {
+    examineAnswerLine(run.scan.answerLine, run.settings, run.entry, answer);
+    switch (answer.kind) {
+      case AnswerKind::kNothing:
+      case AnswerKind::kFieldTaken:
+        break;
+      case AnswerKind::kBoardClosed:
+        writeEntryLine(run.list, run.settings, run.counters, run.entry);
+        break;
+      case AnswerKind::kInfoAnswer:
+        writeInfoLine(run.list, run.settings, run.counters, answer.infoText);
+        break;
+    }
+  }
+}
+
 void runSteps(Run& run) {
+  // One run at a time per board directory, from the delete to the end; a
+  // directory that cannot be locked is run unlocked.
+  passOver(lockCurrentDirectory(run.boardLock));
   forgetDirectoryListings();  // each run reads a directory afresh, once
   deleteOldList(run.list);
   loadSettings(run.settings, run.settingsFile);
@@ -68,10 +98,11 @@ void runSteps(Run& run) {
   openListFile(run.list);
   showProgressScreen(run);
   writeOpeningBlock(run.list, run.settings);
-  scanAnswers(run.settings, run.state, run.entry, run.answerFile, run.list,
-              run.console);
+  scanAnswers(run);
+  // The name in use when the scan ended, which a short configured name does
+  // not keep.
   writeClosingBlock(run.list, run.settings,
-                    questionnaireNumberOf(run.settings.answerFileName),
+                    questionnaireNumberOf(run.scan.nodes.answerFileName),
                     run.adFile, run.console);
 }
 
@@ -85,7 +116,6 @@ int runKestran() {
     run.console = openConsole();
     try {
       runSteps(run);
-    } catch (const MemoryExhausted&) {
     } catch (const std::bad_alloc&) {
     }
     closeEverything(run);

@@ -2,7 +2,8 @@
 
 #include <cstdint>
 
-#include "app/failure_policy.h"
+#include "core/failure_policy.h"
+#include "core/line_reading.h"
 #include "text/number_conversion.h"
 #include "text/text_ops.h"
 
@@ -24,14 +25,10 @@ Text adFileName(std::int16_t number) {
 
 void copyAdFile(ListFile& list, TextFile& adFile) {
   Text line;
-  while (true) {
-    bool ended = true;  // a file that is not open counts as at its end
-    passOver(atEnd(adFile, ended));
-    if (ended) return;
-    const ErrorCode read = readLine(adFile, line);
-    passOver(read);
+  LineRead read;
+  while ((read = readNextLine(adFile, line)) != LineRead::kEnded) {
     // A line that cannot be read (too long) is skipped, not copied.
-    if (read == ErrorCode::kNone) passOver(writeLine(list.file, line));
+    if (read == LineRead::kRead) passOver(writeLine(list.file, line));
   }
 }
 

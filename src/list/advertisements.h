@@ -1,13 +1,12 @@
 #pragma once
 
+#include "core/board_list.h"
 #include "list/list_file.h"
 #include "settings/list_settings.h"
 #include "text/text_console.h"
 #include "text/text_file.h"
 
 namespace kestran {
-
-inline constexpr std::string_view kPauseCode = "@PAUSE@";
 
 // Copies ad#1.bbs .. ad#N.bbs (N the whole-number value of adCountText) into
 // the list, "@PAUSE@" before the first and after each; a missing file counts

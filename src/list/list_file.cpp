@@ -7,15 +7,13 @@
 #include <initializer_list>
 #include <limits>
 
-#include "app/failure_policy.h"
+#include "core/failure_policy.h"
 #include "list/advertisements.h"
 #include "text/text_ops.h"
 
 namespace kestran {
 namespace {
 
-constexpr std::string_view kClearScreenCode = "@CLS@";
-constexpr std::string_view kTitleSuffix = "  List of BBS's";
 constexpr std::string_view kLegendStart = "Flags: B = Baud   ";
 constexpr std::string_view kFlagEquals = " = ";
 constexpr std::string_view kLegendGap = "   ";
@@ -32,7 +30,11 @@ constexpr int kBaudWidth = 5;
 constexpr std::string_view kBlanks = "                        ";
 static_assert(kBlanks.size() >= kNameWidth &&
               kBlanks.size() >= kSoftwareWidth && kBlanks.size() >= kBaudWidth);
+// White on black, in front of every information label.
 constexpr std::string_view kInfoColourCode = "@0F@";
+static_assert(kInfoColourCode.size() == kColourCodeLength &&
+              kInfoColourCode.starts_with(kColourCodeStart) &&
+              kInfoColourCode.ends_with(kColourCodeEnd));
 constexpr std::string_view kInfoLabel = " Info -";
 constexpr std::string_view kInfoNoLabel = "       ";
 constexpr std::string_view kInstructionLine =
@@ -160,10 +162,10 @@ void writeOpeningBlock(ListFile& list, const ListSettings& settings) {
 }
 
 void writeEntryLine(ListFile& list, const ListSettings& settings,
-                    RunState& state, BoardEntry& entry) {
-  ++state.entryParity;
-  if (state.entryParity > kEntryColourCount) state.entryParity = 1;
-  if (settings.repeatHeadings) advance(state.entriesSincePage);
+                    ListCounters& counters, BoardEntry& entry) {
+  ++counters.entryParity;
+  if (counters.entryParity > kEntryColourCount) counters.entryParity = 1;
+  if (settings.repeatHeadings) advance(counters.entriesSincePage);
 
   std::array<char, kListWidth> composed;
   const std::string_view line(composed.data(),
@@ -174,42 +176,36 @@ void writeEntryLine(ListFile& list, const ListSettings& settings,
     writeJoined(list, {line});
   } else {
     const Text& entryCode =
-        state.entryParity == 1 ? settings.entryCodeA : settings.entryCodeB;
+        counters.entryParity == 1 ? settings.entryCodeA : settings.entryCodeB;
     if (settings.repeatHeadings) {
       // The later-page test sees what the first-page test has just set.
-      if (state.entriesSincePage == settings.firstPageEntries &&
-          state.onFirstPage != 0) {
+      if (counters.entriesSincePage == settings.firstPageEntries &&
+          counters.onFirstPage != 0) {
         writeHeadingBlock(list, settings);
-        state.entriesSincePage = 1;
-        state.onFirstPage = 0;
+        counters.entriesSincePage = 1;
+        counters.onFirstPage = 0;
       }
-      if (state.entriesSincePage == settings.pageEntries &&
-          state.onFirstPage == 0) {
+      if (counters.entriesSincePage == settings.pageEntries &&
+          counters.onFirstPage == 0) {
         writeHeadingBlock(list, settings);
-        state.entriesSincePage = 1;
+        counters.entriesSincePage = 1;
       }
     }
     writeJoined(list, {entryCode, line});
   }
 
-  entry.phone.clear();
-  entry.software.clear();
-  entry.baud.clear();
-  entry.flag1.clear();
-  entry.flag2.clear();
-  entry.flag3.clear();
-  entry.flag4.clear();
+  emptyFieldsButName(entry);
 }
 
 void writeInfoLine(ListFile& list, const ListSettings& settings,
-                   RunState& state, std::string_view infoText) {
+                   ListCounters& counters, std::string_view infoText) {
   reopen(list);
   // The cycle runs over every information line of the run, not per board.
-  advance(state.infoIndex);
-  if (state.infoIndex == settings.infoLineCount) state.infoIndex = 0;
-  if (settings.infoLineCount == 1) state.infoIndex = 1;
+  advance(counters.infoIndex);
+  if (counters.infoIndex == settings.infoLineCount) counters.infoIndex = 0;
+  if (settings.infoLineCount == 1) counters.infoIndex = 1;
   const std::string_view label =
-      state.infoIndex == 1 ? kInfoLabel : kInfoNoLabel;
+      counters.infoIndex == 1 ? kInfoLabel : kInfoNoLabel;
   const std::string_view text = infoText.substr(0, kInfoTextWidth);
   if (settings.textOnly) {
     writeJoined(list, {label, text});

@@ -1,9 +1,10 @@
 #pragma once
 
+#include <cstdint>
 #include <string_view>
 
-#include "answers/board_entry.h"
-#include "app/run_state.h"
+#include "core/board_list.h"
+#include "list/board_entry.h"
 #include "settings/list_settings.h"
 #include "text/text.h"
 #include "text/text_console.h"
@@ -11,7 +12,6 @@
 
 namespace kestran {
 
-inline constexpr std::string_view kListFileName = "kestran.lst";
 // The width of a rule line and of the longest entry line.
 inline constexpr int kListWidth = 77;
 inline constexpr int kInfoTextWidth = 72;
@@ -33,6 +33,16 @@ struct ListFile {
   Text heading;         // the 67-character column heading + headingLetters
 };
 
+// The page and entry counters of the list writer. They live for the whole
+// run and run on across every node's answer file; signed 16-bit, as the
+// board host's own tools kept them.
+struct ListCounters {
+  std::int16_t entryParity = 0;       // 1 for odd entry lines, 2 for even
+  std::int16_t entriesSincePage = 0;  // entry lines towards the next heading
+  std::int16_t onFirstPage = 1;       // no first-page heading written yet
+  std::int16_t infoIndex = 0;         // place in the information-label cycle
+};
+
 // Deletes the list of the run before, noting whether it stays.
 void deleteOldList(ListFile& list);
 
@@ -46,12 +56,12 @@ void writeOpeningBlock(ListFile& list, const ListSettings& settings);
 // Reopens the list file, writes `entry`'s line (after a repeated heading
 // block when a page count is reached), then empties every field but name.
 void writeEntryLine(ListFile& list, const ListSettings& settings,
-                    RunState& state, BoardEntry& entry);
+                    ListCounters& counters, BoardEntry& entry);
 
 // Reopens the list file and writes one information line, labelled " Info -"
 // at the start of each cycle of infoLineCount lines.
 void writeInfoLine(ListFile& list, const ListSettings& settings,
-                   RunState& state, std::string_view infoText);
+                   ListCounters& counters, std::string_view infoText);
 
 // Writes the closing block; in display-code mode with advertisements
 // wanted, the advertisement section stands inside it.

@@ -1,6 +1,8 @@
 #include "settings/list_settings.h"
 
-#include "app/failure_policy.h"
+#include "core/board_list.h"
+#include "core/failure_policy.h"
+#include "core/line_reading.h"
 #include "text/number_conversion.h"
 #include "text/text_ops.h"
 
@@ -36,8 +38,6 @@ constexpr std::string_view kRepeatHeadingsMark = "H";
 // Colour 0 is black on the board host's screen; the title would vanish.
 constexpr std::string_view kBlackTitleColour = "0";
 constexpr std::string_view kTitleColourInstead = "4";
-constexpr std::string_view kColourCodeStart = "@0";
-constexpr std::string_view kColourCodeEnd = "@";
 // A line 16 starting with one of these draws the double rule, and the
 // reading ends with it.
 constexpr char kDoubleRuleMarks[] = {'-', ' '};
@@ -151,17 +151,13 @@ void loadSettings(ListSettings& settings, TextFile& settingsFile) {
   settings = ListSettings{};
   passOver(openForReading(settingsFile, kSettingsFileName));
   int lineCount = 0;
-  while (true) {
-    bool ended = true;  // a file that is not open counts as at its end
-    passOver(atEnd(settingsFile, ended));
-    if (ended) return;
-    Text line;
-    const ErrorCode read = readLine(settingsFile, line);
-    passOver(read);
+  Text line;
+  LineRead read;
+  while ((read = readNextLine(settingsFile, line)) != LineRead::kEnded) {
     ++lineCount;
     if (lineCount > kSettingsLineCount) return;
     // A line that could not be read still holds its place in the count.
-    if (read != ErrorCode::kNone) continue;
+    if (read == LineRead::kUnreadable) continue;
     if (!applySettingsLine(settings, lineCount, line)) return;
   }
 }

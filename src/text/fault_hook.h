@@ -23,6 +23,7 @@ enum class OsCall : unsigned char {
   kReadLink,
   kSeekFile,
   kTruncateFile,
+  kLockFile,
   kCloseFile,
   kUnlinkFile,
   kOpenDirectory,

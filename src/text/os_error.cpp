@@ -102,6 +102,10 @@ ErrorCode deletingError(int osError) {
   }
 }
 
+// A file system without locks (ENOLCK, EOPNOTSUPP), or a kernel short of
+// lock records: the lock is not there, and that is all.
+ErrorCode lockingError(int) { return ErrorCode::kPathFileAccessError; }
+
 }  // namespace
 
 ErrorCode errorCodeFor(int osError, FileAction action, std::string_view path) {
@@ -118,6 +122,8 @@ ErrorCode errorCodeFor(int osError, FileAction action, std::string_view path) {
       return writingError(osError);
     case FileAction::kDeleting:
       return deletingError(osError);
+    case FileAction::kLocking:
+      return lockingError(osError);
   }
   return ErrorCode::kPathFileAccessError;
 }

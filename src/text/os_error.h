@@ -17,6 +17,7 @@ enum class FileAction {
   kWriting,
   kClosing,
   kDeleting,
+  kLocking,  // an advisory lock on an open file or directory
 };
 
 // The one translation of an operating-system error (errno) into the code the

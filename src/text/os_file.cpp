@@ -1,6 +1,7 @@
 #include "text/os_file.h"
 
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <sys/sysmacros.h>
 #include <unistd.h>
@@ -145,6 +146,11 @@ off_t seekFile(int descriptor, off_t offset, int whence) {
 int truncateFile(int descriptor, off_t length) {
   if (failsOnPurpose({OsCall::kTruncateFile, nullptr, descriptor})) return -1;
   return retryInterrupted([&] { return ::ftruncate(descriptor, length); });
+}
+
+int lockFile(int descriptor, int operation) {
+  if (failsOnPurpose({OsCall::kLockFile, nullptr, descriptor})) return -1;
+  return retryInterrupted([&] { return ::flock(descriptor, operation); });
 }
 
 int closeFile(int descriptor) {

@@ -35,6 +35,8 @@ namespace kestran::os {
                                std::size_t size);
 [[nodiscard]] off_t seekFile(int descriptor, off_t offset, int whence);
 [[nodiscard]] int truncateFile(int descriptor, off_t length);
+// flock(2): LOCK_EX waits while another open file description holds a lock.
+[[nodiscard]] int lockFile(int descriptor, int operation);
 // Not retried: the descriptor is gone even when close reports a failure.
 [[nodiscard]] int closeFile(int descriptor);
 [[nodiscard]] int unlinkFile(const char* path);

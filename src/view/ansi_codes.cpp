@@ -26,11 +26,12 @@ std::string ansiColour(std::uint8_t attribute) {
   std::string sequence = "\x1b[0";
   if (foreground >= kBasicColours) sequence += ";1";
   if (background >= kBasicColours) sequence += ";5";
-  sequence +=
-      ";" + std::to_string(kForegroundBase + ansiColourIndex(foreground));
-  sequence +=
-      ";" + std::to_string(kBackgroundBase + ansiColourIndex(background));
-  return sequence + "m";
+  sequence += ';';
+  sequence += std::to_string(kForegroundBase + ansiColourIndex(foreground));
+  sequence += ';';
+  sequence += std::to_string(kBackgroundBase + ansiColourIndex(background));
+  sequence += 'm';
+  return sequence;
 }
 
 }  // namespace kestran

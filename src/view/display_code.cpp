@@ -1,12 +1,10 @@
 #include "view/display_code.h"
 
+#include "core/board_list.h"
+
 namespace kestran {
 namespace {
 
-constexpr char kCodeMark = '@';
-constexpr std::string_view kClearScreenCode = "@CLS@";
-constexpr std::string_view kPauseCode = "@PAUSE@";
-constexpr std::size_t kColourCodeLength = 4;  // "@", two digits, "@"
 constexpr int kNoDigit = -1;
 constexpr int kFirstLetterDigit = 10;
 

@@ -1,5 +1,6 @@
 #include "view/host_form.h"
 
+#include "core/board_list.h"
 #include "view/ansi_codes.h"
 #include "view/ctrl_a_codes.h"
 #include "view/display_code.h"
@@ -8,20 +9,29 @@
 namespace kestran {
 namespace {
 
+using namespace std::string_view_literals;
+
 constexpr std::string_view kLineEnd = "\r\n";
-constexpr std::string_view kTitleSuffix = "  List of BBS's";
-constexpr unsigned char kFirstPrintable = 32;
-constexpr unsigned char kDelete = 127;
+// The bytes a terminal or a host acts on: NUL, ENQ (answerback), BEL, BS,
+// HT, LF, VT, FF, CR, SO, SI (character sets), CAN, SUB, ESC and DEL. Every
+// other byte below 32 is one of the PC's glyphs (a heart, a smiling face,
+// arrows) that callers put in board names on purpose.
+constexpr std::string_view kActedOn =
+    "\x00\x05\x07\x08\x09\x0a\x0b\x0c\x0d\x0e\x0f\x18\x1a\x1b\x7f"sv;
+constexpr unsigned char kCtrlA = 1;
 // The PC's colour before any code: light grey on black.
 constexpr std::uint8_t kStartAttribute = 0x07;
 // The longest list code ("@PAUSE@") less its first byte: a code that a
 // join opens starts at most this far before the join.
-constexpr std::size_t kJoinReach = 6;
-constexpr char kCodeMark = '@';
+constexpr std::size_t kJoinReach = kPauseCode.size() - 1;
+static_assert(kPauseCode.size() >= kClearScreenCode.size() &&
+              kPauseCode.size() >= kColourCodeLength);
 constexpr std::size_t kNoJoin = std::string::npos;
 
-bool isControl(unsigned char byte) {
-  return byte < kFirstPrintable || byte == kDelete;
+// In the Ctrl-A form a Ctrl-A of the text would open a code.
+bool isControl(HostDialect dialect, unsigned char byte) {
+  return kActedOn.find(static_cast<char>(byte)) != std::string_view::npos ||
+         (dialect == HostDialect::kCtrlA && byte == kCtrlA);
 }
 
 std::string translation(const HostForm& form, const ListPiece& piece) {
@@ -59,7 +69,7 @@ void appendText(const HostForm& form, const Cp437Table& table,
       out += table.utf8[byte];
       continue;
     }
-    out += isControl(byte) ? kControlStandIn : text[at];
+    out += isControl(form.dialect, byte) ? kControlStandIn : text[at];
     if (form.dialect == HostDialect::kPipe && opensPipeCode(text, at)) {
       out += pipeForeground(form.attribute.value_or(kStartAttribute));
     }
@@ -117,7 +127,9 @@ void renderHostLine(HostForm& form, const Cp437Table& table,
   if (!form.boardName && shownText.ends_with(kTitleSuffix)) {
     shownText.resize(shownText.size() - kTitleSuffix.size());
     for (char& byte : shownText) {
-      if (isControl(static_cast<unsigned char>(byte))) byte = kControlStandIn;
+      if (isControl(form.dialect, static_cast<unsigned char>(byte))) {
+        byte = kControlStandIn;
+      }
     }
     form.boardName = shownText;
   }

@@ -19,9 +19,11 @@ enum class HostDialect {
   kPlain,     // CP437 bytes, display codes removed
 };
 
-// Written in place of a control byte of the list's text (0-31 and 127) in
-// the forms that carry CP437 bytes: a terminal would obey it, so it must not
-// reach one. The UTF-8 form shows the byte's PC glyph instead.
+// Written in place of a control byte of the list's text that a terminal or
+// host acts on (NUL, ENQ, BEL, BS, HT, LF, VT, FF, CR, SO, SI, CAN, SUB, ESC,
+// DEL; in the Ctrl-A form also Ctrl-A) in the forms that carry CP437 bytes:
+// it must not reach a caller's terminal. The other bytes below 32 are PC
+// glyphs and stay. The UTF-8 form shows every byte's PC glyph instead.
 inline constexpr char kControlStandIn = '?';
 
 // A list being converted line by line into one host form. Every colour
@@ -35,17 +37,17 @@ struct HostForm {
   std::size_t bytesWritten = 0;
   std::size_t lineCount = 0;
   // The board name, from the first line that reads "NAME  List of BBS's",
-  // its control bytes as kControlStandIn.
+  // the control bytes a terminal acts on as kControlStandIn.
   std::optional<std::string> boardName;
 };
 
 // Appends one list line in the form, ended by CR LF. Text that is not a
 // display code in the list never becomes a code or a control sequence of
-// the form: control bytes become kControlStandIn (their glyphs in UTF-8),
-// a "|" that a pipe-code host would read as a code is split from what
-// follows by the foreground code in force, and where a code translates to
-// nothing an "@" that would open a list code with the text after it
-// becomes kControlStandIn.
+// the form: the control bytes a terminal acts on become kControlStandIn
+// (their glyphs in UTF-8), a "|" that a pipe-code host would read as a code
+// is split from what follows by the foreground code in force, and where a
+// code translates to nothing an "@" that would open a list code with the
+// text after it becomes kControlStandIn.
 void renderHostLine(HostForm& form, const Cp437Table& table,
                     std::string_view line, std::string& out);
 

@@ -7,6 +7,8 @@
 #include <cerrno>
 #include <cstddef>
 
+#include "view/terminal_restore.h"
+
 namespace kestran {
 namespace {
 
@@ -34,6 +36,7 @@ KeyOutcome waitForKey(const KeySource& source) {
   termios saved{};
   bool raw = tcgetattr(source.descriptor, &saved) == 0;
   if (raw) {
+    noteModesBeforePause(source.descriptor, saved);
     termios keys = saved;
     keys.c_lflag &= ~static_cast<tcflag_t>(ICANON | ECHO | ISIG);
     keys.c_cc[VMIN] = 1;
@@ -46,6 +49,7 @@ KeyOutcome waitForKey(const KeySource& source) {
     got = read(source.descriptor, key, sizeof key);
   } while (got < 0 && errno == EINTR);
   if (raw) tcsetattr(source.descriptor, TCSANOW, &saved);
+  forgetModesBeforePause();
   if (got > 0 && key[0] == kControlC) return KeyOutcome::kStop;
   return KeyOutcome::kGoOn;
 }

@@ -15,8 +15,9 @@ void closeKeySource(KeySource& source);
 enum class KeyOutcome { kGoOn, kStop };
 
 // Waits for one key press with the terminal in raw mode, then puts the
-// terminal back as it was. Ctrl-C stops (signals are off while waiting, so
-// the terminal is never left raw); a source that ends goes on.
+// terminal back as it was. Ctrl-C stops (signals from the keyboard are off
+// while waiting); a signal from elsewhere finds the modes to restore noted
+// (view/terminal_restore.h). A source that ends goes on.
 KeyOutcome waitForKey(const KeySource& source);
 
 }  // namespace kestran

@@ -4,11 +4,12 @@
 #include <string_view>
 #include <vector>
 
+#include "core/board_list.h"
 #include "view/host_form.h"
 
 namespace kestran {
 
-inline constexpr std::string_view kDefaultListName = "kestran.lst";
+inline constexpr std::string_view kDefaultListName = kListFileName;
 
 // kHostForm: one of the display-file forms of `dialect`.
 enum class ViewMode { kTerminal, kHtml, kHostForm, kHelp };

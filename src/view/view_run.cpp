@@ -12,10 +12,12 @@
 #include "text/text_console.h"
 #include "text/text_file.h"
 #include "view/cp437.h"
+#include "view/escaped_text.h"
 #include "view/host_form.h"
 #include "view/html_page.h"
 #include "view/key_wait.h"
 #include "view/sauce_record.h"
+#include "view/terminal_restore.h"
 #include "view/terminal_view.h"
 
 namespace kestran {
@@ -25,8 +27,11 @@ constexpr std::string_view kProgramName = "kestran-view";
 // Output is gathered and written in blocks of about this size.
 constexpr std::size_t kOutputBlock = 16384;
 
+// The message may carry a file name or an option as given: its control
+// bytes are shown escaped, never sent to the terminal.
 void complain(std::string_view message) {
-  std::string line = std::string(kProgramName) + ": " + std::string(message);
+  std::string line =
+      std::string(kProgramName) + ": " + escapedText(message, localeIsUtf8());
   line += '\n';
   // Nowhere to report a failure to report.
   [[maybe_unused]] ssize_t ignored =
@@ -173,6 +178,7 @@ int runViewer(const ViewOptions& options) {
     beginHtmlPage(table, baseName(options.fileName), output.pending);
   } else if (isatty(STDOUT_FILENO)) {
     renderer.terminal.escapes = isSmartTerminal(STDOUT_FILENO);
+    restoreTerminalOnSignals(renderer.terminal.escapes);
     renderer.keys = openKeySource();
   }
 

@@ -163,15 +163,77 @@ TEST_F(AnswersTest, InfoTextIsCutToSixtyNineCharacters) {
 
 TEST_F(AnswersTest, InfoLineEmptiesTheAnswerLine) {
   settings_.infoLineCount = 2;
+  Answer answer;
   Text line = "[Ref:025] text";
-  examineAnswerLine(line, settings_, state_, entry_, list_);
+  examineAnswerLine(line, settings_, entry_, answer);
   EXPECT_EQ(line, "");
   line = "[Ref:026] text";
-  examineAnswerLine(line, settings_, state_, entry_, list_);
+  examineAnswerLine(line, settings_, entry_, answer);
   EXPECT_EQ(line, "[Ref:026] text");
   line = "[Ref:017] x";
-  examineAnswerLine(line, settings_, state_, entry_, list_);
+  examineAnswerLine(line, settings_, entry_, answer);
   EXPECT_EQ(line, "[Ref:017] x");
+}
+
+// ---- What a line means
+
+TEST_F(AnswersTest, EachLineSaysWhatItMeans) {
+  struct Case {
+    std::string line;
+    std::int16_t infoLineCount;
+    std::string name;  // the board's name before the line
+    AnswerKind kind;
+    std::string infoText;
+  };
+  const Case cases[] = {
+      {"[Ref:009] Alpha", 0, "", AnswerKind::kFieldTaken, ""},
+      {"[Ref:009]", 0, "Alpha", AnswerKind::kFieldTaken, ""},
+      {"[Ref:016] Y", 0, "Alpha", AnswerKind::kFieldTaken, ""},
+      {"[Ref:016] Y", 0, "", AnswerKind::kNothing, ""},
+      {"[Ref:017] x", 0, "Alpha", AnswerKind::kBoardClosed, ""},
+      {"[Ref:017] x", 0, "", AnswerKind::kNothing, ""},
+      {"[Ref:017] x", 1, "", AnswerKind::kBoardClosed, ""},
+      {"[Ref:024] Open 24 hours", 1, "", AnswerKind::kInfoAnswer,
+       "Open 24 hours"},
+      {"[Ref:027]  four", 4, "Alpha", AnswerKind::kInfoAnswer, " four"},
+      {"[Ref:025] two", 1, "Alpha", AnswerKind::kNothing, ""},
+      {"[Ref:018] x", 4, "Alpha", AnswerKind::kNothing, ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.line);
+    settings_.infoLineCount = c.infoLineCount;
+    entry_ = BoardEntry{};
+    entry_.name = c.name;
+    const Answer answer = examine(c.line);
+    EXPECT_EQ(answer.kind, c.kind);
+    EXPECT_EQ(answer.infoText, c.infoText);
+  }
+  EXPECT_EQ(listLines(), Lines{});
+}
+
+// A caller of its own can keep the boards instead of listing them.
+TEST_F(AnswersTest, BoardsCanBeCollectedInsteadOfWritten) {
+  write("answers.txt", {"[Ref:009] Alpha", "[Ref:010] 555-0100", "[Ref:013] Y",
+                        "[Ref:017] x", "[Ref:012] 2400", "[Ref:017] x"});
+  std::vector<BoardEntry> boards;
+  Answer answer;
+  startAnswerScan(scan_, settings_);
+  while (nextAnswerLine(scan_, console_)) {
+    examineAnswerLine(scan_.answerLine, settings_, entry_, answer);
+    if (answer.kind == AnswerKind::kBoardClosed) {
+      boards.push_back(entry_);
+      emptyFieldsButName(entry_);
+    }
+  }
+  ASSERT_EQ(boards.size(), 2u);
+  EXPECT_EQ(boards[0].name, "Alpha");
+  EXPECT_EQ(boards[0].phone, "555-0100");
+  EXPECT_EQ(boards[0].flag1, "Y");
+  EXPECT_EQ(boards[0].baud, "");
+  EXPECT_EQ(boards[1].name, "Alpha");
+  EXPECT_EQ(boards[1].phone, "");
+  EXPECT_EQ(boards[1].baud, "2400");
+  EXPECT_EQ(listLines(), Lines{});
 }
 
 // ---- Answer files that cannot be read

@@ -9,8 +9,8 @@
 #include <vector>
 
 #include "answers/answer_scanner.h"
-#include "answers/board_entry.h"
-#include "app/run_state.h"
+#include "answers/node_sequence.h"
+#include "list/board_entry.h"
 #include "list/list_file.h"
 #include "settings/list_settings.h"
 #include "support/test_support.h"
@@ -18,20 +18,6 @@
 #include "text/text_file.h"
 
 namespace kestran::testing {
-
-// The bytes split at CR LF; a last piece without one is kept as it is.
-inline std::vector<std::string> splitLines(const std::string& bytes,
-                                           std::string_view end = "\r\n") {
-  std::vector<std::string> lines;
-  std::size_t from = 0;
-  while (from < bytes.size()) {
-    std::size_t at = bytes.find(end, from);
-    if (at == std::string::npos) at = bytes.size();
-    lines.push_back(bytes.substr(from, at - from));
-    from = at + end.size();
-  }
-  return lines;
-}
 
 // A board's fields as the list shows them; any left out are empty.
 struct Listed {
@@ -62,7 +48,7 @@ class AnswersTest : public ::testing::Test {
       std::filesystem::remove_all(item.path());
     }
     settings_ = ListSettings{};
-    state_ = RunState{};
+    counters_ = ListCounters{};
     entry_ = BoardEntry{};
     screenFd_ = ::open("screen.out", O_WRONLY | O_CREAT | O_TRUNC, 0644);
     ASSERT_GE(screenFd_, 0);
@@ -74,7 +60,7 @@ class AnswersTest : public ::testing::Test {
   }
 
   void TearDown() override {
-    (void)closeAllFiles({&list_.file, &answerFile_});
+    (void)closeAllFiles({&list_.file, &scan_.file});
     ::close(screenFd_);
     std::filesystem::current_path(previous_);
   }
@@ -89,15 +75,27 @@ class AnswersTest : public ::testing::Test {
     writeFile(dir_.file(name), crlf(lines));
   }
 
-  // Runs the whole scan and gives the lines it wrote to the list.
+  // Runs the whole scan as the run does, the list writer writing what the
+  // scanner finds, and gives the lines written to the list.
   std::vector<std::string> scan() {
-    scanAnswers(settings_, state_, entry_, answerFile_, list_, console_);
+    startAnswerScan(scan_, settings_);
+    Answer answer;
+    while (nextAnswerLine(scan_, console_)) {
+      examineAnswerLine(scan_.answerLine, settings_, entry_, answer);
+      if (answer.kind == AnswerKind::kBoardClosed) {
+        writeEntryLine(list_, settings_, counters_, entry_);
+      } else if (answer.kind == AnswerKind::kInfoAnswer) {
+        writeInfoLine(list_, settings_, counters_, answer.infoText);
+      }
+    }
     return listLines();
   }
 
   // Examines one line, as the scan does with a line it has read.
-  void examine(std::string line) {
-    examineAnswerLine(line, settings_, state_, entry_, list_);
+  Answer examine(std::string line) {
+    Answer answer;
+    examineAnswerLine(line, settings_, entry_, answer);
+    return answer;
   }
 
   std::vector<std::string> listLines() {
@@ -121,9 +119,9 @@ class AnswersTest : public ::testing::Test {
   int screenFd_ = -1;
   TextConsole console_;
   ListSettings settings_;
-  RunState state_;
+  ListCounters counters_;
   BoardEntry entry_;
-  TextFile answerFile_;
+  AnswerScan scan_;
   ListFile list_;
 };
 

@@ -63,9 +63,12 @@ TEST_F(NodeTest, NodeCountsDecideTheFilesReadAndTheMessages) {
     for (const std::string& name : c.read) expected.push_back(listed(name));
     EXPECT_EQ(scan(), expected);
     EXPECT_EQ(screenLines(), c.messages);
-    EXPECT_EQ(settings_.answerFileName, c.nameAtEnd);
+    EXPECT_EQ(scan_.nodes.answerFileName, c.nameAtEnd);
     // Only the step past the last node sets the count to 0.
-    EXPECT_EQ(settings_.nodeCount, c.nodeCount <= 1 ? c.nodeCount : 0);
+    EXPECT_EQ(scan_.nodes.nodeCount, c.nodeCount <= 1 ? c.nodeCount : 0);
+    // The settings stay as they were read.
+    EXPECT_EQ(settings_.answerFileName, "answers.txt");
+    EXPECT_EQ(settings_.nodeCount, c.nodeCount);
   }
 }
 
@@ -78,7 +81,7 @@ TEST_F(NodeTest, ShortConfiguredNameKeepsEarlierNodeNumbers) {
   Lines expected;
   for (const std::string& name : names) expected.push_back(listed(name));
   EXPECT_EQ(scan(), expected);
-  EXPECT_EQ(settings_.answerFileName, "answer.txt25");
+  EXPECT_EQ(scan_.nodes.answerFileName, "answer.txt25");
 }
 
 TEST_F(NodeTest, LongConfiguredNameKeepsItsFirstElevenCharacters) {
@@ -140,9 +143,9 @@ TEST_F(NodeTest, LargestNodeCountEndsAfterItsLastNode) {
   settings_.nodeCount = 32767;
   write("answers.txt", {"[Ref:009] Alpha", "[Ref:017] x"});
   EXPECT_EQ(scan(), Lines{entryLine({.name = "Alpha"})});
-  EXPECT_EQ(settings_.nodeCount, 0);
-  EXPECT_EQ(state_.currentNode, 32767);
-  EXPECT_EQ(settings_.answerFileName, "answers.txt32767");
+  EXPECT_EQ(scan_.nodes.nodeCount, 0);
+  EXPECT_EQ(scan_.nodes.currentNode, 32767);
+  EXPECT_EQ(scan_.nodes.answerFileName, "answers.txt32767");
   const Lines shown = screenLines();
   ASSERT_EQ(shown.size(), 32766u);
   EXPECT_EQ(shown.front(), message(2));
@@ -150,10 +153,11 @@ TEST_F(NodeTest, LargestNodeCountEndsAfterItsLastNode) {
 }
 
 TEST_F(NodeTest, NodeStepWithOneNodeChangesNothing) {
-  EXPECT_FALSE(nextNode(settings_, state_, answerFile_, console_));
-  EXPECT_EQ(state_.currentNode, 1);
-  EXPECT_EQ(settings_.nodeCount, 1);
-  EXPECT_EQ(settings_.answerFileName, "answers.txt");
+  NodeCursor nodes = firstNode(settings_);
+  EXPECT_FALSE(nextNode(nodes, scan_.file, console_));
+  EXPECT_EQ(nodes.currentNode, 1);
+  EXPECT_EQ(nodes.nodeCount, 1);
+  EXPECT_EQ(nodes.answerFileName, "answers.txt");
 }
 
 // ---- The questionnaire number

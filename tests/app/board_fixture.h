@@ -21,20 +21,6 @@ inline std::string nodeMessage(int node) {
   return "Multi-Node System!  Adding Node # " + std::to_string(node);
 }
 
-// The bytes cut at every `end`; a last piece without one is kept.
-inline std::vector<std::string> splitAt(const std::string& bytes,
-                                        std::string_view end) {
-  std::vector<std::string> pieces;
-  std::size_t from = 0;
-  while (from < bytes.size()) {
-    std::size_t at = bytes.find(end, from);
-    if (at == std::string::npos) at = bytes.size();
-    pieces.push_back(bytes.substr(from, at - from));
-    from = at + end.size();
-  }
-  return pieces;
-}
-
 // One board of the answer file: every tag the list uses, two information
 // answers, and the closing tag.
 inline std::vector<std::string> boardAnswers(const std::string& name) {

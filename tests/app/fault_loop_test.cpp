@@ -54,6 +54,9 @@ const Fault kFaults[] = {
     {"close", "EIO", true},
     {"stat", "EIO", false},
     {"delete", "EACCES", false},
+    // A board directory that cannot be locked: the run goes on unlocked.
+    {"lock", "ENOLCK", false},
+    {"lock", "ENOLCK", true},
     {"any", "EIO", false},
     {"any", "EIO", true},
     {"any", "EACCES", false},

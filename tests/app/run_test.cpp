@@ -23,7 +23,7 @@ TEST_F(RunTest, TwoRunsInARowLeaveIdenticalLists) {
 
 TEST_F(RunTest, EmptyDirectoryGivesTheTwoBlocksOnly) {
   ASSERT_EQ(run().exitCode, 0);
-  const std::vector<std::string> lines = splitAt(list(), "\r\n");
+  const std::vector<std::string> lines = splitLines(list(), "\r\n");
   // Eight lines of opening block and seven of closing block, and nothing
   // from any answer file; node 2's name "2" has no questionnaire number.
   ASSERT_EQ(lines.size(), 15u);
@@ -55,7 +55,7 @@ TEST_F(RunTest, FlagNamesTooLongStopTheRunAndLeaveNoList) {
     const RunResult result = run();
     EXPECT_EQ(result.exitCode, 0);
     EXPECT_FALSE(fileExists(dir_.file("kestran.lst")));
-    EXPECT_EQ(splitAt(result.output, "\n"),
+    EXPECT_EQ(splitLines(result.output, "\n"),
               std::vector<std::string>{std::string(kFlagStop)});
   }
 }
@@ -92,6 +92,36 @@ TEST_F(RunTest, ScreenThatCannotBeWrittenDoesNotStopTheRun) {
       "cd '" + dir_.path() + "' && '" + kKestran + "' > /dev/full";
   EXPECT_EQ(std::system(toFullDisk.c_str()), 0);
   EXPECT_EQ(list(), normal);
+}
+
+// ---- The questionnaire number
+
+// The closing block quotes the number of the answer file name in use when
+// the scan ended, which a short configured name does not keep.
+TEST_F(RunTest, QuestionnaireNumberComesFromTheNameInUseAtTheEnd) {
+  struct Case {
+    std::string configured;
+    std::string nodeCount;
+    std::string number;
+  };
+  const Case cases[] = {
+      // Node 2's name "quest102" is in use once node 1 is done.
+      {"quest10", "0", "2"},
+      // A name shorter than 11 characters grows by each node's number:
+      // "quest", "quest2", "quest23" and "quest234".
+      {"quest", "4", "34"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.configured);
+    writeSettings({{2, c.configured}, {15, c.nodeCount}});
+    ASSERT_EQ(run().exitCode, 0);
+    const std::vector<std::string> lines = splitLines(list(), "\r\n");
+    ASSERT_GE(lines.size(), 5u);
+    EXPECT_EQ(lines[lines.size() - 5],
+              "@0E@SysOp's... Press <Q> on the Main Menu, then fill out "
+              "questionnair number " +
+                  c.number);
+  }
 }
 
 // ---- Memory exhaustion

@@ -1,4 +1,6 @@
 #include <cstdlib>
+#include <filesystem>
+#include <map>
 
 #include "app/board_fixture.h"
 
@@ -33,56 +35,64 @@ class ScreenTest : public BoardTest {
   }
 };
 
-TEST_F(ScreenTest, TextOnlyModeNamesItsOutputOnRowTwelve) {
-  writeSettings({{3, "t"}});
-  const Rows rows = screen();
-  expectTitleAndWorking(rows);
-  EXPECT_EQ(rows[10], "");
-  EXPECT_EQ(rows[11], kTextNotice);
-  expectBlankFrom(rows, 13);
-}
-
-TEST_F(ScreenTest, DisplayCodeModeWritesNothingBelowRowTen) {
-  writeSettings();
-  writeAnswers("quest107.ans", {"Lighthouse Point"});
-  const Rows rows = screen();
-  expectTitleAndWorking(rows);
-  expectBlankFrom(rows, 11);
-}
-
-TEST_F(ScreenTest, EachNodeMessageIsWrittenOverTheOneBefore) {
-  writeSettings({{15, "3"}});
-  writeAnswers("quest107.ans", {"Lighthouse Point"});
-  writeAnswers("quest107.an2", {"Night Owl"});
-  writeAnswers("quest107.an3", {"Ridge Runner"});
-  const Rows rows = screen();
-  expectTitleAndWorking(rows);
-  EXPECT_EQ(rows[10], "");
-  EXPECT_EQ(rows[11], "");
-  EXPECT_EQ(rows[12], nodeMessage(3));
-  expectBlankFrom(rows, 14);
-}
-
-TEST_F(ScreenTest, AdvertisementLinesStartOnRowElevenWithOneNode) {
-  writeSettings({{10, "1"}});
-  writeFile(dir_.file("ad#1.bbs"), crlf({"Visit Harbor Nights"}));
-  const Rows rows = screen();
-  expectTitleAndWorking(rows);
-  EXPECT_EQ(rows[10], "");
-  EXPECT_EQ(rows[11], kAdsLine);
-  expectBlankFrom(rows, 13);
-}
-
-TEST_F(ScreenTest, AdvertisementLinesFollowTheNodeMessage) {
-  writeMultiNodeBoardWithAds();
-  const Rows rows = screen();
-  expectTitleAndWorking(rows);
-  EXPECT_EQ(rows[10], "");
-  EXPECT_EQ(rows[11], "");
-  EXPECT_EQ(rows[12], nodeMessage(3));
-  EXPECT_EQ(rows[13], "");
-  EXPECT_EQ(rows[14], kAdsLine);
-  expectBlankFrom(rows, 16);
+// Rows 1 to 10 are the same in every run that is not stopped; what follows
+// depends on the mode, the nodes and the advertisements.
+TEST_F(ScreenTest, RowsBelowTheWorkingLineShowModeNodesAndAdvertisements) {
+  struct Case {
+    const char* what;
+    std::map<int, std::string> settings;
+    std::map<std::string, std::vector<std::string>> answers;  // file, boards
+    std::map<std::string, std::vector<std::string>> ads;      // file, lines
+    Rows fromRowEleven;  // the rows after these are blank
+  };
+  const Case cases[] = {
+      {"text-only mode names its output on row 12",
+       {{3, "t"}},
+       {},
+       {},
+       {"", std::string(kTextNotice)}},
+      {"display-code mode writes nothing below row 10",
+       {},
+       {{"quest107.ans", {"Lighthouse Point"}}},
+       {},
+       {}},
+      {"each node message is written over the one before",
+       {{15, "3"}},
+       {{"quest107.ans", {"Lighthouse Point"}},
+        {"quest107.an2", {"Night Owl"}},
+        {"quest107.an3", {"Ridge Runner"}}},
+       {},
+       {"", "", nodeMessage(3)}},
+      {"advertisement lines start on row 11 with one node",
+       {{10, "1"}},
+       {},
+       {{"ad#1.bbs", {"Visit Harbor Nights"}}},
+       {"", std::string(kAdsLine)}},
+      {"advertisement lines follow the node message",
+       {{10, "2"}, {15, "3"}},
+       {{"quest107.ans", {"Lighthouse Point", "Cedar Hollow"}},
+        {"quest107.an2", {"Night Owl"}},
+        {"quest107.an3", {"Ridge Runner", "Bay Area Hub"}}},
+       {{"ad#1.bbs", {"@0E@Visit Harbor Nights", "24h"}},
+        {"ad#2.bbs", {"Call 555-300-1200"}}},
+       {"", "", nodeMessage(3), "", std::string(kAdsLine)}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    for (const auto& item : std::filesystem::directory_iterator(dir_.path())) {
+      std::filesystem::remove_all(item.path());
+    }
+    writeSettings(c.settings);
+    for (const auto& [file, boards] : c.answers) writeAnswers(file, boards);
+    for (const auto& [file, lines] : c.ads)
+      writeFile(dir_.file(file), crlf(lines));
+    const Rows rows = screen();
+    expectTitleAndWorking(rows);
+    for (std::size_t k = 0; k < c.fromRowEleven.size(); ++k) {
+      EXPECT_EQ(rows[10 + k], c.fromRowEleven[k]) << "row " << 11 + k;
+    }
+    expectBlankFrom(rows, 11 + static_cast<int>(c.fromRowEleven.size()));
+  }
 }
 
 TEST_F(ScreenTest, FlagNameStopShowsOnlyItsMessageOnACleanScreen) {
@@ -98,7 +108,7 @@ TEST_F(ScreenTest, PipeGetsPlainLinesWithEveryNodeMessage) {
   writeMultiNodeBoardWithAds();
   const RunResult result = run(kKestran, smartTerm());
   EXPECT_EQ(result.output.find('\x1b'), std::string::npos);
-  const Rows lines = splitAt(result.output, "\n");
+  const Rows lines = splitLines(result.output, "\n");
   const Rows tail(lines.end() - 4, lines.end());
   EXPECT_EQ(tail,
             (Rows{nodeMessage(2), nodeMessage(3), "", std::string(kAdsLine)}));

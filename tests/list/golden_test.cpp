@@ -35,7 +35,7 @@ TEST(GoldenListTest, ExampleBoardsGiveTheirListsByteForByte) {
       copyBoard(c.board, dir);
       if (c.textOnly) {
         auto lines = splitCrlf(readFile(dir.file(kSettingsFileName)));
-        lines.at(2) = "t";
+        lines.at(2).assign(1, 't');
         writeFile(dir.file(kSettingsFileName), crlf(lines));
       }
       RunResult result = runProgram(program, dir.path());

@@ -165,11 +165,11 @@ TEST_F(ListTest, EntryLineComposition) {
     ListSettings s;
     useColours(s);
     s.textOnly = c.textOnly;
-    RunState run;
+    ListCounters counters;
     ListFile file;
     BoardEntry board = c.entry;
     openListFile(file);
-    writeEntryLine(file, s, run, board);
+    writeEntryLine(file, s, counters, board);
     ASSERT_EQ(closeFile(file.file), ErrorCode::kNone);
     EXPECT_EQ(readFile(here.file(kListFileName)), crlf({c.expected})) << c.what;
   }
@@ -181,7 +181,7 @@ TEST_F(ListTest, EntryLineEmptiesEveryFieldButName) {
     settings.textOnly = textOnly;
     entry = lighthouse();
     openListFile(list);
-    writeEntryLine(list, settings, state, entry);
+    writeEntryLine(list, settings, counters, entry);
     EXPECT_EQ(entry.name, "Lighthouse Point BBS");
     for (const Text* field :
          {&entry.phone, &entry.software, &entry.baud, &entry.flag1,
@@ -200,7 +200,7 @@ TEST_F(ListTest, EntryCodesAlternateAcrossAHeadingBlock) {
   writeOpeningBlock(list, settings);
   for (int k = 0; k < 3; ++k) {
     entry = lighthouse();
-    writeEntryLine(list, settings, state, entry);
+    writeEntryLine(list, settings, counters, entry);
   }
   EXPECT_EQ(tail(listLines(), kOpeningLines),
             (std::vector<std::string>{
@@ -259,28 +259,28 @@ TEST_F(ListTest, HeadingBlocksStandWherePageCountsAreReached) {
     s.firstPageEntries = c.firstPage;
     s.pageEntries = c.page;
     s.textOnly = c.textOnly;
-    RunState run;
+    ListCounters counters;
     ListFile file;
     openListFile(file);
     writeOpeningBlock(file, s);
     for (int k = 0; k < c.entries; ++k) {
       BoardEntry board = lighthouse();
-      writeEntryLine(file, s, run, board);
+      writeEntryLine(file, s, counters, board);
     }
     ASSERT_EQ(closeFile(file.file), ErrorCode::kNone);
     const auto lines = splitCrlf(readFile(here.file(kListFileName)));
     EXPECT_EQ(pageShape(lines), c.shape)
         << c.firstPage << "/" << c.page << " text " << c.textOnly;
-    EXPECT_EQ(run.entriesSincePage, c.finalCount) << c.shape;
+    EXPECT_EQ(counters.entriesSincePage, c.finalCount) << c.shape;
   }
 }
 
 TEST_F(ListTest, PageCountAtTheTopOfItsRangeStaysThere) {
   settings.repeatHeadings = true;
-  state.entriesSincePage = 32767;
+  counters.entriesSincePage = 32767;
   openListFile(list);
-  writeEntryLine(list, settings, state, entry);
-  EXPECT_EQ(state.entriesSincePage, 32767);
+  writeEntryLine(list, settings, counters, entry);
+  EXPECT_EQ(counters.entriesSincePage, 32767);
 }
 
 // ---- Information lines
@@ -312,10 +312,10 @@ TEST_F(ListTest, InfoLabelCycleRunsOverTheWholeRun) {
     InDirectory in(here.path());
     ListSettings s;
     s.infoLineCount = c.count;
-    RunState run;
+    ListCounters counters;
     ListFile file;
     openListFile(file);
-    for (int k = 0; k < c.lines; ++k) writeInfoLine(file, s, run, "text");
+    for (int k = 0; k < c.lines; ++k) writeInfoLine(file, s, counters, "text");
     ASSERT_EQ(closeFile(file.file), ErrorCode::kNone);
     EXPECT_EQ(labels(splitCrlf(readFile(here.file(kListFileName)))), c.labels)
         << c.count;
@@ -326,11 +326,11 @@ TEST_F(ListTest, BoardWithFewerAnswersShiftsTheNextBoardsLabel) {
   settings.infoLineCount = 2;
   openListFile(list);
   entry = lighthouse();
-  writeEntryLine(list, settings, state, entry);
-  writeInfoLine(list, settings, state, "only one answer");
-  writeEntryLine(list, settings, state, entry);
-  writeInfoLine(list, settings, state, "first");
-  writeInfoLine(list, settings, state, "second");
+  writeEntryLine(list, settings, counters, entry);
+  writeInfoLine(list, settings, counters, "only one answer");
+  writeEntryLine(list, settings, counters, entry);
+  writeInfoLine(list, settings, counters, "first");
+  writeInfoLine(list, settings, counters, "second");
   const auto lines = listLines();
   EXPECT_EQ(labels(lines), "L-L");
   EXPECT_EQ(lines.at(3), "@0F@       first");
@@ -359,10 +359,10 @@ TEST_F(ListTest, InfoLineForms) {
     s.textOnly = c.textOnly;
     s.infoLineCount = 1;
     s.infoCode = c.infoCode;
-    RunState run;
+    ListCounters counters;
     ListFile file;
     openListFile(file);
-    writeInfoLine(file, s, run, c.text);
+    writeInfoLine(file, s, counters, c.text);
     ASSERT_EQ(closeFile(file.file), ErrorCode::kNone);
     EXPECT_EQ(readFile(here.file(kListFileName)), crlf({c.expected}));
   }
@@ -416,15 +416,15 @@ TEST_F(ListTest, RuleOfCtrlZIsNeverWrittenOver) {
     ListSettings s;  // empty codes and names keep the rule near the end
     s.ruleCharCode = code;
     s.infoLineCount = 1;
-    RunState run;
+    ListCounters counters;
     ListFile file;
     TextFile ads;
     BoardEntry board = lighthouse();
     openListFile(file);
     writeOpeningBlock(file, s);
-    writeEntryLine(file, s, run, board);
-    writeInfoLine(file, s, run, "info");
-    writeEntryLine(file, s, run, board);
+    writeEntryLine(file, s, counters, board);
+    writeInfoLine(file, s, counters, "info");
+    writeEntryLine(file, s, counters, board);
     writeClosingBlock(file, s, "5", ads, console);
     ASSERT_EQ(closeFile(file.file), ErrorCode::kNone);
     const std::string ctrlZ(77, '\x1a');
@@ -460,23 +460,39 @@ TEST_F(ListTest, FailedReopenLosesLinesUntilALaterOneSucceeds) {
   settings.infoLineCount = 2;
   openListFile(list);
   entry = lighthouse();
-  writeEntryLine(list, settings, state, entry);
+  writeEntryLine(list, settings, counters, entry);
   // A directory in the list's place makes the next reopens fail.
   ASSERT_EQ(std::rename(kListFileName.data(), "saved.lst"), 0);
   ASSERT_EQ(::mkdir(kListFileName.data(), 0755), 0);
   entry = lighthouse();
-  writeEntryLine(list, settings, state, entry);
-  writeInfoLine(list, settings, state, "lost");
+  writeEntryLine(list, settings, counters, entry);
+  writeInfoLine(list, settings, counters, "lost");
   ASSERT_EQ(::rmdir(kListFileName.data()), 0);
   ASSERT_EQ(std::rename("saved.lst", kListFileName.data()), 0);
   entry = lighthouse();
-  writeEntryLine(list, settings, state, entry);
-  writeInfoLine(list, settings, state, "kept");
+  writeEntryLine(list, settings, counters, entry);
+  writeInfoLine(list, settings, counters, "kept");
   EXPECT_EQ(listLines(), (std::vector<std::string>{
                              "@03@" + kLighthouseLine,
                              "@03@" + kLighthouseLine,
                              "@0F@       kept",
                          }));
+}
+
+// An information line reopens the list itself: after the reopen for an
+// entry line has failed, it does not depend on a later entry line.
+TEST_F(ListTest, InfoLineReopensTheListAfterAFailedEntryReopen) {
+  useColours(settings);
+  settings.infoLineCount = 1;
+  openListFile(list);
+  ASSERT_EQ(std::rename(kListFileName.data(), "saved.lst"), 0);
+  ASSERT_EQ(::mkdir(kListFileName.data(), 0755), 0);
+  entry = lighthouse();
+  writeEntryLine(list, settings, counters, entry);
+  ASSERT_EQ(::rmdir(kListFileName.data()), 0);
+  ASSERT_EQ(std::rename("saved.lst", kListFileName.data()), 0);
+  writeInfoLine(list, settings, counters, "kept");
+  EXPECT_EQ(listLines(), (std::vector<std::string>{"@0F@ Info -kept"}));
 }
 
 }  // namespace

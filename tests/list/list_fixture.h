@@ -8,8 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "answers/board_entry.h"
-#include "app/run_state.h"
+#include "list/board_entry.h"
 #include "list/list_file.h"
 #include "settings/list_settings.h"
 #include "support/test_support.h"
@@ -20,18 +19,9 @@ namespace kestran::testing {
 
 // The lines of `bytes`, each of which must end in CR LF.
 inline std::vector<std::string> splitCrlf(const std::string& bytes) {
-  std::vector<std::string> lines;
-  std::size_t start = 0;
-  while (start < bytes.size()) {
-    std::size_t end = bytes.find("\r\n", start);
-    if (end == std::string::npos) {
-      lines.push_back("<no line end>" + bytes.substr(start));
-      break;
-    }
-    lines.push_back(bytes.substr(start, end - start));
-    start = end + 2;
-  }
-  return lines;
+  EXPECT_TRUE(bytes.empty() || bytes.ends_with("\r\n"))
+      << "no line end after the last line";
+  return splitLines(bytes);
 }
 
 // The run's records, a list file and a screen written to a file, in a fresh
@@ -56,22 +46,13 @@ class ListTest : public ::testing::Test {
 
   // The screen's lines (the plain form ends each with LF).
   std::vector<std::string> screenLines() const {
-    std::string bytes = readFile(dir.file("screen.txt"));
-    std::vector<std::string> lines;
-    std::size_t start = 0;
-    while (start < bytes.size()) {
-      std::size_t end = bytes.find('\n', start);
-      if (end == std::string::npos) end = bytes.size();
-      lines.push_back(bytes.substr(start, end - start));
-      start = end + 1;
-    }
-    return lines;
+    return splitLines(readFile(dir.file("screen.txt")), "\n");
   }
 
   TempDir dir;
   InDirectory in{dir.path()};
   ListSettings settings;
-  RunState state;
+  ListCounters counters;
   BoardEntry entry;
   ListFile list;
   TextFile adFile;

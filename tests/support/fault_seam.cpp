@@ -1,7 +1,7 @@
 // The fault seam of kestran-faulty: answers the run-time's fault hook from a
 // plan, counts allocations, and reports what it did. KESTRAN_FAULT holds the
 // plan, read once:
-//   kind=open|read|write|close|stat|seek|delete|any,call=N,errno=E,
+//   kind=open|read|write|close|stat|seek|lock|delete|any,call=N,errno=E,
 //   mode=once|always[,partial=1]   the Nth matching call fails with E (a
 //                                  name such as EIO, or a number); "always"
 //                                  fails every matching call after it too;
@@ -65,7 +65,7 @@ constexpr NamedError kErrors[] = {
     {"EIO", EIO},       {"ENOSPC", ENOSPC}, {"EACCES", EACCES},
     {"EPERM", EPERM},   {"EMFILE", EMFILE}, {"ENFILE", ENFILE},
     {"ENOMEM", ENOMEM}, {"EROFS", EROFS},   {"EDQUOT", EDQUOT},
-    {"EFBIG", EFBIG},   {"EINTR", EINTR},
+    {"EFBIG", EFBIG},   {"EINTR", EINTR},   {"ENOLCK", ENOLCK},
 };
 
 void writeAll(int descriptor, std::string_view bytes) {
@@ -305,12 +305,12 @@ InjectedFault injectedFault(const CallSite& site) {
 
 // The faulty program is linked with --wrap=main: allocations are counted
 // from here on, and the descriptors still open are reported at the end.
-extern "C" int __real_main();
-extern "C" int __wrap_main() {
+extern "C" int __real_main(int argc, char** argv);
+extern "C" int __wrap_main(int argc, char** argv) {
   kestran::os::FaultPlan& plan = kestran::os::faultPlan();
   kestran::os::noteOpenDescriptors(plan);
   plan.countingAllocations = true;
-  const int code = __real_main();
+  const int code = __real_main(argc, argv);
   plan.countingAllocations = false;
   kestran::os::reportOpenDescriptors(plan);
   return code;

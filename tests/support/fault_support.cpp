@@ -24,18 +24,7 @@ std::string goldenList(std::string_view name) {
 }
 
 std::vector<std::string> listLines(const std::string& bytes) {
-  std::vector<std::string> lines;
-  std::size_t from = 0;
-  while (from < bytes.size()) {
-    std::size_t end = bytes.find("\r\n", from);
-    if (end == std::string::npos) {
-      lines.push_back(bytes.substr(from));
-      break;
-    }
-    lines.push_back(bytes.substr(from, end - from));
-    from = end + 2;
-  }
-  return lines;
+  return splitLines(bytes);
 }
 
 std::string joinLines(const std::vector<std::string>& lines) {

@@ -16,8 +16,7 @@ void copyExampleBoard(std::string_view board, const TempDir& dir);
 // The golden list tests/list/golden/<name>.
 std::string goldenList(std::string_view name);
 
-// The bytes cut after each CR LF; a last piece without one is kept as it is,
-// so that a list ending inside a line shows it.
+// The list's lines: splitLines at CR LF.
 std::vector<std::string> listLines(const std::string& bytes);
 // The lines given back as bytes, each with its CR LF.
 std::string joinLines(const std::vector<std::string>& lines);

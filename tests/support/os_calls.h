@@ -28,6 +28,7 @@ inline constexpr std::array<OsCallName, os::kOsCallCount> kOsCallNames = {{
     {os::OsCall::kReadLink, "readLink", "stat"},
     {os::OsCall::kSeekFile, "seekFile", "seek"},
     {os::OsCall::kTruncateFile, "truncateFile", "write"},
+    {os::OsCall::kLockFile, "lockFile", "lock"},
     {os::OsCall::kCloseFile, "closeFile", "close"},
     {os::OsCall::kUnlinkFile, "unlinkFile", "delete"},
     {os::OsCall::kOpenDirectory, "openDirectory", "open"},

@@ -11,6 +11,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <optional>
 #include <stdexcept>
 
 namespace kestran::testing {
@@ -58,8 +59,42 @@ std::string crlf(const std::vector<std::string>& lines) {
   return out;
 }
 
+std::vector<std::string> splitLines(const std::string& bytes,
+                                    std::string_view end) {
+  std::vector<std::string> pieces;
+  std::size_t from = 0;
+  while (from < bytes.size()) {
+    std::size_t at = bytes.find(end, from);
+    if (at == std::string::npos) at = bytes.size();
+    pieces.push_back(bytes.substr(from, at - from));
+    from = at + end.size();
+  }
+  return pieces;
+}
+
+namespace {
+
+// Makes `path`, opened with `flags`, the child's descriptor `target`.
+void redirect(const char* path, int flags, int target) {
+  int descriptor = open(path, flags, 0600);
+  if (descriptor < 0) _exit(127);
+  dup2(descriptor, target);
+  if (descriptor != target) close(descriptor);
+}
+
+}  // namespace
+
 RunResult runProgram(const std::string& program, const std::string& directory,
                      const RunOptions& options) {
+  // Made before the fork: the child only execs.
+  std::vector<char*> argv{const_cast<char*>(program.c_str())};
+  for (const std::string& argument : options.arguments) {
+    argv.push_back(const_cast<char*>(argument.c_str()));
+  }
+  argv.push_back(nullptr);
+  std::optional<TempDir> capture;
+  if (options.captureStderr) capture.emplace();
+  const std::string errorsPath = capture ? capture->file("errors") : "";
   int pipeFds[2];
   if (pipe(pipeFds) != 0) throw std::runtime_error("pipe failed");
   pid_t pid = fork();
@@ -68,16 +103,17 @@ RunResult runProgram(const std::string& program, const std::string& directory,
     close(pipeFds[0]);
     // Standard output last: once it is closed, the next open would take
     // its number and it would not stay closed.
-    int devNull = open("/dev/null", O_RDONLY);
-    if (devNull >= 0) dup2(devNull, STDIN_FILENO);
-    if (devNull > STDERR_FILENO) close(devNull);
+    redirect("/dev/null", O_RDONLY, STDIN_FILENO);
     if (options.discardStderr) {
-      int sink = open("/dev/null", O_WRONLY);
-      if (sink >= 0) dup2(sink, STDERR_FILENO);
-      if (sink > STDERR_FILENO) close(sink);
+      redirect("/dev/null", O_WRONLY, STDERR_FILENO);
+    } else if (options.captureStderr) {
+      redirect(errorsPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, STDERR_FILENO);
     }
     if (options.closeStdout) {
       close(STDOUT_FILENO);
+    } else if (!options.outputPath.empty()) {
+      redirect(options.outputPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC,
+               STDOUT_FILENO);
     } else {
       dup2(pipeFds[1], STDOUT_FILENO);
     }
@@ -100,7 +136,7 @@ RunResult runProgram(const std::string& program, const std::string& directory,
     }
     // The alarm outlives exec.
     if (options.timeoutSeconds != 0) alarm(options.timeoutSeconds);
-    execl(program.c_str(), program.c_str(), static_cast<char*>(nullptr));
+    execv(program.c_str(), argv.data());
     _exit(127);
   }
   close(pipeFds[1]);
@@ -115,6 +151,7 @@ RunResult runProgram(const std::string& program, const std::string& directory,
   waitpid(pid, &status, 0);
   if (WIFEXITED(status)) result.exitCode = WEXITSTATUS(status);
   if (WIFSIGNALED(status)) result.signal = WTERMSIG(status);
+  if (options.captureStderr) result.errors = readFile(errorsPath);
   return result;
 }
 
@@ -152,19 +189,12 @@ std::vector<std::string> runInTerminal(const std::string& program,
   const int waited =
       std::system(("timeout 60 " + tmux + "wait-for done").c_str());
   const std::string screen = commandOutput(tmux + "capture-pane -p");
-  (void)std::system((tmux + "kill-server").c_str());
+  const int stopped = std::system((tmux + "kill-server").c_str());
   if (waited != 0) throw std::runtime_error("the program did not finish");
-  std::vector<std::string> rows;
-  std::size_t from = 0;
-  while (from < screen.size() && rows.size() < kRows) {
-    std::size_t end = screen.find('\n', from);
-    if (end == std::string::npos) end = screen.size();
-    std::string row = screen.substr(from, end - from);
-    row.erase(row.find_last_not_of(' ') + 1);
-    rows.push_back(row);
-    from = end + 1;
-  }
+  if (stopped != 0) throw std::runtime_error("cannot stop tmux");
+  std::vector<std::string> rows = splitLines(screen, "\n");
   rows.resize(kRows);
+  for (std::string& row : rows) row.erase(row.find_last_not_of(' ') + 1);
   return rows;
 }
 

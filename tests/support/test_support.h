@@ -50,14 +50,23 @@ bool fileExists(const std::string& path);
 // Lines joined with CR LF after each: crlf({"a", "b"}) == "a\r\nb\r\n".
 std::string crlf(const std::vector<std::string>& lines);
 
+// The bytes cut at every `end`, which does not belong to the pieces; a last
+// piece without one is kept as it is, so that bytes ending inside a line
+// show it.
+std::vector<std::string> splitLines(const std::string& bytes,
+                                    std::string_view end = "\r\n");
+
 // How a child run of a program went.
 struct RunResult {
   int exitCode = -1;   // -1 when it did not exit normally
   int signal = 0;      // the signal that ended it, if any
   std::string output;  // what it wrote to standard output
+  std::string errors;  // what it wrote to standard error, when captured
 };
 
 struct RunOptions {
+  // The program's arguments.
+  std::vector<std::string> arguments;
   // Limit of the child's address space in bytes (0: none).
   unsigned long long addressSpaceLimit = 0;
   // Extra "NAME=value" environment entries; TERM is set to "dumb" unless
@@ -70,12 +79,17 @@ struct RunOptions {
   bool unprivileged = false;
   // Send the child's standard error to /dev/null instead of the test's.
   bool discardStderr = false;
+  // Capture the child's standard error in RunResult::errors.
+  bool captureStderr = false;
+  // Send standard output to this file instead of capturing it.
+  std::string outputPath;
   // End the child with SIGALRM after this many seconds (0: never), so that
   // a run that hangs shows as ended by that signal.
   unsigned timeoutSeconds = 0;
 };
 
-// Runs `program` with no arguments in `directory` and waits for it.
+// Runs `program` in `directory`, standard input from /dev/null, and waits
+// for it.
 RunResult runProgram(const std::string& program, const std::string& directory,
                      const RunOptions& options = {});
 

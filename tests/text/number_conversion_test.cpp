@@ -272,7 +272,7 @@ TEST(NumberConversion, EveryInt16SurvivesTheRoundTrip) {
   for (int v = Limits::min(); v <= Limits::max(); ++v) {
     const auto value = static_cast<std::int16_t>(v);
     const Text text = numberText(value);
-    ASSERT_EQ(text, (v < 0 ? "" : " ") + std::to_string(v));
+    ASSERT_EQ(text, std::string(v < 0 ? "" : " ").append(std::to_string(v)));
     std::int16_t out = kUntouchedInt;
     ASSERT_EQ(wholeNumberOf(text, out), ErrorCode::kNone) << text;
     ASSERT_EQ(out, v) << text;

@@ -33,16 +33,7 @@ std::string chromium(const std::string& flags, const std::string& page,
       "--disable-quic --no-first-run --disable-background-networking "
       "--disable-component-update --disable-sync --user-data-dir=" +
       profile.path() + " " + flags + " file://" + page + " 2>/dev/null";
-  std::string out;
-  FILE* pipe = popen(command.c_str(), "r");
-  if (pipe == nullptr) return out;
-  char chunk[4096];
-  std::size_t got;
-  while ((got = std::fread(chunk, 1, sizeof chunk, pipe)) > 0) {
-    out.append(chunk, got);
-  }
-  pclose(pipe);
-  return out;
+  return commandOutput(command);
 }
 
 unsigned bigEndian32(const std::string& bytes, std::size_t at) {

@@ -46,14 +46,27 @@ struct HostColour {
   }
 };
 
-// A byte of text: controls are allowed only as the CR LF of a line end.
+// What a terminal or a host acts on when it shows a byte: NUL, ENQ
+// (answerback), BEL, BS, HT, LF, VT, FF, CR, SO, SI, CAN, SUB, ESC, DEL. The
+// other bytes below 32 are PC glyphs (a heart, a smiling face, arrows).
+inline bool isActedOn(unsigned char byte) {
+  constexpr unsigned char kActedOn[] = {0,  5,  7,  8,  9,  10, 11, 12,
+                                        13, 14, 15, 24, 26, 27, 127};
+  for (unsigned char acted : kActedOn) {
+    if (byte == acted) return true;
+  }
+  return false;
+}
+
+// A byte of text: controls that a terminal acts on are allowed only as the
+// CR LF of a line end.
 inline bool plainByteFits(std::string_view form, std::size_t at,
                           std::string& problem) {
   auto byte = static_cast<unsigned char>(form[at]);
   bool lineEnd =
       (byte == '\r' && at + 1 < form.size() && form[at + 1] == '\n') ||
       (byte == '\n' && at > 0 && form[at - 1] == '\r');
-  if ((byte < 32 || byte == 127) && !lineEnd) {
+  if (isActedOn(byte) && !lineEnd) {
     problem =
         "control byte " + std::to_string(byte) + " at " + std::to_string(at);
     return false;
@@ -232,12 +245,13 @@ struct Shown {
   bool colours = false;
   bool clears = false;
   bool pauses = false;
+  bool ctrlACodes = false;  // a Ctrl-A opens a code in this form
 };
 
 // What the list shows, character by character: each text byte (a control
-// byte as "?") with the colour it is shown in, "[CLS]", "[PAUSE]" and a
-// line break per line, as far as `shown` says. Colour codes themselves show
-// nothing.
+// byte that a terminal acts on, or a Ctrl-A where it opens codes, as "?")
+// with the colour it is shown in, "[CLS]", "[PAUSE]" and a line break per
+// line, as far as `shown` says. Colour codes themselves show nothing.
 inline std::string shownCells(std::string_view list, Shown shown) {
   std::string cells;
   std::uint8_t attribute = 0x07;
@@ -257,7 +271,8 @@ inline std::string shownCells(std::string_view list, Shown shown) {
       if (piece.kind != PieceKind::kText) continue;
       for (char byte : piece.text) {
         auto code = static_cast<unsigned char>(byte);
-        cells += code < 32 || code == 127 ? '?' : byte;
+        bool standsIn = isActedOn(code) || (shown.ctrlACodes && code == 1);
+        cells += standsIn ? '?' : byte;
         if (shown.colours) {
           cells += listCode(backgroundOf(attribute), foregroundOf(attribute));
         }

@@ -148,6 +148,10 @@ const std::vector<std::string> kHostileList = {
     "A\x01 end",
     "@0C@Esc \x1b[2J\x1b[31m\x1b]0;title\x07 bell\x08 ff\x0c vt\x0b lf\n end",
     "@0F@ Info -@07@mail@host @ @@ @0 @0G@ @CLS @PAUSE @cls@ del\x7f",
+    "@0D@\x03 Hearts \x02\x04\x06\x10\x11\x12\x13\x14\x15\x16\x17\x19\x1c"
+    "\x1d\x1e\x1f \x05"
+    "enq \x0eso \x0fsi \x18"
+    "can \x09tab",
     "@PAUSE@",
     "|",
     "plain |15 before any colour",
@@ -162,7 +166,7 @@ const FormCase kForms[] = {
     {"--ans", HostDialect::kAnsi, {true, true, false}},
     {"--utf8-ans", HostDialect::kUtf8Ansi, {true, true, false}},
     {"--pipe", HostDialect::kPipe, {true, true, true}},
-    {"--ctrl-a", HostDialect::kCtrlA, {true, true, true}},
+    {"--ctrl-a", HostDialect::kCtrlA, {true, true, true, true}},
     {"--plain", HostDialect::kPlain, {false, false, false}},
 };
 
@@ -203,16 +207,29 @@ TEST(HostFormTest, TextThatIsNoCodeStaysTextInEveryForm) {
   }
 }
 
-TEST(HostFormTest, ControlBytesBecomeAStandInOrTheirGlyph) {
-  const std::string line =
-      "a\x01"
-      "b\x1b[2Jc\x7f"
-      "d\ne";
+TEST(HostFormTest, ControlBytesATerminalActsOnBecomeAStandInOrTheirGlyph) {
+  std::string everyControl;
+  for (int byte = 0; byte < 32; ++byte) everyControl += static_cast<char>(byte);
+  everyControl += '\x7f';
+  // NUL, ENQ, BEL, BS, HT, LF, VT, FF, CR, SO, SI, CAN, SUB, ESC and DEL are
+  // acted on; the PC glyphs in between (a smiling face, a heart, arrows)
+  // stay, Ctrl-A but in the Ctrl-A form.
+  const std::string kept =
+      "?\x01\x02\x03\x04?\x06?????????"
+      "\x10\x11\x12\x13\x14\x15\x16\x17?\x19??\x1c\x1d\x1e\x1f?\r\n";
+  for (HostDialect dialect :
+       {HostDialect::kAnsi, HostDialect::kPipe, HostDialect::kPlain}) {
+    EXPECT_EQ(linesIn(dialect, {everyControl}), kept);
+  }
+  EXPECT_EQ(linesIn(HostDialect::kCtrlA, {everyControl}),
+            "??" + kept.substr(2));
+  EXPECT_EQ(linesIn(HostDialect::kUtf8Ansi, {everyControl}),
+            " ☺☻♥♦♣♠•◘○◙♂♀♪♫☼►◄↕‼¶§▬↨↑↓→←∟↔▲▼⌂\r\n");
+  const std::string line = "a\x1b[2Jb\x03c";
   for (HostDialect dialect : {HostDialect::kAnsi, HostDialect::kPipe,
                               HostDialect::kCtrlA, HostDialect::kPlain}) {
-    EXPECT_EQ(linesIn(dialect, {line}), "a?b?[2Jc?d?e\r\n");
+    EXPECT_EQ(linesIn(dialect, {line}), "a?[2Jb\x03c\r\n");
   }
-  EXPECT_EQ(linesIn(HostDialect::kUtf8Ansi, {line}), "a☺b←[2Jc⌂d◙e\r\n");
 }
 
 TEST(HostFormTest, APipeThatAHostWouldReadAsACodeIsSplitInTheColourInForce) {
@@ -235,10 +252,10 @@ TEST(HostFormTest, TextJoinedWhereACodeLeftNothingNeverOpensACode) {
 TEST(HostFormTest, TheBoardNameComesFromTheTitleLine) {
   HostForm form;
   std::string out;
-  renderHostLine(form, cp437(), "@0E@Bad\x1b Name  List of BBS's", out);
+  renderHostLine(form, cp437(), "@0E@Bad\x1b \x03Name  List of BBS's", out);
   renderHostLine(form, cp437(), "Other  List of BBS's", out);
   ASSERT_TRUE(form.boardName);
-  EXPECT_EQ(*form.boardName, "Bad? Name");
+  EXPECT_EQ(*form.boardName, "Bad? \x03Name");
   EXPECT_EQ(form.lineCount, 2u);
   EXPECT_EQ(form.bytesWritten, out.size());
 }
@@ -263,7 +280,9 @@ TEST(HostFormTest, TheNightlyJobReplacesTheDisplayFileWhole) {
   EXPECT_FALSE(std::filesystem::is_symlink(dir.file("bbslist.ans")));
   // A failed night leaves the file as it was and no stray file behind.
   std::filesystem::remove(dir.file("kestran.lst"));
-  std::system(("bash -c " + quoted(job) + " 2>/dev/null").c_str());
+  // The job itself ran; its own failure is what this part is about.
+  EXPECT_NE(std::system(("bash -c " + quoted(job) + " 2>/dev/null").c_str()),
+            -1);
   EXPECT_EQ(readFile(dir.file("bbslist.ans")),
             converted(HostDialect::kAnsi, readFile(kGolden + "harbor.lst")));
   int files = 0;

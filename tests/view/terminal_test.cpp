@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <csignal>
 #include <string>
 #include <vector>
 
@@ -157,6 +158,46 @@ TEST(TerminalTest, CtrlCAtAPauseStopsAndGivesTheTerminalBack) {
   EXPECT_NE(shown.find("[tty as before]"), std::string::npos) << shown;
   EXPECT_NE(shown.find("[exit 130]"), std::string::npos) << shown;
   EXPECT_EQ(shown.find("Visit"), std::string::npos);
+}
+
+// A signal from elsewhere (a hang-up, the system going down, kill) while
+// the terminal is raw at a pause: the terminal gets its modes back and the
+// viewer ends as the signal ends a program.
+TEST(TerminalTest, ASignalAtAPauseGivesTheTerminalBack) {
+  if (!haveTmux()) GTEST_SKIP() << "tmux missing";
+  struct Case {
+    int signal;
+    const char* exit;
+  };
+  const Case cases[] = {
+      {SIGTERM, "[exit 143]"}, {SIGHUP, "[exit 129]"}, {SIGINT, "[exit 130]"}};
+  TempDir dir;
+  writeFile(dir.file("ads.lst"), crlf(kPausingList));
+  for (const Case& c : cases) {
+    const std::string where = "signal " + std::to_string(c.signal);
+    std::remove(dir.file("pid").c_str());
+    // The viewer takes over the pid the inner shell wrote.
+    Tmux pane("before=$(stty -g); sh -c " +
+              quoted("echo $$ > " + quoted(dir.file("pid")) + "; exec " +
+                     quoted(kKestranView) + " " + quoted(dir.file("ads.lst"))) +
+              "; status=$?; [ \"$(stty -g)\" = \"$before\" ] && echo '[tty as "
+              "before]'; (exit $status)");
+    pane.waitFor("-- pause --");
+    const std::string tty =
+        commandOutput(pane.tmux + "display -p -t view '#{pane_tty}'");
+    const std::string modes =
+        commandOutput("stty -a < " + tty.substr(0, tty.find('\n')));
+    // Raw while it waits: what the signal would otherwise leave behind.
+    EXPECT_NE(modes.find("-icanon"), std::string::npos) << where << modes;
+    const pid_t viewer = std::stoi(readFile(dir.file("pid")));
+    ASSERT_GT(viewer, 0);
+    ASSERT_EQ(kill(viewer, c.signal), 0) << where;
+    std::string shown = pane.waitFor(c.exit);
+    EXPECT_NE(shown.find(c.exit), std::string::npos) << where << shown;
+    EXPECT_NE(shown.find("[tty as before]"), std::string::npos)
+        << where << shown;
+    EXPECT_EQ(shown.find("Visit"), std::string::npos) << where;
+  }
 }
 
 }  // namespace

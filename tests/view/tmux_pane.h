@@ -33,7 +33,10 @@ struct Tmux {
                         quoted(command + "; echo \"[exit $?]\"; sleep 600");
     if (std::system(start.c_str()) != 0) throw std::runtime_error("no tmux");
   }
-  ~Tmux() { std::system((tmux + "kill-server 2>/dev/null").c_str()); }
+  ~Tmux() {
+    if (std::system((tmux + "kill-server").c_str()) != 0)
+      ADD_FAILURE() << "the tmux server was gone before the test ended";
+  }
   Tmux(const Tmux&) = delete;
   Tmux& operator=(const Tmux&) = delete;
 
@@ -42,7 +45,8 @@ struct Tmux {
     return commandOutput(tmux + "capture-pane -e -p -t view -S - -E -");
   }
   void sendKeys(const std::string& keys) {
-    std::system((tmux + "send-keys -t view " + keys).c_str());
+    if (std::system((tmux + "send-keys -t view " + keys).c_str()) != 0)
+      throw std::runtime_error("cannot send keys to tmux");
   }
   // Waits until the pane shows `text` (gives up after a minute, so a test
   // that goes wrong fails instead of hanging) and gives the capture.

@@ -56,7 +56,7 @@ TEST(ViewProgramTest, APipeGetsTheListAsPlainUtf8) {
   ViewRun run = runView({kDisplayCodeList}, dir.path());
   EXPECT_EQ(run.exitCode, 0) << run.errors;
   EXPECT_TRUE(run.output.starts_with(lf(kExampleShown))) << run.output;
-  EXPECT_NE(run.output.find("\n" + repeated("─", 77) + "\n"),
+  EXPECT_NE(run.output.find(std::string("\n").append(repeated("─", 77)) + "\n"),
             std::string::npos);
   EXPECT_EQ(run.output.find('\x1b'), std::string::npos);
   EXPECT_EQ(run.output.find('@'), std::string::npos);
@@ -108,7 +108,7 @@ TEST(ViewProgramTest, HtmlOfTheExampleListIsOneWellFormedPage) {
   ViewRun run = runView({"--html", kDisplayCodeList}, dir.path());
   EXPECT_EQ(run.exitCode, 0) << run.errors;
   EXPECT_EQ(wellFormednessProblem(run.output), "");
-  EXPECT_NE(run.output.find("<title>riverdc.lst</title>"), std::string::npos);
+  EXPECT_NE(run.output.find("<title>river.lst</title>"), std::string::npos);
   EXPECT_NE(run.output.find("<span class=\"f11 b0\">" + kRule + "</span>\n"),
             std::string::npos);
   EXPECT_NE(run.output.find("<span class=\"f14 b0\">SysOp&#39;s... Press "
@@ -200,13 +200,55 @@ TEST(ViewProgramTest, AnUnreadableListIsReported) {
       "cd " + dir.path() +
       " && setpriv --reuid=65534 --regid=65534 --clear-groups " + kKestranView +
       " locked.lst 2>&1 >/dev/null; echo \"exit $?\"";
-  FILE* pipe = popen(command.c_str(), "r");
-  ASSERT_NE(pipe, nullptr);
-  std::string got;
-  char chunk[256];
-  while (std::fgets(chunk, sizeof chunk, pipe) != nullptr) got += chunk;
-  pclose(pipe);
-  EXPECT_EQ(got, "kestran-view: locked.lst: permission denied\nexit 1\n");
+  EXPECT_EQ(commandOutput(command),
+            "kestran-view: locked.lst: permission denied\nexit 1\n");
+}
+
+// A file name or an option may hold an escape sequence (here one that
+// retitles the terminal window): standard error shows it escaped.
+TEST(ViewProgramTest, ControlBytesInAComplaintAreShownEscaped) {
+  TempDir dir;
+  struct Case {
+    const char* locale;
+    std::string argument;
+    std::string shown;
+  };
+  const Case cases[] = {
+      {"C.UTF-8", "\x1b]0;title\x07.lst", "\\x1b]0;title\\x07.lst"},
+      {"C.UTF-8",
+       "a\x7f\x9b"
+       "2J\\b",
+       "a\\x7f\\x9b2J\\\\b"},
+      // C1 controls as UTF-8 characters, a cut character; Zürich and €
+      // stay as they are.
+      {"C.UTF-8",
+       "\xc2\x9b"
+       "2J \xc3 Z\xc3\xbcrich \xe2\x82\xac",
+       "\\xc2\\x9b2J \\xc3 Z\xc3\xbcrich \xe2\x82\xac"},
+      // Where text is not UTF-8 every byte 0x80-0x9F is a C1 control.
+      {"C",
+       "\xc2\x9b"
+       "2J Z\xc3\xbcrich \xe2\x82\xac",
+       "\xc2\\x9b2J Z\xc3\xbcrich \xe2\\x82\xac"},
+  };
+  const char* before = std::getenv("LC_ALL");
+  const std::string saved = before ? before : "";
+  for (const Case& c : cases) {
+    setenv("LC_ALL", c.locale, 1);
+    ViewRun run = runView({c.argument}, dir.path());
+    EXPECT_EQ(run.exitCode, 1);
+    EXPECT_EQ(run.errors, "kestran-view: " + c.shown + ": no such file\n");
+    EXPECT_EQ(run.errors.find('\x1b'), std::string::npos);
+  }
+  ViewRun option = runView({"--\x1b[2J"}, dir.path());
+  EXPECT_EQ(option.errors,
+            "kestran-view: unknown option '--\\x1b[2J' (see kestran-view "
+            "--help)\n");
+  if (before) {
+    setenv("LC_ALL", saved.c_str(), 1);
+  } else {
+    unsetenv("LC_ALL");
+  }
 }
 
 }  // namespace

@@ -1,21 +1,21 @@
 #pragma once
 
+#include <new>
+
 #include "text/error_code.h"
 
 namespace kestran {
 
-// Thrown by passOver when memory is exhausted; the run catches it, closes
-// every file and ends with exit code 0.
-struct MemoryExhausted {};
-
 // The run's one failure policy. Every failure is silent and affects only the
 // operation that failed, so this returns for every code except memory
-// exhaustion (7, and 14: no room for a line's text), which ends the run by
-// throwing MemoryExhausted. Inline: it stands after nearly every call.
+// exhaustion (kOutOfMemory, and kOutOfTextSpace: no room for a line's text),
+// which ends the run by throwing std::bad_alloc, the same way a failed
+// allocation anywhere else leaves: the run catches it, closes every file and
+// ends with exit code 0. Inline: it stands after nearly every call.
 inline void passOver(ErrorCode code) {
   if (code == ErrorCode::kOutOfMemory || code == ErrorCode::kOutOfTextSpace)
       [[unlikely]] {
-    throw MemoryExhausted{};
+    throw std::bad_alloc();
   }
 }
 

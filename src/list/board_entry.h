@@ -17,4 +17,16 @@ struct BoardEntry {
   Text flag4;
 };
 
+// What follows every entry line: the next board starts with no answers but
+// keeps the name, so that a board without a name answer gets the one before.
+inline void emptyFieldsButName(BoardEntry& entry) {
+  entry.phone.clear();
+  entry.software.clear();
+  entry.baud.clear();
+  entry.flag1.clear();
+  entry.flag2.clear();
+  entry.flag3.clear();
+  entry.flag4.clear();
+}
+
 }  // namespace kestran
