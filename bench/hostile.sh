@@ -5,13 +5,14 @@
 #          for ignoring letter case
 #   nuls   a 4 GB sparse answer file of NUL bytes (4 GiB of holes)
 # Each is run BENCH_RUNS times (default 3); the median is printed in
-# seconds. KESTRAN names the program (default: the release build's).
+# seconds. BENCH_CASES picks some (default "nodes nuls"). KESTRAN names the program (default: the release build's).
 # Data goes to BENCH_DATA (default build/bench-data)/hostile-* and is
 # removed afterwards.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 root=$PWD
 runs=${BENCH_RUNS:-3}
+cases=${BENCH_CASES:-nodes nuls}
 data=${BENCH_DATA:-$root/build/bench-data}
 bin=$root/build/release/bin
 
@@ -48,18 +49,23 @@ time_runs() {
   printf '%s\n' "${times[@]}" | median | awk '{printf "%.3f", $1 / 1e9}'
 }
 
-nodes_dir=$data/hostile-nodes
-rm -rf "$nodes_dir" && mkdir -p "$nodes_dir"
-settings quest105.ans 32767 > "$nodes_dir/vazuvo.cfg"
-printf '[Ref:009] Only Board\r\n[Ref:017] x\r\n' > "$nodes_dir/quest105.ans"
-(cd "$nodes_dir" && seq -f 'other%05g.dat' 1 20000 | xargs touch)
-
-nuls_dir=$data/hostile-nuls
-rm -rf "$nuls_dir" && mkdir -p "$nuls_dir"
-settings quest105.ans 1 > "$nuls_dir/vazuvo.cfg"
-truncate -s 4G "$nuls_dir/quest105.ans"
-
 echo "program: $KESTRAN ($runs runs each, median)"
-echo "nodes  32,767 nodes, 20,000 entries: $(time_runs "$nodes_dir") s"
-echo "nuls   4 GB sparse NUL answer file:  $(time_runs "$nuls_dir") s"
-rm -rf "$nodes_dir" "$nuls_dir"
+for case in $cases; do
+  dir=$data/hostile-$case
+  rm -rf "$dir" && mkdir -p "$dir"
+  case $case in
+    nodes)
+      settings quest105.ans 32767 > "$dir/vazuvo.cfg"
+      printf '[Ref:009] Only Board\r\n[Ref:017] x\r\n' > "$dir/quest105.ans"
+      (cd "$dir" && seq -f 'other%05g.dat' 1 20000 | xargs touch)
+      echo "nodes  32,767 nodes, 20,000 entries: $(time_runs "$dir") s"
+      ;;
+    nuls)
+      settings quest105.ans 1 > "$dir/vazuvo.cfg"
+      truncate -s 4G "$dir/quest105.ans"
+      echo "nuls   4 GB sparse NUL answer file:  $(time_runs "$dir") s"
+      ;;
+    *) echo "no case $case" >&2; exit 2 ;;
+  esac
+  rm -rf "$dir"
+done
