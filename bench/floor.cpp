@@ -15,8 +15,10 @@
 //   - deletes kestran.lst;
 //   - writes each screen line with one write;
 //   - reads every input file in 512-byte blocks until a read gives nothing;
-//   - for each stretch of the list between two reopens: one open, the
-//     stretch's bytes in writes of at most 512, one close.
+//   - for each stretch of the list between two reopens: one open that
+//     follows no link (the first one creating the file, which must not be
+//     there), one look at which file it opened, the stretch's bytes in
+//     writes of at most 512, one close.
 // Answer file reads are spread evenly between the list stretches, as a run
 // interleaves them. REPORT receives "untimed_ns stretches reads": the time
 // spent outside the timed part, to be taken off the process's wall time.
@@ -156,10 +158,34 @@ bool readBlock(Reader& reader) {
   return true;
 }
 
-void writeStretch(std::string_view bytes, bool first) {
-  int flags = O_WRONLY | O_APPEND | (first ? O_CREAT : 0);
+// Which file the list is: a run writes only to the one it created, so each
+// opening, made without following a link, is followed by a look at which
+// file it opened.
+struct FileIdentity {
+  std::uint32_t deviceMajor = 0;
+  std::uint32_t deviceMinor = 0;
+  std::uint64_t inode = 0;
+  bool operator==(const FileIdentity&) const = default;
+};
+
+FileIdentity identityOf(int descriptor) {
+  struct statx identity {};
+  if (::statx(descriptor, "", AT_EMPTY_PATH, STATX_INO, &identity) != 0) {
+    die(kListName);
+  }
+  return {identity.stx_dev_major, identity.stx_dev_minor, identity.stx_ino};
+}
+
+void writeStretch(std::string_view bytes, bool first, FileIdentity& list) {
+  int flags = O_WRONLY | O_APPEND | O_NOFOLLOW | (first ? O_CREAT | O_EXCL : 0);
   int descriptor = ::open(kListName, flags, kListMode);
   if (descriptor < 0) die(kListName);
+  if (first) {
+    list = identityOf(descriptor);
+  } else if (!(identityOf(descriptor) == list)) {
+    errno = ESTALE;
+    die(kListName);
+  }
   while (!bytes.empty()) {
     std::string_view part = bytes.substr(0, kBlock);
     writeAll(descriptor, part, kListName);
@@ -175,12 +201,13 @@ std::uint64_t timedPart(const Plan& plan) {
   readWhole(plan.inputs[0], block);
 
   Reader reader{&plan};
+  FileIdentity list;
   std::size_t stretches = plan.stretchStarts.size();
   for (std::size_t s = 0; s < stretches; ++s) {
     std::size_t begin = plan.stretchStarts[s];
     std::size_t end =
         s + 1 < stretches ? plan.stretchStarts[s + 1] : plan.list.size();
-    writeStretch(plan.list.substr(begin, end - begin), s == 0);
+    writeStretch(plan.list.substr(begin, end - begin), s == 0, list);
     std::uint64_t due = plan.answerReads * (s + 1) / stretches;
     while (reader.reads < due && readBlock(reader)) {
     }

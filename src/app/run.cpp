@@ -87,7 +87,8 @@ void runSteps(Run& run) {
   // One run at a time per board directory, from the delete to the end; a
   // directory that cannot be locked is run unlocked.
   passOver(lockCurrentDirectory(run.boardLock));
-  passOver(deleteFiles(kListFileName));
+  forgetDirectoryListings();  // each run reads a directory afresh, once
+  deleteOldList(run.list);
   loadSettings(run.settings, run.settingsFile);
   if (!flagNamesFit(run.settings)) {
     clearScreen(run.console);

@@ -46,13 +46,20 @@ void writeJoined(ListFile& list,
   passOver(writeLineParts(list.file, parts));
 }
 
+// A file under the list's name that this run did not make is someone
+// else's, unless it is the old list that could not be deleted.
+AppendTarget listTarget(const ListFile& list) {
+  return list.oldListStays ? AppendTarget::kExistingOrNew
+                           : AppendTarget::kNewFile;
+}
+
 // Closing completes on disk what was written; the reopen continues after
 // the last byte, since the run's own rule lines may hold Ctrl-Z bytes that
 // the end-mark search would take for the end of the file.
 void reopen(ListFile& list) {
   passOver(closeFile(list.file));
-  passOver(
-      openForAppending(list.file, kListFileName, AppendStart::kAfterLastByte));
+  passOver(openForAppending(list.file, kListFileName,
+                            AppendStart::kAfterLastByte, listTarget(list)));
 }
 
 // A counter that would leave the 16-bit range keeps its value.
@@ -117,10 +124,18 @@ void buildListStrings(ListFile& list, const ListSettings& settings) {
 
 }  // namespace
 
+void deleteOldList(ListFile& list) {
+  const ErrorCode deleted = deleteFiles(kListFileName);
+  passOver(deleted);
+  list.oldListStays =
+      deleted != ErrorCode::kNone && deleted != ErrorCode::kFileNotFound;
+}
+
 void openListFile(ListFile& list) {
   // An old list that could not be deleted may end in a Ctrl-Z mark; the new
   // list goes over it.
-  passOver(openForAppending(list.file, kListFileName, AppendStart::kAtEndMark));
+  passOver(openForAppending(list.file, kListFileName, AppendStart::kAtEndMark,
+                            listTarget(list)));
 }
 
 void writeOpeningBlock(ListFile& list, const ListSettings& settings) {

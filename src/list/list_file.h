@@ -23,6 +23,9 @@ inline constexpr std::string_view kCreditLine =
 // writeOpeningBlock and kept for the run.
 struct ListFile {
   TextFile file;
+  // The old list could not be deleted, so the list goes on after its lines;
+  // otherwise the list is only ever a file this run creates.
+  bool oldListStays = false;
   Text rule;            // 77 rule characters
   Text title;           // board name + "  List of BBS's"
   Text legend;          // "Flags: B = Baud   " + the four flag items
@@ -39,6 +42,9 @@ struct ListCounters {
   std::int16_t onFirstPage = 1;       // no first-page heading written yet
   std::int16_t infoIndex = 0;         // place in the information-label cycle
 };
+
+// Deletes the list of the run before, noting whether it stays.
+void deleteOldList(ListFile& list);
 
 // Opens the list file for appending (the first opening of the run).
 void openListFile(ListFile& list);

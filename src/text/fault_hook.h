@@ -20,6 +20,7 @@ enum class OsCall : unsigned char {
   kStatDescriptor,
   kStatPath,
   kStatLink,
+  kReadLink,
   kSeekFile,
   kTruncateFile,
   kLockFile,

@@ -6,8 +6,11 @@
 #include <algorithm>
 #include <cerrno>
 #include <new>
+#include <unordered_map>
+#include <utility>
 #include <vector>
 
+#include "text/link_trust.h"
 #include "text/os_error.h"
 #include "text/os_file.h"
 
@@ -21,21 +24,17 @@ bool hasPattern(std::string_view name) {
   return std::any_of(name.begin(), name.end(), isPatternCharacter);
 }
 
-bool sameIgnoringCase(std::string_view a, std::string_view b) {
-  auto lower = [](char c) {
-    return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
-  };
-  return a.size() == b.size() &&
-         std::equal(a.begin(), a.end(), b.begin(),
-                    [&](char x, char y) { return lower(x) == lower(y); });
+char lowerAscii(char c) {
+  return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
 }
 
 // Adds to `found` the names of the directory's entries that `matches`
 // accepts, in the order the file system lists them. False, with errno set,
 // when the directory cannot be opened.
+// `complete`, when given, tells whether the reading got to the end.
 template <typename Matches>
 bool listEntries(const std::string& directory, Matches matches,
-                 std::vector<std::string>& found) {
+                 std::vector<std::string>& found, bool* complete = nullptr) {
   // Closed also when memory for a name runs out.
   struct Listing {
     DIR* stream;
@@ -47,7 +46,63 @@ bool listEntries(const std::string& directory, Matches matches,
   while (dirent* entry = os::readDirectory(listing.stream)) {
     if (matches(entry->d_name)) found.emplace_back(entry->d_name);
   }
+  if (complete != nullptr) *complete = errno == 0;
   return true;
+}
+
+// The names of one directory, read once and kept for the run: a board
+// directory of thousands of files is not read again for each of thousands
+// of missing node files.
+struct DirectoryListing {
+  dev_t device = 0;
+  ino_t inode = 0;
+  // Every name, under its ASCII lower-case form.
+  std::unordered_map<std::string, std::vector<std::string>> namesByFoldedName;
+};
+
+// The listings this run has read, one for each directory looked in. The
+// run-time's own state, like its open files: the process is one run.
+std::vector<DirectoryListing>& keptListings() {
+  static std::vector<DirectoryListing> listings;
+  return listings;
+}
+
+std::string folded(std::string_view name) {
+  std::string lower(name);
+  for (char& c : lower) c = lowerAscii(c);
+  return lower;
+}
+
+// The kept listing of the directory `status` describes, or nullptr.
+DirectoryListing* keptListingOf(const struct stat& status) {
+  for (DirectoryListing& listing : keptListings()) {
+    if (listing.device == status.st_dev && listing.inode == status.st_ino) {
+      return &listing;
+    }
+  }
+  return nullptr;
+}
+
+// The listing of `directory`, read now unless it is kept; nullptr when it
+// cannot be read (it is tried again next time, at the cost of one failing
+// call). Kept only when read to its end.
+const DirectoryListing* listingOf(const std::string& directory) {
+  struct stat status {};
+  if (os::statPath(directory.c_str(), status) != 0) return nullptr;
+  if (const DirectoryListing* kept = keptListingOf(status)) return kept;
+  std::vector<std::string> names;
+  bool complete = false;
+  if (!listEntries(
+          directory, [](const char*) { return true; }, names, &complete) ||
+      !complete) {
+    return nullptr;
+  }
+  DirectoryListing listing{status.st_dev, status.st_ino, {}};
+  for (std::string& name : names) {
+    listing.namesByFoldedName[folded(name)].push_back(std::move(name));
+  }
+  keptListings().push_back(std::move(listing));
+  return &keptListings().back();
 }
 
 ErrorCode deleteOne(const std::string& path) {
@@ -108,25 +163,42 @@ std::string joinPath(const std::string& directory, const std::string& base) {
 bool isPatternCharacter(char c) { return c == kAnyRun || c == kAnyOne; }
 
 int openCaseVariant(const std::string& path, int flags) {
-  // Each lookup lists the directory afresh.
-  PathParts parts = splitPath(path);
-  std::vector<std::string> candidates;
-  (void)listEntries(
-      parts.directory,
-      [&](const char* entry) { return sameIgnoringCase(entry, parts.base); },
-      candidates);
-  std::sort(candidates.begin(), candidates.end());
-  for (const std::string& candidate : candidates) {
-    std::string candidatePath = joinPath(parts.directory, candidate);
-    struct stat status {};
-    if (os::statPath(candidatePath.c_str(), status) == 0 &&
-        S_ISREG(status.st_mode)) {
-      return os::openFile(candidatePath.c_str(), flags);
+  const PathParts parts = splitPath(path);
+  const DirectoryListing* listing = listingOf(parts.directory);
+  if (listing != nullptr) {
+    const auto found = listing->namesByFoldedName.find(folded(parts.base));
+    if (found != listing->namesByFoldedName.end()) {
+      std::vector<std::string> candidates = found->second;
+      std::sort(candidates.begin(), candidates.end());
+      for (const std::string& candidate : candidates) {
+        const std::string candidatePath = joinPath(parts.directory, candidate);
+        struct stat status {};
+        if (os::statPath(candidatePath.c_str(), status) == 0 &&
+            S_ISREG(status.st_mode)) {
+          return openFollowingTrustedLinks(candidatePath, flags);
+        }
+      }
     }
   }
   errno = ENOENT;
   return -1;
 }
+
+void noteCreatedFile(const std::string& path) {
+  if (keptListings().empty()) return;
+  const PathParts parts = splitPath(path);
+  struct stat status {};
+  if (os::statPath(parts.directory.c_str(), status) != 0) return;
+  DirectoryListing* listing = keptListingOf(status);
+  if (listing == nullptr) return;
+  std::vector<std::string>& names =
+      listing->namesByFoldedName[folded(parts.base)];
+  if (std::find(names.begin(), names.end(), parts.base) == names.end()) {
+    names.push_back(parts.base);
+  }
+}
+
+void forgetDirectoryListings() { keptListings().clear(); }
 
 ErrorCode deleteFiles(std::string_view name) {
   if (name.empty() || name.find('\0') != std::string_view::npos) {

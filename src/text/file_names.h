@@ -24,10 +24,20 @@ bool isPatternCharacter(char c);
 
 // Opens, with `flags`, the ordinary file of the directory of `path` whose
 // name differs from its last part only in ASCII case; the byte-wise smallest
-// of them when there are several. Gives -1 with errno ENOENT when there is
+// of them when there are several. A link among them is followed only as
+// openFollowingTrustedLinks allows. Gives -1 with errno ENOENT when there is
 // none. Operators copy their directories from DOS, where VAZUVO.CFG and
-// vazuvo.cfg are one name.
+// vazuvo.cfg are one name. Each directory is read once and its names kept
+// for the rest of the run: a file that others add later under another case
+// is not found (its exact name always is).
 [[nodiscard]] int openCaseVariant(const std::string& path, int flags);
+
+// Adds a file the run has just created to the kept names of its directory,
+// so that looking it up needs no new reading.
+void noteCreatedFile(const std::string& path);
+
+// Drops the kept directory names: a run starts with none.
+KESTRAN_RT_EXPORT void forgetDirectoryListings();
 
 // Deletes the ordinary files that `name` matches; its last part may hold *
 // and ?. A name without them deletes at most that one file. Fails with

@@ -51,4 +51,19 @@ inline const unsigned char* findCrNulOrCtrlZ(const unsigned char* at,
   return at;
 }
 
+// The first byte from `at` on that is not NUL, or `end`. A word at a time:
+// a file may hold gigabytes of NUL padding.
+inline const unsigned char* skipNuls(const unsigned char* at,
+                                     const unsigned char* end) {
+  constexpr std::size_t kWordBytes = sizeof(std::uint64_t);
+  while (static_cast<std::size_t>(end - at) >= kWordBytes) {
+    std::uint64_t word;
+    std::memcpy(&word, at, kWordBytes);
+    if (word != 0) break;
+    at += kWordBytes;
+  }
+  while (at != end && *at == kNul) ++at;
+  return at;
+}
+
 }  // namespace kestran::line_scan

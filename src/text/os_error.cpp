@@ -33,8 +33,15 @@ ErrorCode openingError(int osError, FileAction action, std::string_view path) {
     case EACCES:
     case EPERM:
       return ErrorCode::kPermissionDenied;
-    case ENAMETOOLONG:
     case ELOOP:
+      // Appending never goes through a link: one in the file's place is
+      // refused as access is. Reading follows trusted links, so there it
+      // means links that lead round in a circle.
+      if (action == FileAction::kOpeningForAppending) {
+        return ErrorCode::kPermissionDenied;
+      }
+      return ErrorCode::kBadFileName;
+    case ENAMETOOLONG:
     case EINVAL:
     case EILSEQ:
       return ErrorCode::kBadFileName;

@@ -2,6 +2,8 @@
 
 #include <fcntl.h>
 #include <sys/file.h>
+#include <sys/stat.h>
+#include <sys/sysmacros.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -97,6 +99,30 @@ int statDescriptor(int descriptor, struct stat& status) {
   return retryInterrupted([&] { return ::fstat(descriptor, &status); });
 }
 
+int identifyDescriptor(int descriptor, dev_t& device, ino_t& inode) {
+  if (failsOnPurpose({OsCall::kStatDescriptor, nullptr, descriptor})) {
+    return -1;
+  }
+  struct statx identity {};
+  const int result = retryInterrupted([&] {
+    return ::statx(descriptor, "", AT_EMPTY_PATH, STATX_INO, &identity);
+  });
+  if (result == 0 && (identity.stx_mask & STATX_INO) != 0) {
+    device = makedev(identity.stx_dev_major, identity.stx_dev_minor);
+    inode = identity.stx_ino;
+    return 0;
+  }
+  if (result != 0 && errno != ENOSYS) return -1;
+  // A kernel without statx.
+  struct stat status {};
+  if (retryInterrupted([&] { return ::fstat(descriptor, &status); }) != 0) {
+    return -1;
+  }
+  device = status.st_dev;
+  inode = status.st_ino;
+  return 0;
+}
+
 int statPath(const char* path, struct stat& status) {
   if (failsOnPurpose({OsCall::kStatPath, path})) return -1;
   return retryInterrupted([&] { return ::stat(path, &status); });
@@ -105,6 +131,11 @@ int statPath(const char* path, struct stat& status) {
 int statLink(const char* path, struct stat& status) {
   if (failsOnPurpose({OsCall::kStatLink, path})) return -1;
   return retryInterrupted([&] { return ::lstat(path, &status); });
+}
+
+ssize_t readLink(const char* path, char* target, std::size_t size) {
+  if (failsOnPurpose({OsCall::kReadLink, path})) return -1;
+  return retryInterrupted([&] { return ::readlink(path, target, size); });
 }
 
 off_t seekFile(int descriptor, off_t offset, int whence) {

@@ -22,8 +22,17 @@ namespace kestran::os {
 [[nodiscard]] int writeFile(int descriptor, const void* data, std::size_t size,
                             std::size_t& written);
 [[nodiscard]] int statDescriptor(int descriptor, struct stat& status);
+// Which file `descriptor` is open on: its device and inode number, and
+// nothing else, which the system gives at a fraction of statDescriptor's
+// cost. A fault hook asks about it as about statDescriptor.
+[[nodiscard]] int identifyDescriptor(int descriptor, dev_t& device,
+                                     ino_t& inode);
 [[nodiscard]] int statPath(const char* path, struct stat& status);
 [[nodiscard]] int statLink(const char* path, struct stat& status);
+// The target of the symbolic link `path`, not NUL-terminated: its length, or
+// -1. A target of `size` bytes or more may have been cut.
+[[nodiscard]] ssize_t readLink(const char* path, char* target,
+                               std::size_t size);
 [[nodiscard]] off_t seekFile(int descriptor, off_t offset, int whence);
 [[nodiscard]] int truncateFile(int descriptor, off_t length);
 // flock(2): LOCK_EX waits while another open file description holds a lock.

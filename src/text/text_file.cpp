@@ -2,6 +2,7 @@
 
 #include <fcntl.h>
 #include <sys/stat.h>
+#include <sys/sysmacros.h>
 
 #include <algorithm>
 #include <cerrno>
@@ -12,6 +13,7 @@
 
 #include "text/file_names.h"
 #include "text/line_scan.h"
+#include "text/link_trust.h"
 #include "text/os_error.h"
 #include "text/os_file.h"
 
@@ -23,6 +25,7 @@ using line_scan::kCr;
 using line_scan::kCtrlZ;
 using line_scan::kLf;
 using line_scan::kNul;
+using line_scan::skipNuls;
 
 constexpr std::string_view kLineEnd = "\r\n";
 // A text holds at most kMaxTextLength bytes; a line read must leave room.
@@ -37,11 +40,14 @@ constexpr mode_t kNewFileMode = 0666;  // before the umask, like any tool
 constexpr int kNoByte = -1;
 
 // O_NONBLOCK keeps a FIFO given as a name from hanging the run; it is
-// refused right after as not being an ordinary file.
+// refused right after as not being an ordinary file. Nothing is ever written
+// through a link.
 constexpr int kReadingFlags = O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY;
 constexpr int kAppendingFlags =
-    O_RDWR | O_CREAT | O_APPEND | O_CLOEXEC | O_NONBLOCK | O_NOCTTY;
-constexpr int kWriteOnlyFlags = O_WRONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY;
+    O_RDWR | O_APPEND | O_NOFOLLOW | O_CLOEXEC | O_NONBLOCK | O_NOCTTY;
+constexpr int kWriteOnlyFlags =
+    O_WRONLY | O_NOFOLLOW | O_CLOEXEC | O_NONBLOCK | O_NOCTTY;
+constexpr int kNoCreation = 0;
 
 // Closes a descriptor of an opening that does not get to the end.
 struct OpenedDescriptor {
@@ -74,15 +80,28 @@ ErrorCode appendingRefusal(const std::string& path) {
   return errorCodeFor(errno, FileAction::kProbingWriteAccess);
 }
 
-// Opens `path` for reading and writing, creating it when it is missing.
-// Follows a link, and opens a file that is there already.
-ErrorCode openReadWrite(const std::string& path, OpenedDescriptor& opened) {
-  opened.descriptor = os::openFile(path.c_str(), kAppendingFlags, kNewFileMode);
+// Opens `path` for reading and writing, never through a link; `creation`
+// (O_CREAT, O_EXCL or none) says whether a missing file is made and a file
+// already there is taken.
+ErrorCode openReadWrite(const std::string& path, int creation,
+                        OpenedDescriptor& opened) {
+  opened.descriptor =
+      os::openFile(path.c_str(), kAppendingFlags | creation, kNewFileMode);
   if (opened.descriptor >= 0) return ErrorCode::kNone;
-  const ErrorCode failure =
-      errorCodeFor(errno, FileAction::kOpeningForAppending, path);
-  return failure == ErrorCode::kPermissionDenied ? appendingRefusal(path)
-                                                 : failure;
+  const int error = errno;
+  if (error == EACCES || error == EPERM) return appendingRefusal(path);
+  return errorCodeFor(error, FileAction::kOpeningForAppending, path);
+}
+
+int creationFor(AppendTarget target) {
+  return target == AppendTarget::kNewFile ? O_CREAT | O_EXCL : O_CREAT;
+}
+
+void recordAppendedFile(TextFile& file, const struct stat& status) {
+  file.appendedFileKnown = true;
+  // In the form identifyDescriptor gives it.
+  file.appendedDevice = makedev(major(status.st_dev), minor(status.st_dev));
+  file.appendedInode = status.st_ino;
 }
 
 void ensureBuffer(TextFile& file) {
@@ -114,6 +133,7 @@ void startAfresh(TextFile& file, int descriptor, FileMode mode) {
   file.bufferPosition = 0;
   file.ended = false;
   file.pendingLine.clear();
+  file.nulBlocks = 0;
 }
 
 // Makes the buffer hold a byte not yet taken, refilling it once all are
@@ -143,6 +163,34 @@ int peekByte(TextFile& file) {
     return kNoByte;
   }
   return byte;
+}
+
+// Moves past the holes of a sparse file from where reading stands: a hole
+// reads as NUL bytes, all of which would be dropped. Where holes are not
+// known, reading just goes on.
+void skipHoles(TextFile& file) {
+  const off_t here = os::seekFile(file.descriptor, 0, SEEK_CUR);
+  if (here < 0) return;
+  if (os::seekFile(file.descriptor, here, SEEK_DATA) < 0 && errno == ENXIO) {
+    (void)os::seekFile(file.descriptor, 0, SEEK_END);  // holes to the end
+  }
+}
+
+// Drops the run of NUL bytes that starts at `from` in the buffer, as far as
+// the buffer holds it. A whole block of NUL is likely part of a hole; the
+// holes are looked for after 1, 2, 4, 8, ... such blocks in a row, so that a
+// file of written NULs costs few extra calls.
+void dropNuls(TextFile& file, std::size_t from) {
+  const unsigned char* buffer = file.buffer.get();
+  const unsigned char* end = buffer + file.bufferCount;
+  const unsigned char* after = skipNuls(buffer + from, end);
+  file.bufferPosition = static_cast<std::size_t>(after - buffer);
+  if (from != 0 || after != end || file.bufferCount != kBufferSize) {
+    file.nulBlocks = 0;
+    return;
+  }
+  ++file.nulBlocks;
+  if ((file.nulBlocks & (file.nulBlocks - 1)) == 0) skipHoles(file);
 }
 
 // Adds bytes to the line being read, unless the line has already failed.
@@ -222,8 +270,7 @@ ErrorCode openReading(TextFile& file, std::string_view name) {
     ensureBuffer(file);
     std::string path(name);
     OpenedDescriptor opened;
-    // Follows a link, wherever it points.
-    opened.descriptor = os::openFile(path.c_str(), kReadingFlags);
+    opened.descriptor = openFollowingTrustedLinks(path, kReadingFlags);
     if (opened.descriptor < 0 && errno == ENOENT) {
       opened.descriptor = openCaseVariant(path, kReadingFlags);
     }
@@ -235,6 +282,7 @@ ErrorCode openReading(TextFile& file, std::string_view name) {
       return refused;
     }
     file.name.assign(name);  // may throw: `opened` still closes the file
+    file.appendedFileKnown = false;
     startAfresh(file, opened.release(), FileMode::kReading);
     return ErrorCode::kNone;
   } catch (const std::bad_alloc&) {
@@ -243,7 +291,7 @@ ErrorCode openReading(TextFile& file, std::string_view name) {
 }
 
 ErrorCode openAppending(TextFile& file, std::string_view name,
-                        AppendStart start) {
+                        AppendStart start, AppendTarget target) {
   if (ErrorCode bad = checkOpeningName(name); bad != ErrorCode::kNone) {
     return bad;
   }
@@ -251,7 +299,7 @@ ErrorCode openAppending(TextFile& file, std::string_view name,
     ensureBuffer(file);
     std::string path(name);
     OpenedDescriptor opened;
-    if (ErrorCode failure = openReadWrite(path, opened);
+    if (ErrorCode failure = openReadWrite(path, creationFor(target), opened);
         failure != ErrorCode::kNone) {
       return failure;
     }
@@ -260,8 +308,15 @@ ErrorCode openAppending(TextFile& file, std::string_view name,
       return errorCodeFor(errno, FileAction::kOpeningForAppending, path);
     }
     if (!S_ISREG(status.st_mode)) return ErrorCode::kPathFileAccessError;
+    // A file taken as it was must have no other name: another name may be a
+    // hard link that someone made to a file of theirs. A file the opening
+    // made is this run's, whoever links to it afterwards.
+    if (target == AppendTarget::kExistingOrNew && status.st_nlink != 1) {
+      return ErrorCode::kPathFileAccessError;
+    }
     // O_APPEND puts every write at the end, which the cut makes the point
-    // where writing starts.
+    // where writing starts. The cut goes through the descriptor: it is the
+    // file just checked.
     if (start == AppendStart::kAtEndMark) {
       if (ErrorCode failure =
               cutAtEndMark(file, opened.descriptor, status.st_size);
@@ -270,6 +325,8 @@ ErrorCode openAppending(TextFile& file, std::string_view name,
       }
     }
     file.name.assign(name);  // may throw: `opened` still closes the file
+    noteCreatedFile(path);
+    recordAppendedFile(file, status);
     startAfresh(file, opened.release(), FileMode::kAppending);
     return ErrorCode::kNone;
   } catch (const std::bad_alloc&) {
@@ -277,14 +334,24 @@ ErrorCode openAppending(TextFile& file, std::string_view name,
   }
 }
 
-// Opens again, under its kept name, the file the handle was appending to.
+// Opens again, under its kept name, the file the handle was appending to,
+// and only that file: the name may have been given to another file or a
+// link meanwhile (a board directory is often writable by others).
 ErrorCode reopenAppending(TextFile& file) {
   try {
     ensureBuffer(file);
     OpenedDescriptor opened;
-    if (ErrorCode failure = openReadWrite(file.name, opened);
+    if (ErrorCode failure = openReadWrite(file.name, kNoCreation, opened);
         failure != ErrorCode::kNone) {
       return failure;
+    }
+    dev_t device = 0;
+    ino_t inode = 0;
+    if (os::identifyDescriptor(opened.descriptor, device, inode) != 0) {
+      return errorCodeFor(errno, FileAction::kOpeningForAppending, file.name);
+    }
+    if (device != file.appendedDevice || inode != file.appendedInode) {
+      return ErrorCode::kPathFileAccessError;
     }
     startAfresh(file, opened.release(), FileMode::kAppending);
     return ErrorCode::kNone;
@@ -311,17 +378,22 @@ ErrorCode openForReading(TextFile& file, std::string_view name) {
 }
 
 ErrorCode openForAppending(TextFile& file, std::string_view name,
-                           AppendStart start) {
+                           AppendStart start, AppendTarget target) {
   if (isOpen(file)) return ErrorCode::kFileAlreadyOpen;
   // Reopening the file this handle has just closed after appending: its
-  // name passed the checks and the file was found ordinary at the opening
-  // before, and O_APPEND writes after its last byte, so open is all it takes.
+  // name passed the checks at the opening before, and O_APPEND writes after
+  // its last byte, so open and a look at which file it is are all it takes.
   const bool reopening = start == AppendStart::kAfterLastByte &&
-                         !name.empty() && name == file.name;
-  ErrorCode result =
-      reopening ? reopenAppending(file) : openAppending(file, name, start);
-  // A failed opening leaves nothing for a reopen to rely on.
-  if (result != ErrorCode::kNone) file.name.clear();
+                         file.appendedFileKnown && !name.empty() &&
+                         name == file.name;
+  ErrorCode result = reopening ? reopenAppending(file)
+                               : openAppending(file, name, start, target);
+  // A failed opening leaves nothing for a reopen to rely on; a failed
+  // reopen leaves the recorded file the only one to write to.
+  if (result != ErrorCode::kNone && !reopening) {
+    file.name.clear();
+    file.appendedFileKnown = false;
+  }
   return result;
 }
 
@@ -381,6 +453,7 @@ ErrorCode readLine(TextFile& file, Text& line) {
     ++file.bufferPosition;
     if (byte == kNul) {
       // NUL is padding left by old editors; it never reaches a line.
+      dropNuls(file, file.bufferPosition - 1);
       afterLineFeed = false;
     } else if (afterLineFeed) {
       appendToLine(file, stop, 1, failure);

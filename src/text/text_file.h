@@ -1,5 +1,7 @@
 #pragma once
 
+#include <sys/types.h>
+
 #include <cstddef>
 #include <initializer_list>
 #include <memory>
@@ -27,6 +29,18 @@ enum class AppendStart {
   kAfterLastByte,
 };
 
+// Which file an opening for appending may write to. Neither follows a
+// symbolic link: a link in the file's place is refused.
+enum class AppendTarget {
+  // Only a file the opening creates; a file already there is refused. Once
+  // a run has deleted its old list, whatever appears under the list's name
+  // before it is created is someone else's.
+  kNewFile,
+  // The ordinary file already there, unless it has other names too (someone
+  // may have linked a file of theirs to that name), or else a new one.
+  kExistingOrNew,
+};
+
 // One of the program's files: closed, or open for reading or appending.
 struct KESTRAN_RT_EXPORT TextFile {
   int descriptor = -1;
@@ -37,6 +51,12 @@ struct KESTRAN_RT_EXPORT TextFile {
   std::size_t bufferPosition = 0;  // reading: the next byte to take
   bool ended = false;              // reading: the end has been met, for good
   Text pendingLine;                // reading: the line being assembled
+  std::size_t nulBlocks = 0;  // reading: blocks of nothing but NUL in a row
+  // The file that the handle's last opening for appending made or took;
+  // its reopens write to that file alone, also after one of them failed.
+  bool appendedFileKnown = false;
+  dev_t appendedDevice = 0;
+  ino_t appendedInode = 0;
 
   TextFile() = default;
   TextFile(const TextFile&) = delete;
@@ -50,7 +70,9 @@ KESTRAN_RT_EXPORT bool isOpen(const TextFile& file);
 // Opens the existing ordinary file `name` for reading. When no file has that
 // exact name, the one ordinary file of its directory whose name matches it
 // ignoring ASCII case is opened instead (operators copy directories from
-// DOS). Fails with kFileAlreadyOpen when `file` is open,
+// DOS). A symbolic link is followed only when the user running the program
+// or the owner of its directory made it; any other fails with
+// kPermissionDenied. Fails with kFileAlreadyOpen when `file` is open,
 // kBadFileNameOrNumber for an empty name, kBadFileName for a name with * or ?
 // or an otherwise malformed one, kFileNotFound when the file does not exist,
 // kPathNotFound when its directory does not exist, kPermissionDenied or
@@ -61,15 +83,21 @@ KESTRAN_RT_EXPORT bool isOpen(const TextFile& file);
                                                          std::string_view name);
 
 // Opens `name` for appending, creating an empty file when it is missing;
-// writing starts as `start` says. Fails as openForReading does, except that a
-// missing file is created: kPathFileAccessError when it cannot be created or
-// can be written but not read, kTooManyFiles when the directory has no room
-// for another entry. On failure `file` stays closed.
-// Reopening with kAfterLastByte the name `file` was last appending to only
-// opens it: the name and the kind of file were checked at that opening.
+// `target` says whether a file already there may be taken, and writing
+// starts as `start` says. Fails as openForReading does, except that a
+// missing file is created: kPathFileAccessError when it cannot be created,
+// can be written but not read, or is there although `target` wants a new
+// one, kTooManyFiles when the directory has no room for another entry,
+// kPermissionDenied for a symbolic link in its place. On failure `file`
+// stays closed.
+// Reopening with kAfterLastByte the name `file` was last appending to opens
+// only the file that opening made or took: it creates nothing, follows no
+// link, and fails with kPathFileAccessError when the name now belongs to
+// another file (the next reopen again looks for the recorded one).
 [[nodiscard]] KESTRAN_RT_EXPORT ErrorCode
 openForAppending(TextFile& file, std::string_view name,
-                 AppendStart start = AppendStart::kAtEndMark);
+                 AppendStart start = AppendStart::kAtEndMark,
+                 AppendTarget target = AppendTarget::kExistingOrNew);
 
 // Sets `ended` to whether nothing but a Ctrl-Z (and what follows it) or
 // nothing at all remains. Consumes nothing. Fails with kBadFileNameOrNumber

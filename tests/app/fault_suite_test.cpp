@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
+#include <unistd.h>
 
 #include <cstdlib>
 #include <filesystem>
@@ -188,6 +189,12 @@ enum class Spoil {
   kUnreadable,
   kFifo,  // no writer ever comes: a run that waited for one would hang
   kEmpty,
+  // The file moved to a directory only root may enter, and a link to it
+  // left in its place by the unprivileged user, who can write the board
+  // directory but not read the file: the run, as root, must not read it.
+  kForeignLink,
+  // The same link made by the operator (root, the one running the list).
+  kOwnLink,
 };
 
 struct SpoiltInput {
@@ -200,7 +207,10 @@ struct SpoiltInput {
 };
 
 class SpoiltInputTest : public FaultSuiteTest,
-                        public ::testing::WithParamInterface<SpoiltInput> {};
+                        public ::testing::WithParamInterface<SpoiltInput> {
+ protected:
+  TempDir vault_;  // mode 0700, root's alone
+};
 
 TEST_P(SpoiltInputTest, CountsAsAnEmptyFile) {
   const SpoiltInput& row = GetParam();
@@ -232,6 +242,27 @@ TEST_P(SpoiltInputTest, CountsAsAnEmptyFile) {
     case Spoil::kEmpty:
       writeFile(path, "");
       break;
+    case Spoil::kForeignLink:
+    case Spoil::kOwnLink: {
+      if (geteuid() != 0) GTEST_SKIP() << "needs root to plant as another user";
+      const std::string hidden = vault_.file(row.file);
+      fs::rename(path, hidden);
+      ASSERT_EQ(chmod(hidden.c_str(), 0600), 0);
+      if (row.spoil == Spoil::kOwnLink) {
+        fs::create_symlink(hidden, path);
+        break;
+      }
+      openDirectoryTo(true);
+      ASSERT_EQ(std::system(("setpriv --reuid=65534 --regid=65534 "
+                             "--clear-groups ln -s '" +
+                             hidden + "' '" + path + "'")
+                                .c_str()),
+                0);
+      struct stat link {};
+      ASSERT_EQ(lstat(path.c_str(), &link), 0);
+      ASSERT_EQ(link.st_uid, 65534u) << "the link is the unprivileged user's";
+      break;
+    }
   }
   const RunResult result = run(options);
   expectCleanEnd(result);
@@ -256,6 +287,10 @@ INSTANTIATE_TEST_SUITE_P(
                     Spoil::kUnreadable, defaultsList},
         SpoiltInput{"SettingsIsAFifo", "riverside", "vazuvo.cfg", Spoil::kFifo,
                     defaultsList},
+        SpoiltInput{"SettingsIsAForeignLink", "riverside", "vazuvo.cfg",
+                    Spoil::kForeignLink, defaultsList},
+        SpoiltInput{"SettingsIsTheOperatorsLink", "riverside", "vazuvo.cfg",
+                    Spoil::kOwnLink, [] { return goldenList("river.lst"); }},
         SpoiltInput{"NoAnswerFile", "riverside", "quest105.ans",
                     Spoil::kMissing, riversideWithoutBoards},
         SpoiltInput{"AnswerFileIsADirectory", "riverside", "quest105.ans",
@@ -266,6 +301,12 @@ INSTANTIATE_TEST_SUITE_P(
                     Spoil::kUnreadable, riversideWithoutBoards},
         SpoiltInput{"AnswerFileIsAFifo", "riverside", "quest105.ans",
                     Spoil::kFifo, riversideWithoutBoards},
+        SpoiltInput{"AnswerFileIsAForeignLink", "riverside", "quest105.ans",
+                    Spoil::kForeignLink, riversideWithoutBoards},
+        SpoiltInput{"AnswerFileIsTheOperatorsLink", "riverside", "quest105.ans",
+                    Spoil::kOwnLink, [] { return goldenList("river.lst"); }},
+        SpoiltInput{"NodeTwoFileIsAForeignLink", "harbor", "quest107.an2",
+                    Spoil::kForeignLink, harborWithoutNodeTwo, kNodeTwoMessage},
         SpoiltInput{"NodeTwoFileIsMissing", "harbor", "quest107.an2",
                     Spoil::kMissing, harborWithoutNodeTwo, kNodeTwoMessage},
         SpoiltInput{"NodeTwoFileIsADirectory", "harbor", "quest107.an2",
@@ -286,7 +327,11 @@ INSTANTIATE_TEST_SUITE_P(
         SpoiltInput{"AdFileIsUnreadable", "harbor", "ad#1.bbs",
                     Spoil::kUnreadable, harborWithoutFirstAd},
         SpoiltInput{"AdFileIsAFifo", "harbor", "ad#1.bbs", Spoil::kFifo,
-                    harborWithoutFirstAd}),
+                    harborWithoutFirstAd},
+        SpoiltInput{"AdFileIsAForeignLink", "harbor", "ad#1.bbs",
+                    Spoil::kForeignLink, harborWithoutFirstAd},
+        SpoiltInput{"AdFileIsTheOperatorsLink", "harbor", "ad#1.bbs",
+                    Spoil::kOwnLink, [] { return goldenList("harbor.lst"); }}),
     [](const ::testing::TestParamInfo<SpoiltInput>& row) {
       return std::string(row.param.name);
     });

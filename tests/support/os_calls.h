@@ -25,6 +25,7 @@ inline constexpr std::array<OsCallName, os::kOsCallCount> kOsCallNames = {{
     {os::OsCall::kStatDescriptor, "statDescriptor", "stat"},
     {os::OsCall::kStatPath, "statPath", "stat"},
     {os::OsCall::kStatLink, "statLink", "stat"},
+    {os::OsCall::kReadLink, "readLink", "stat"},
     {os::OsCall::kSeekFile, "seekFile", "seek"},
     {os::OsCall::kTruncateFile, "truncateFile", "write"},
     {os::OsCall::kLockFile, "lockFile", "lock"},

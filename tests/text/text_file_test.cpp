@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -27,6 +28,10 @@ constexpr uid_t kNobody = 65534;
 
 class TextFileTest : public ::testing::Test {
  protected:
+  // Each test is a run of its own: no directory listing is kept from
+  // another test, whose directory's number this one's may reuse.
+  TextFileTest() { forgetDirectoryListings(); }
+
   TempDir dir;
 
   std::string at(std::string_view name) const { return dir.file(name); }
@@ -35,10 +40,15 @@ class TextFileTest : public ::testing::Test {
   // once the end test says so; a read there must fail and keep the line.
   std::string transcript(const std::string& bytes) {
     writeFile(at("in.txt"), bytes);
+    return transcriptOf(at("in.txt"), bytes.size() + 1);
+  }
+
+  // The same for the file at `path`, reading at most `mostLines` lines.
+  std::string transcriptOf(const std::string& path, std::size_t mostLines) {
     TextFile file;
-    EXPECT_EQ(openForReading(file, at("in.txt")), ErrorCode::kNone);
+    EXPECT_EQ(openForReading(file, path), ErrorCode::kNone);
     std::string out;
-    for (std::size_t step = 0; step <= bytes.size() + 1; ++step) {
+    for (std::size_t step = 0; step <= mostLines; ++step) {
       bool ended = false;
       EXPECT_EQ(atEnd(file, ended), ErrorCode::kNone);
       Text line = "keep";
@@ -106,6 +116,41 @@ TEST_F(TextFileTest, LineEndsNulsAndEndMarks) {
     EXPECT_EQ(transcript(c.bytes), c.lines)
         << ::testing::PrintToString(c.bytes);
   }
+}
+
+// Old editors pad with NUL, and a sparse file reads as NUL in its holes:
+// a run of them is dropped whole, however long, as each byte would be.
+TEST_F(TextFileTest, NulRunsAndHolesAreDroppedWhole) {
+  const std::string nuls(5000, '\0');
+  EXPECT_EQ(transcript("A" + nuls + "B\r\n"), "[AB]<end>");
+  // The byte before the CR is a NUL, not the line's LF: the CR ends it.
+  EXPECT_EQ(transcript("A\n" + nuls + "\rB"), "[A\n][B]<end>");
+  EXPECT_EQ(transcript(nuls + "\x1a" + "B"), "[]<end>");
+
+  // Holes of a megabyte between the bytes and after them.
+  constexpr off_t kHole = 1 << 20;
+  const std::string parts[] = {"A", "B\r\nC\n", "\rD\x1a"};
+  std::string dense;
+  const std::string sparse = at("sparse.txt");
+  int descriptor = open(sparse.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+  ASSERT_GE(descriptor, 0);
+  off_t offset = 0;
+  for (const std::string& part : parts) {
+    offset += kHole;
+    dense += std::string(kHole, '\0') + part;
+    ASSERT_EQ(pwrite(descriptor, part.data(), part.size(), offset),
+              static_cast<ssize_t>(part.size()));
+    offset += static_cast<off_t>(part.size());
+  }
+  ASSERT_EQ(ftruncate(descriptor, offset + kHole), 0);
+  close(descriptor);
+  dense += std::string(kHole, '\0');
+  EXPECT_EQ(transcriptOf(sparse, 10), transcript(dense));
+  EXPECT_EQ(transcriptOf(sparse, 10), "[AB][C\n][D]<end>");
+  // Holes up to the end: one empty line, as NULs after the last line give.
+  ASSERT_EQ(truncate(sparse.c_str(), 0), 0);
+  ASSERT_EQ(truncate(sparse.c_str(), 8 * kHole), 0);
+  EXPECT_EQ(transcriptOf(sparse, 10), "[]<end>");
 }
 
 TEST_F(TextFileTest, LinesCrossTheBufferBoundary) {
@@ -246,7 +291,155 @@ TEST_F(TextFileTest, AppendingCreatesTheExactNameBesideACaseVariant) {
   EXPECT_EQ(readFile(at("kestran.lst")), "");
 }
 
+TEST_F(TextFileTest, ACaseLookupReadsTheDirectoryOncePerRun) {
+  TextFile file;
+  EXPECT_EQ(openForReading(file, at("notes.txt")), ErrorCode::kFileNotFound);
+  // Someone else adds a file afterwards: its exact name is found, another
+  // case of it is not, until the next run.
+  writeFile(at("NOTES.TXT"), "late\r\n");
+  EXPECT_EQ(openForReading(file, at("notes.txt")), ErrorCode::kFileNotFound);
+  EXPECT_EQ(openForReading(file, at("NOTES.TXT")), ErrorCode::kNone);
+  ASSERT_EQ(closeFile(file), ErrorCode::kNone);
+  // A file the run makes itself is known at once.
+  ASSERT_EQ(openForAppending(file, at("made.lst")), ErrorCode::kNone);
+  ASSERT_EQ(closeFile(file), ErrorCode::kNone);
+  EXPECT_EQ(openForReading(file, at("MADE.LST")), ErrorCode::kNone);
+  ASSERT_EQ(closeFile(file), ErrorCode::kNone);
+  forgetDirectoryListings();
+  EXPECT_EQ(openForReading(file, at("notes.txt")), ErrorCode::kNone);
+}
+
+TEST_F(TextFileTest, ReadingFollowsOnlyLinksOfTrustedOwners) {
+  if (geteuid() != 0) GTEST_SKIP() << "needs root to give links to others";
+  writeFile(at("target"), "T\r\n");
+  std::filesystem::create_directory(at("theirs"));  // another user's
+  ASSERT_EQ(chown(at("theirs").c_str(), kNobody, kNobody), 0);
+  struct Case {
+    const char* name;  // a link to the target; opened under `opened`
+    uid_t owner;
+    ErrorCode code;
+    const char* opened = nullptr;
+  };
+  const Case cases[] = {
+      {"mine", 0, ErrorCode::kNone},  // the user running the program
+      {"foreign", kNobody, ErrorCode::kPermissionDenied},
+      {"theirs/own", kNobody, ErrorCode::kNone},  // the directory's owner
+      {"MIXED.CASE", kNobody, ErrorCode::kPermissionDenied, "mixed.case"},
+  };
+  for (const Case& c : cases) {
+    ASSERT_EQ(symlink(at("target").c_str(), at(c.name).c_str()), 0);
+    ASSERT_EQ(lchown(at(c.name).c_str(), c.owner, c.owner), 0);
+  }
+  // A trusted link to an untrusted one is refused at the second.
+  ASSERT_EQ(symlink(at("foreign").c_str(), at("via").c_str()), 0);
+  for (const Case& c : cases) {
+    TextFile file;
+    EXPECT_EQ(openForReading(file, at(c.opened ? c.opened : c.name)), c.code)
+        << c.name;
+    EXPECT_EQ(isOpen(file), c.code == ErrorCode::kNone);
+  }
+  TextFile file;
+  EXPECT_EQ(openForReading(file, at("via")), ErrorCode::kPermissionDenied);
+}
+
 // ---- Appending and writing -----------------------------------------------
+
+TEST_F(TextFileTest, AppendingNeverGoesThroughALinkNorCutsAnotherFile) {
+  const std::string victimBytes = "V\r\n\x1a tail";
+  writeFile(at("victim"), victimBytes);
+  writeFile(at("plain"), victimBytes);
+  ASSERT_EQ(symlink(at("victim").c_str(), at("soft").c_str()), 0);
+  ASSERT_EQ(symlink(at("nowhere").c_str(), at("dangling").c_str()), 0);
+  ASSERT_EQ(link(at("victim").c_str(), at("hard").c_str()), 0);
+  struct Case {
+    const char* name;
+    AppendTarget target;
+    ErrorCode code;
+  };
+  const Case cases[] = {
+      {"soft", AppendTarget::kExistingOrNew, ErrorCode::kPermissionDenied},
+      {"soft", AppendTarget::kNewFile, ErrorCode::kPathFileAccessError},
+      {"dangling", AppendTarget::kExistingOrNew, ErrorCode::kPermissionDenied},
+      {"dangling", AppendTarget::kNewFile, ErrorCode::kPathFileAccessError},
+      {"hard", AppendTarget::kExistingOrNew, ErrorCode::kPathFileAccessError},
+      {"hard", AppendTarget::kNewFile, ErrorCode::kPathFileAccessError},
+      {"plain", AppendTarget::kNewFile, ErrorCode::kPathFileAccessError},
+  };
+  for (const Case& c : cases) {
+    TextFile file;
+    EXPECT_EQ(
+        openForAppending(file, at(c.name), AppendStart::kAtEndMark, c.target),
+        c.code)
+        << c.name;
+    EXPECT_FALSE(isOpen(file));
+  }
+  EXPECT_EQ(readFile(at("victim")), victimBytes);
+  EXPECT_EQ(readFile(at("plain")), victimBytes);
+  EXPECT_FALSE(fileExists(at("nowhere")));
+  TextFile file;
+  ASSERT_EQ(openForAppending(file, at("new"), AppendStart::kAtEndMark,
+                             AppendTarget::kNewFile),
+            ErrorCode::kNone);
+  ASSERT_EQ(writeLine(file, "X"), ErrorCode::kNone);
+  ASSERT_EQ(closeFile(file), ErrorCode::kNone);
+  EXPECT_EQ(readFile(at("new")), "X\r\n");
+}
+
+// Between two reopens the name is given to something else, and then the
+// file comes back under it.
+TEST_F(TextFileTest, AReopenWritesOnlyToTheFileItsOpeningMade) {
+  const std::string victimBytes = "V\r\n\x1a tail";
+  writeFile(at("victim"), victimBytes);
+  struct Case {
+    const char* what;
+    std::function<void()> takeName;
+    ErrorCode code;
+  };
+  const std::string name = at("out.lst");
+  const Case cases[] = {
+      {"a symbolic link",
+       [&] { ASSERT_EQ(symlink(at("victim").c_str(), name.c_str()), 0); },
+       ErrorCode::kPermissionDenied},
+      {"a hard link",
+       [&] { ASSERT_EQ(link(at("victim").c_str(), name.c_str()), 0); },
+       ErrorCode::kPathFileAccessError},
+      {"another file", [&] { writeFile(name, "other"); },
+       ErrorCode::kPathFileAccessError},
+      {"nothing", [] {}, ErrorCode::kPathFileAccessError},
+  };
+  TextFile file;
+  ASSERT_EQ(openForAppending(file, name, AppendStart::kAtEndMark,
+                             AppendTarget::kNewFile),
+            ErrorCode::kNone);
+  ASSERT_EQ(writeLine(file, "first"), ErrorCode::kNone);
+  std::vector<std::string> written = {"first"};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    ASSERT_EQ(closeFile(file), ErrorCode::kNone);
+    std::filesystem::rename(name, at("aside"));
+    c.takeName();
+    const std::string before = readFile(name);
+    EXPECT_EQ(openForAppending(file, name, AppendStart::kAfterLastByte,
+                               AppendTarget::kNewFile),
+              c.code);
+    EXPECT_FALSE(isOpen(file));
+    EXPECT_EQ(readFile(name), before);
+    // Twice: a failed reopen leaves the recorded file the one to look for.
+    EXPECT_EQ(openForAppending(file, name, AppendStart::kAfterLastByte,
+                               AppendTarget::kNewFile),
+              c.code);
+    std::filesystem::remove(name);
+    std::filesystem::rename(at("aside"), name);
+    ASSERT_EQ(openForAppending(file, name, AppendStart::kAfterLastByte,
+                               AppendTarget::kNewFile),
+              ErrorCode::kNone);
+    ASSERT_EQ(writeLine(file, c.what), ErrorCode::kNone);
+    written.push_back(c.what);
+  }
+  ASSERT_EQ(closeFile(file), ErrorCode::kNone);
+  EXPECT_EQ(readFile(name), crlf(written));
+  EXPECT_EQ(readFile(at("victim")), victimBytes);
+}
 
 TEST_F(TextFileTest, AppendingStartsAtTheEndMark) {
   const std::string b127(127, 'b'), b128(128, 'b'), b199(199, 'b');
@@ -386,7 +579,9 @@ TEST_F(TextFileTest, OpeningFailuresLeaveTheHandleClosed) {
       {at("a\0b"s), ErrorCode::kBadFileName, ErrorCode::kBadFileName},
       {at(std::string(300, 'n')), ErrorCode::kBadFileName,
        ErrorCode::kBadFileName},
-      {at("loop"), ErrorCode::kBadFileName, ErrorCode::kBadFileName},
+      // Reading follows the run's own link round the circle; appending
+      // refuses a link at once.
+      {at("loop"), ErrorCode::kBadFileName, ErrorCode::kPermissionDenied},
       {at("missing"), ErrorCode::kFileNotFound, ErrorCode::kNone},
       {at("nodir/missing"), ErrorCode::kPathNotFound, ErrorCode::kPathNotFound},
       {at("plain/x"), ErrorCode::kPathNotFound, ErrorCode::kPathNotFound},
