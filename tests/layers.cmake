@@ -1,9 +1,9 @@
 # Checks that every folder of src/ includes only the folders below it:
-# text <- core <- settings <- list <- answers <- app, with the viewer beside
-# app. Run with -DSOURCE_DIR=<the project's source directory>.
+# text <- core <- settings <- list <- answers <- app, with the viewer and the
+# checker beside app. Run with -DSOURCE_DIR=<the project's source directory>.
 set(layers text core settings list answers app)
 # Tools beside app: they may include anything below it.
-set(beside_app view)
+set(beside_app view check)
 
 function(rank_of folder out)
   list(FIND layers ${folder} rank)

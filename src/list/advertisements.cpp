@@ -15,14 +15,6 @@ constexpr std::string_view kAdFileExtension = ".bbs";
 constexpr std::string_view kAddingAds = "Adding BBS Advertisements";
 constexpr std::string_view kNoAds = "No Ads found";
 
-Text adFileName(std::int16_t number) {
-  Text name;
-  passOver(joinTexts(
-      {kAdFilePrefix, trimLeading(numberText(number)), kAdFileExtension},
-      name));
-  return name;
-}
-
 void copyAdFile(ListFile& list, TextFile& adFile) {
   Text line;
   LineRead read;
@@ -34,11 +26,24 @@ void copyAdFile(ListFile& list, TextFile& adFile) {
 
 }  // namespace
 
+Text adFileName(std::int16_t number) {
+  Text name;
+  passOver(joinTexts(
+      {kAdFilePrefix, trimLeading(numberText(number)), kAdFileExtension},
+      name));
+  return name;
+}
+
+std::int16_t adCountOf(const ListSettings& settings) {
+  std::int16_t adCount = 0;
+  passOver(wholeNumberOf(settings.adCountText, adCount));
+  return adCount;
+}
+
 void writeAdvertisements(ListFile& list, const ListSettings& settings,
                          TextFile& adFile, TextConsole& console) {
   passOver(writeLine(list.file, kPauseCode));
-  std::int16_t adCount = 0;
-  passOver(wholeNumberOf(settings.adCountText, adCount));
+  const std::int16_t adCount = adCountOf(settings);
   writeScreenLine(console, "");
   writeScreenLine(console, kAddingAds);
   if (adCount == 0) writeScreenLine(console, kNoAds);

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <cstdint>
+
 #include "core/board_list.h"
 #include "list/list_file.h"
 #include "settings/list_settings.h"
@@ -7,6 +9,13 @@
 #include "text/text_file.h"
 
 namespace kestran {
+
+// The name of advertisement file `number`: ad#1.bbs, ad#2.bbs, ...
+Text adFileName(std::int16_t number);
+
+// How many advertisement files are copied in: the whole-number value of
+// adCountText, 0 when it has none.
+std::int16_t adCountOf(const ListSettings& settings);
 
 // Copies ad#1.bbs .. ad#N.bbs (N the whole-number value of adCountText) into
 // the list, "@PAUSE@" before the first and after each; a missing file counts

@@ -161,11 +161,31 @@ void writeOpeningBlock(ListFile& list, const ListSettings& settings) {
   writeJoined(list, {});
 }
 
-void writeEntryLine(ListFile& list, const ListSettings& settings,
-                    ListCounters& counters, BoardEntry& entry) {
+EntryLinePlace placeEntryLine(const ListSettings& settings,
+                              ListCounters& counters) {
+  EntryLinePlace place;
   ++counters.entryParity;
   if (counters.entryParity > kEntryColourCount) counters.entryParity = 1;
   if (settings.repeatHeadings) advance(counters.entriesSincePage);
+  if (settings.textOnly || !settings.repeatHeadings) return place;
+  // The later-page test sees what the first-page test has just set.
+  if (counters.entriesSincePage == settings.firstPageEntries &&
+      counters.onFirstPage != 0) {
+    ++place.headingBlocks;
+    counters.entriesSincePage = 1;
+    counters.onFirstPage = 0;
+  }
+  if (counters.entriesSincePage == settings.pageEntries &&
+      counters.onFirstPage == 0) {
+    ++place.headingBlocks;
+    counters.entriesSincePage = 1;
+  }
+  return place;
+}
+
+void writeEntryLine(ListFile& list, const ListSettings& settings,
+                    ListCounters& counters, BoardEntry& entry) {
+  const EntryLinePlace place = placeEntryLine(settings, counters);
 
   std::array<char, kListWidth> composed;
   const std::string_view line(composed.data(),
@@ -177,19 +197,8 @@ void writeEntryLine(ListFile& list, const ListSettings& settings,
   } else {
     const Text& entryCode =
         counters.entryParity == 1 ? settings.entryCodeA : settings.entryCodeB;
-    if (settings.repeatHeadings) {
-      // The later-page test sees what the first-page test has just set.
-      if (counters.entriesSincePage == settings.firstPageEntries &&
-          counters.onFirstPage != 0) {
-        writeHeadingBlock(list, settings);
-        counters.entriesSincePage = 1;
-        counters.onFirstPage = 0;
-      }
-      if (counters.entriesSincePage == settings.pageEntries &&
-          counters.onFirstPage == 0) {
-        writeHeadingBlock(list, settings);
-        counters.entriesSincePage = 1;
-      }
+    for (int block = 0; block < place.headingBlocks; ++block) {
+      writeHeadingBlock(list, settings);
     }
     writeJoined(list, {entryCode, line});
   }

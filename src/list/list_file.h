@@ -53,6 +53,16 @@ void openListFile(ListFile& list);
 // block.
 void writeOpeningBlock(ListFile& list, const ListSettings& settings);
 
+// Where an entry line stands among the pages.
+struct EntryLinePlace {
+  int headingBlocks = 0;  // heading blocks written right before it, 0 to 2
+};
+
+// Advances the counters for one more entry line and says how many heading
+// blocks precede it (none in a text-only list).
+EntryLinePlace placeEntryLine(const ListSettings& settings,
+                              ListCounters& counters);
+
 // Reopens the list file, writes `entry`'s line (after a repeated heading
 // block when a page count is reached), then empties every field but name.
 void writeEntryLine(ListFile& list, const ListSettings& settings,

@@ -147,18 +147,39 @@ bool applySettingsLine(ListSettings& settings, int lineNumber,
   return true;
 }
 
-void loadSettings(ListSettings& settings, TextFile& settingsFile) {
+void startSettingsReading(SettingsReading& reading, ListSettings& settings,
+                          TextFile& settingsFile) {
   settings = ListSettings{};
+  reading = SettingsReading{};
   passOver(openForReading(settingsFile, kSettingsFileName));
-  int lineCount = 0;
-  Text line;
-  LineRead read;
-  while ((read = readNextLine(settingsFile, line)) != LineRead::kEnded) {
-    ++lineCount;
-    if (lineCount > kSettingsLineCount) return;
-    // A line that could not be read still holds its place in the count.
-    if (read == LineRead::kUnreadable) continue;
-    if (!applySettingsLine(settings, lineCount, line)) return;
+}
+
+bool readSettingsLine(SettingsReading& reading, ListSettings& settings,
+                      TextFile& settingsFile) {
+  if (reading.ended) return false;
+  reading.read = readNextLine(settingsFile, reading.line);
+  if (reading.read == LineRead::kEnded) {
+    reading.ended = true;
+    return false;
+  }
+  ++reading.lineCount;
+  if (reading.lineCount > kSettingsLineCount) {
+    reading.ended = true;
+    return false;
+  }
+  // A line that could not be read still holds its place in the count.
+  if (reading.read == LineRead::kUnreadable) return true;
+  if (!applySettingsLine(settings, reading.lineCount, reading.line)) {
+    reading.ended = true;
+    reading.endedByRuleLine = true;
+  }
+  return true;
+}
+
+void loadSettings(ListSettings& settings, TextFile& settingsFile) {
+  SettingsReading reading;
+  startSettingsReading(reading, settings, settingsFile);
+  while (readSettingsLine(reading, settings, settingsFile)) {
   }
 }
 

@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <string_view>
 
+#include "core/line_reading.h"
 #include "text/text.h"
 #include "text/text_file.h"
 
@@ -47,6 +48,29 @@ struct ListSettings {
 // blank), true when the next line is to be read.
 bool applySettingsLine(ListSettings& settings, int lineNumber,
                        std::string_view line);
+
+// The reading of the settings file, one line at a time.
+struct SettingsReading {
+  // Lines read so far: the number of the last one, 22 when the file goes on
+  // after line 21.
+  int lineCount = 0;
+  LineRead read = LineRead::kEnded;  // what reading the last line gave
+  Text line;  // the line last read (as it was, when unreadable)
+  bool ended = false;
+  bool endedByRuleLine = false;  // line 16 ended the reading
+};
+
+// Resets `settings` to the defaults and opens the settings file through
+// `settingsFile`; a file that cannot be opened reads as an empty one.
+void startSettingsReading(SettingsReading& reading, ListSettings& settings,
+                          TextFile& settingsFile);
+
+// Reads the next line and applies it to `settings`. Gives true when a line
+// took its place in the count (reading.read tells whether it could be read),
+// false when the reading is over: at the end of the file, at line 22, and
+// after a line 16 that ends it.
+bool readSettingsLine(SettingsReading& reading, ListSettings& settings,
+                      TextFile& settingsFile);
 
 // Resets `settings` to the defaults and reads the settings file through
 // `settingsFile` (left open; the run closes it). A missing or unreadable file

@@ -25,6 +25,7 @@ constexpr std::size_t kOneWriteRoom = 256;
 // Straight to the descriptor, no buffering; a closed, full or vanished
 // output only loses the bytes.
 void writeBytes(const TextConsole& console, std::string_view bytes) {
+  if (console.descriptor < 0) return;  // a console with no screen
   std::size_t written = 0;
   (void)os::writeFile(console.descriptor, bytes.data(), bytes.size(), written);
 }

@@ -14,6 +14,7 @@ namespace kestran {
 // The screen. On a smart terminal it speaks ANSI/VT100; otherwise (a log, a
 // pipe) it writes plain lines with no escape codes. Nothing here ever fails
 // or stops the run: a closed or full output only loses its bytes.
+// A console on descriptor -1 has no screen and writes nothing.
 struct TextConsole {
   int descriptor = 1;
   bool smart = false;

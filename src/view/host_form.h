@@ -6,7 +6,7 @@
 #include <string>
 #include <string_view>
 
-#include "view/cp437.h"
+#include "core/cp437.h"
 
 namespace kestran {
 

@@ -5,7 +5,7 @@
 #include <string>
 #include <string_view>
 
-#include "view/cp437.h"
+#include "core/cp437.h"
 #include "view/display_code.h"
 
 namespace kestran {

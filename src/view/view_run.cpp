@@ -9,10 +9,10 @@
 #include <filesystem>
 #include <string>
 
+#include "core/cp437.h"
+#include "core/escaped_text.h"
 #include "text/text_console.h"
 #include "text/text_file.h"
-#include "view/cp437.h"
-#include "view/escaped_text.h"
 #include "view/host_form.h"
 #include "view/html_page.h"
 #include "view/key_wait.h"

@@ -265,6 +265,43 @@ TEST(LoadSettingsTest, MissingOrEmptyFileGivesTheDefaults) {
   }
 }
 
+// The reading one line at a time, as the loader and the checker do it: each
+// line takes its place in the count, readable or not, until line 21, the
+// end of the file or a line 16 that ends the reading.
+TEST(ReadSettingsLineTest, SaysWhereAndWhyTheReadingEnded) {
+  struct Case {
+    const char* what;
+    std::string file;
+    int lineCount;
+    bool endedByRuleLine;
+  };
+  const Case cases[] = {
+      {"the full file", settingsFile({}), 21, false},
+      {"30 lines", settingsFile({}, 30), 22, false},
+      {"15 lines", settingsFile({}, 15), 15, false},
+      {"line 16 a minus", settingsFile({{16, "-"}}), 16, true},
+      {"line 5 too long", settingsFile({{5, kTooLong}}), 21, false},
+  };
+  for (const Case& c : cases) {
+    TempDir dir;
+    InDirectory in(dir.path());
+    writeFile(dir.file(kSettingsFileName), c.file);
+    ListSettings settings;
+    TextFile file;
+    SettingsReading reading;
+    startSettingsReading(reading, settings, file);
+    int unreadable = 0;
+    while (readSettingsLine(reading, settings, file)) {
+      if (reading.read == LineRead::kUnreadable) ++unreadable;
+    }
+    EXPECT_EQ(reading.lineCount, c.lineCount) << c.what;
+    EXPECT_EQ(reading.endedByRuleLine, c.endedByRuleLine) << c.what;
+    EXPECT_EQ(unreadable, c.file.find(kTooLong) != std::string::npos ? 1 : 0)
+        << c.what;
+    EXPECT_FALSE(readSettingsLine(reading, settings, file)) << c.what;
+  }
+}
+
 TEST(ApplySettingsLineTest, OnlyARuleLineOfMinusOrBlankEndsTheReading) {
   const std::vector<std::pair<int, std::string>> goOn = {
       {16, "196"}, {16, ""}, {16, "x-"}, {15, "-"}, {17, " "}, {21, "-"}};

@@ -1,4 +1,4 @@
-#include "view/escaped_text.h"
+#include "core/escaped_text.h"
 
 #include <langinfo.h>
 #include <locale.h>

@@ -1,13 +1,12 @@
-#include "view/cp437.h"
+#include "core/cp437.h"
 
 #include <gtest/gtest.h>
 
 #include <set>
+#include <stdexcept>
 #include <string>
 #include <string_view>
 #include <vector>
-
-#include "view_test_support.h"
 
 namespace kestran::testing {
 namespace {
@@ -22,6 +21,15 @@ constexpr std::string_view kPcScreen[] = {
     "└┴┬├─┼╞╟╚╔╩╦╠═╬╧",        "╨╤╥╙╘╒╓╫╪┘┌█▄▌▐▀", "αßΓπΣσµτΦΘΩδ∞φε∩",
     "≡±≥≤⌠⌡÷≈°∙·√ⁿ²■\xC2\xA0",
 };
+
+const Cp437Table& cp437() {
+  static const Cp437Table table = [] {
+    Cp437Table loaded;
+    if (!loadCp437Table(loaded)) throw std::runtime_error("no IBM437");
+    return loaded;
+  }();
+  return table;
+}
 
 // The characters of a UTF-8 text, one string each.
 std::vector<std::string> characters(std::string_view utf8) {

@@ -1,4 +1,4 @@
-#include "view/cp437.h"
+#include "core/cp437.h"
 
 #include <iconv.h>
 

@@ -1,0 +1,169 @@
+#include "check/check_json.h"
+
+#include <utility>
+
+#include "check/visible_text.h"
+
+namespace kestran {
+namespace {
+
+using std::to_string;
+
+std::string texts(const std::vector<Text>& values, const Cp437Table& table) {
+  std::string out = "[";
+  for (std::size_t k = 0; k < values.size(); ++k) {
+    if (k > 0) out += ", ";
+    out += jsonText(values[k], table);
+  }
+  return out + "]";
+}
+
+template <std::size_t N>
+std::string texts(const std::array<Text, N>& values, const Cp437Table& table) {
+  return texts(std::vector<Text>(values.begin(), values.end()), table);
+}
+
+std::string flag(bool on) { return on ? "true" : "false"; }
+
+std::string listOutcome(ListOutcome outcome) {
+  switch (outcome) {
+    case ListOutcome::kNewList:
+      return "\"new\"";
+    case ListOutcome::kAfterOldList:
+      return "\"appended to the old list\"";
+    case ListOutcome::kNoList:
+      break;
+  }
+  return "\"none\"";
+}
+
+std::string orNull(const Text& text, const Cp437Table& table) {
+  return text.empty() ? "null" : jsonText(text, table);
+}
+
+std::string nodes(const RunPlan& plan, const Cp437Table& table) {
+  std::string out = "[";
+  for (std::size_t k = 0; k < plan.nodes.size(); ++k) {
+    const NodePlan& node = plan.nodes[k];
+    out += k > 0 ? ",\n      " : "\n      ";
+    out += "{\"node\": " + to_string(node.node) +
+           ", \"name\": " + jsonText(node.name, table) +
+           ", \"openedName\": " + orNull(node.openedName, table) +
+           ", \"read\": " + flag(node.read) +
+           ", \"boards\": " + to_string(node.boards) +
+           ", \"infoLines\": " + to_string(node.infoLines) + "}";
+  }
+  return out + (plan.nodes.empty() ? "]" : "\n    ]");
+}
+
+std::string ads(const RunPlan& plan, const Cp437Table& table) {
+  std::string out = "[";
+  for (std::size_t k = 0; k < plan.ads.size(); ++k) {
+    const AdPlan& ad = plan.ads[k];
+    out += k > 0 ? ",\n      " : "\n      ";
+    out += "{\"number\": " + to_string(ad.number) +
+           ", \"name\": " + jsonText(ad.name, table) +
+           ", \"openedName\": " + orNull(ad.openedName, table) +
+           ", \"lines\": " + to_string(ad.lines) + "}";
+  }
+  return out + (plan.ads.empty() ? "]" : "\n    ]");
+}
+
+std::string numbers(const std::vector<std::int64_t>& values) {
+  std::string out = "[";
+  for (std::size_t k = 0; k < values.size(); ++k) {
+    if (k > 0) out += ", ";
+    out += to_string(values[k]);
+  }
+  return out + "]";
+}
+
+}  // namespace
+
+std::string jsonOpening(const ListSettings& settings, const Cp437Table& table) {
+  const auto text = [&table](const Text& value) {
+    return jsonText(value, table);
+  };
+  const std::pair<std::string_view, std::string> fields[] = {
+      {"boardName", text(settings.boardName)},
+      {"answerFileName", text(settings.answerFileName)},
+      {"textOnly", flag(settings.textOnly)},
+      {"ruleCode", text(settings.ruleCode)},
+      {"titleCode", text(settings.titleCode)},
+      {"legendCode", text(settings.legendCode)},
+      {"headingCode", text(settings.headingCode)},
+      {"entryCodeA", text(settings.entryCodeA)},
+      {"entryCodeB", text(settings.entryCodeB)},
+      {"adsEnabled", flag(settings.adsEnabled)},
+      {"adCountText", text(settings.adCountText)},
+      {"flagNames", texts(settings.flagName, table)},
+      {"flagLetters", texts(settings.flagLetter, table)},
+      {"nodeCount", to_string(settings.nodeCount)},
+      {"ruleCharCode", to_string(settings.ruleCharCode)},
+      {"repeatHeadings", flag(settings.repeatHeadings)},
+      {"firstPageEntries", to_string(settings.firstPageEntries)},
+      {"pageEntries", to_string(settings.pageEntries)},
+      {"infoLineCount", to_string(settings.infoLineCount)},
+      {"infoCode", text(settings.infoCode)},
+  };
+  std::string out = "{\n  \"settings\": {";
+  bool first = true;
+  for (const auto& [key, value] : fields) {
+    out += first ? "\n    \"" : ",\n    \"";
+    out += std::string(key) + "\": " + value;
+    first = false;
+  }
+  return out + "\n  },\n  \"boards\": [";
+}
+
+std::string jsonBoard(std::int16_t node, const BoardEntry& entry,
+                      const std::vector<Text>& info, const Cp437Table& table,
+                      bool first) {
+  return std::string(first ? "\n" : ",\n") +
+         "    {\"node\": " + to_string(node) +
+         ", \"name\": " + jsonText(entry.name, table) +
+         ", \"phone\": " + jsonText(entry.phone, table) +
+         ", \"software\": " + jsonText(entry.software, table) +
+         ", \"baud\": " + jsonText(entry.baud, table) + ", \"flags\": [" +
+         jsonText(entry.flag1, table) + ", " + jsonText(entry.flag2, table) +
+         ", " + jsonText(entry.flag3, table) + ", " +
+         jsonText(entry.flag4, table) + "], \"info\": " + texts(info, table) +
+         "}";
+}
+
+std::string jsonClosing(const RunPlan& plan,
+                        const std::vector<Text>& infoBeforeFirstBoard,
+                        const std::vector<Finding>& findings,
+                        const Cp437Table& table) {
+  std::size_t errors = 0;
+  std::string out = plan.entryLines > 0 ? "\n  ],\n" : "],\n";
+  out += "  \"infoBeforeFirstBoard\": " + texts(infoBeforeFirstBoard, table) +
+         ",\n  \"plan\": {\n"
+         "    \"stop\": " +
+         (plan.flagNamesStop ? jsonUtf8(kFlagNamesTooLong) : "null") +
+         ",\n    \"list\": " +
+         (plan.flagNamesStop ? "\"none\"" : listOutcome(plan.list)) +
+         ",\n    \"entryLines\": " + to_string(plan.entryLines) +
+         ",\n    \"infoLines\": " + to_string(plan.infoLines) +
+         ",\n    \"headingsBefore\": " + numbers(plan.headingsBefore) +
+         ",\n    \"questionnaireNumber\": " +
+         jsonText(plan.questionnaireNumber, table) +
+         ",\n    \"nodes\": " + nodes(plan, table) +
+         ",\n    \"ads\": " + ads(plan, table) + "\n  },\n  \"findings\": [";
+  for (std::size_t k = 0; k < findings.size(); ++k) {
+    const Finding& finding = findings[k];
+    const bool error = finding.severity == Severity::kError;
+    errors += error ? 1 : 0;
+    out += k > 0 ? ",\n    " : "\n    ";
+    out += "{\"file\": " + jsonUtf8(finding.file) +
+           ", \"line\": " + to_string(finding.line) +
+           ", \"severity\": " + (error ? "\"error\"" : "\"warning\"") +
+           ", \"message\": " + jsonUtf8(finding.message) + "}";
+  }
+  out += findings.empty() ? "],\n" : "\n  ],\n";
+  out += "  \"errors\": " + to_string(errors) +
+         ",\n  \"warnings\": " + to_string(findings.size() - errors) + "\n}\n";
+  return out;
+}
+
+}  // namespace kestran

@@ -1,0 +1,33 @@
+#pragma once
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace kestran {
+
+enum class CheckMode { kCheck, kHelp };
+
+// What is wrong with a command line; kNone when nothing is.
+enum class CheckArgumentProblem { kNone, kUnknownOption, kTooManyDirectories };
+
+struct CheckOptions {
+  CheckMode mode = CheckMode::kCheck;
+  bool quiet = false;   // findings only
+  bool strict = false;  // warnings count as errors
+  bool json = false;    // the boards and settings as JSON
+  std::string directory = ".";
+  CheckArgumentProblem problem = CheckArgumentProblem::kNone;
+  std::string offending;  // the argument that caused `problem`
+};
+
+// Reads `kestran-check [-q] [--strict] [--json] [DIR]`, or `--help` (`-h`);
+// "--" ends the options, so that a directory named "-q" can be checked.
+// Stops at the first problem and at --help.
+CheckOptions parseCheckArguments(
+    const std::vector<std::string_view>& arguments);
+
+// The usage text that --help prints.
+std::string_view checkUsage();
+
+}  // namespace kestran

@@ -1,0 +1,315 @@
+#include "check/check_report.h"
+
+#include <cstdint>
+
+#include "check/visible_text.h"
+#include "core/board_list.h"
+
+namespace kestran {
+namespace {
+
+using std::to_string;
+
+constexpr std::string_view kSettingsPrefix = "vazuvo.cfg";
+constexpr std::string_view kPlanPrefix = "plan: ";
+// Heading positions shown one by one up to this many.
+constexpr std::size_t kShownHeadings = 8;
+// A run of nodes alike is shown on one line from this length on.
+constexpr std::size_t kNodeRunShown = 4;
+
+std::string onOff(bool on) { return on ? "on" : "off"; }
+
+std::string counted(std::int64_t count, std::string_view one,
+                    std::string_view more) {
+  return to_string(count) + " " + std::string(count == 1 ? one : more);
+}
+
+struct Shown {
+  const ListSettings& settings;
+  const Cp437Table& table;
+  std::string text(std::string_view value) const {
+    return quotedForTerminal(value, table);
+  }
+};
+
+// "field = value" for what line `number` sets, from the settings as
+// understood. `ownText` says the value is the line itself.
+std::string fieldsOf(const Shown& s, int number, bool read, bool& ownText) {
+  const auto ignoredUnless = [read](bool used, std::string_view why) {
+    return read && !used ? " (ignored: " + std::string(why) + ")"
+                         : std::string();
+  };
+  const ListSettings& settings = s.settings;
+  ownText = false;
+  switch (number) {
+    case 1:
+      ownText = true;
+      return "boardName = " + s.text(settings.boardName);
+    case 2:
+      ownText = true;
+      return "answerFileName = " + s.text(settings.answerFileName);
+    case 3:
+      return "textOnly = " + onOff(settings.textOnly);
+    case 4:
+      return "ruleCode = " + s.text(settings.ruleCode);
+    case 5:
+      return "titleCode = " + s.text(settings.titleCode);
+    case 6:
+      return "legendCode = " + s.text(settings.legendCode);
+    case 7:
+      return "headingCode = " + s.text(settings.headingCode);
+    case 8:
+      return "entryCodeA = " + s.text(settings.entryCodeA);
+    case 9:
+      return "entryCodeB = " + s.text(settings.entryCodeB);
+    case 10:
+      return "adsEnabled = " + onOff(settings.adsEnabled) +
+             ", adCountText = " + s.text(settings.adCountText);
+    case 11:
+    case 12:
+    case 13:
+    case 14: {
+      ownText = true;
+      const auto k = static_cast<std::size_t>(number - 11);
+      const std::string digit = to_string(k + 1);
+      return "flagName" + digit + " = " + s.text(settings.flagName[k]) +
+             ", flagLetter" + digit + " = " + s.text(settings.flagLetter[k]);
+    }
+    case 15:
+      return "nodeCount = " + to_string(settings.nodeCount);
+    case 16:
+      return "ruleCharCode = " + to_string(settings.ruleCharCode);
+    case 17:
+      return "repeatHeadings = " + onOff(settings.repeatHeadings);
+    case 18:
+      return "firstPageEntries = " + to_string(settings.firstPageEntries) +
+             ignoredUnless(settings.repeatHeadings, "no repeated headings");
+    case 19:
+      return "pageEntries = " + to_string(settings.pageEntries) +
+             ignoredUnless(settings.repeatHeadings, "no repeated headings");
+    case 20:
+      return "infoLineCount = " + to_string(settings.infoLineCount);
+    default:
+      return "infoCode = " + s.text(settings.infoCode) +
+             ignoredUnless(settings.infoLineCount >= 1, "no information lines");
+  }
+}
+
+std::string settingsLine(const Shown& s, const SettingsReport& report,
+                         int number) {
+  const SettingsLine& line = report.lines[static_cast<std::size_t>(number - 1)];
+  bool ownText = false;
+  std::string out =
+      std::string(kSettingsPrefix) + ":" + to_string(number) + ": " +
+      fieldsOf(s, number, line.state == SettingsLineState::kRead, ownText);
+  switch (line.state) {
+    case SettingsLineState::kRead:
+      if (!ownText) out += "  (line " + s.text(line.text) + ")";
+      break;
+    case SettingsLineState::kTooLong:
+      out += "  (default: the line is too long to read)";
+      break;
+    case SettingsLineState::kNotRead:
+      out += "  (default: not read after line 16; the line is " +
+             s.text(line.text) + ")";
+      break;
+    case SettingsLineState::kNotReadTooLong:
+      out += "  (default: not read after line 16, and too long to read)";
+      break;
+    case SettingsLineState::kMissing:
+      out += "  (default: no such line)";
+      break;
+  }
+  return out + "\n";
+}
+
+std::string lineEndsLine(const LineEnds& ends) {
+  std::string kinds;
+  auto add = [&kinds](std::int64_t count, std::string_view kind) {
+    if (count == 0) return;
+    if (!kinds.empty()) kinds += ", ";
+    kinds += to_string(count) + " " + std::string(kind);
+  };
+  add(ends.crLf, "CR LF");
+  add(ends.loneCr, "lone CR");
+  add(ends.lfAlone, "LF only (not a line end)");
+  if (kinds.empty()) kinds = "none";
+  std::string out = std::string(kSettingsPrefix) + ": line ends: " + kinds;
+  if (ends.ctrlZAt >= 0) {
+    out += "; a Ctrl-Z ends the file at byte " + to_string(ends.ctrlZAt + 1);
+  }
+  return out + "\n";
+}
+
+bool onSettings(const Finding& finding) {
+  return finding.file == kSettingsPrefix;
+}
+
+// The settings file's findings on `line` (0: on the file as a whole).
+void putFindings(std::string& out, const std::vector<Finding>& findings,
+                 int line) {
+  for (const Finding& finding : findings) {
+    if (onSettings(finding) && finding.line == line) {
+      out += findingLine(finding);
+    }
+  }
+}
+
+std::string headingsLine(const RunPlan& plan, const ListSettings& settings) {
+  std::string out = std::string(kPlanPrefix) + "headings: ";
+  if (!settings.repeatHeadings || settings.textOnly) {
+    return out + "not repeated\n";
+  }
+  if (plan.headingsBefore.empty()) {
+    return out + "repeated, but no entry line reaches a page's count\n";
+  }
+  out += "repeated before entry line";
+  out += plan.headingsBefore.size() > 1 ? "s " : " ";
+  for (std::size_t k = 0; k < plan.headingsBefore.size() && k < kShownHeadings;
+       ++k) {
+    if (k > 0) out += ", ";
+    out += to_string(plan.headingsBefore[k]);
+  }
+  if (plan.headingsBefore.size() > kShownHeadings) {
+    out += ", ... " + to_string(plan.headingsBefore.back());
+  }
+  return out + " (" +
+         counted(plan.headingBlocks, "heading block", "heading blocks") + ")\n";
+}
+
+std::string nodeState(const NodePlan& node, const Shown& s) {
+  if (!node.read) {
+    return node.openedName.empty()
+               ? "missing; not read in any case (node count below 1)"
+               : "opened but not read (node count below 1)";
+  }
+  if (node.openedName.empty()) return "missing: skipped";
+  std::string out = "opens";
+  if (node.openedName != node.name) {
+    out += " as " + shownName(node.openedName, s.table);
+  }
+  return out + "; " + counted(node.boards, "board", "boards") + ", " +
+         counted(node.infoLines, "information line", "information lines");
+}
+
+void putNodes(std::string& out, const RunPlan& plan, const Shown& s) {
+  const std::vector<NodePlan>& nodes = plan.nodes;
+  for (std::size_t k = 0; k < nodes.size();) {
+    const std::string state = nodeState(nodes[k], s);
+    std::size_t end = k + 1;
+    while (end < nodes.size() && nodeState(nodes[end], s) == state) ++end;
+    if (end - k >= kNodeRunShown) {
+      out += std::string(kPlanPrefix) + "nodes " + to_string(nodes[k].node) +
+             " to " + to_string(nodes[end - 1].node) + " (" +
+             shownName(nodes[k].name, s.table) + " to " +
+             shownName(nodes[end - 1].name, s.table) + "): " + state + "\n";
+      k = end;
+    } else {
+      out += std::string(kPlanPrefix) + "node " + to_string(nodes[k].node) +
+             ": " + shownName(nodes[k].name, s.table) + ": " + state + "\n";
+      ++k;
+    }
+  }
+}
+
+std::string adsLine(const RunPlan& plan, const ListSettings& settings,
+                    const Shown& s) {
+  std::string out = std::string(kPlanPrefix) + "advertisements: ";
+  if (!settings.adsEnabled) return out + "none asked for\n";
+  if (!plan.adsCopied) return out + "none: the list is text-only\n";
+  if (plan.ads.empty()) {
+    return out + "none copied in (count " + to_string(plan.adCount) +
+           "), a pause code alone\n";
+  }
+  std::size_t missing = 0;
+  std::string found;
+  for (const AdPlan& ad : plan.ads) {
+    if (ad.openedName.empty()) {
+      ++missing;
+      continue;
+    }
+    if (!found.empty()) found += ", ";
+    found += shownName(ad.name, s.table);
+    if (ad.openedName != ad.name) {
+      found += " as " + shownName(ad.openedName, s.table);
+    }
+    found += " (" + counted(ad.lines, "line", "lines") + ")";
+  }
+  out += to_string(plan.ads.size()) + " asked for; found: ";
+  out += found.empty() ? "none" : found;
+  return out + "; missing: " + to_string(missing) + "\n";
+}
+
+}  // namespace
+
+std::string findingLine(const Finding& finding) {
+  std::string out = finding.file + ":";
+  if (finding.line > 0) out += to_string(finding.line) + ":";
+  out += finding.severity == Severity::kError ? " error: " : " warning: ";
+  return out + finding.message + "\n";
+}
+
+std::string settingsSection(const SettingsReport& report,
+                            const std::vector<Finding>& findings,
+                            const Cp437Table& table, bool quiet) {
+  std::string out;
+  if (quiet) {
+    for (int number = 0; number <= kSettingsLineCount; ++number) {
+      putFindings(out, findings, number);
+    }
+    return out;
+  }
+  const Shown s{report.settings, table};
+  if (report.found && report.openedName != kSettingsPrefix) {
+    out += std::string(kSettingsPrefix) + ": found as " +
+           shownName(report.openedName, table) + "\n";
+  }
+  if (report.ends.counted) out += lineEndsLine(report.ends);
+  putFindings(out, findings, 0);
+  for (int number = 1; number <= kSettingsLineCount; ++number) {
+    out += settingsLine(s, report, number);
+    putFindings(out, findings, number);
+  }
+  if (report.linesAfterLast) {
+    out += std::string(kSettingsPrefix) +
+           ": the lines after line 21 are not read\n";
+  }
+  return out;
+}
+
+std::string planSection(const SettingsReport& report, const RunPlan& plan,
+                        const std::vector<Finding>& findings,
+                        const Cp437Table& table, bool quiet) {
+  std::string out;
+  if (!quiet) {
+    const ListSettings& settings = report.settings;
+    const Shown s{settings, table};
+    if (plan.flagNamesStop) {
+      out += std::string(kPlanPrefix) + "stop: Kestran shows \"" +
+             std::string(kFlagNamesTooLong) + "\" and writes no list\n";
+    } else {
+      putNodes(out, plan, s);
+      out += adsLine(plan, settings, s);
+      if (!settings.textOnly) {
+        out += std::string(kPlanPrefix) +
+               "questionnaire number: " + s.text(plan.questionnaireNumber) +
+               "\n";
+      }
+      out += headingsLine(plan, settings);
+      out += std::string(kPlanPrefix) + "list " + std::string(kListFileName) +
+             (settings.textOnly ? " (text only): " : " (display codes): ") +
+             counted(plan.entryLines, "entry line", "entry lines") + ", " +
+             counted(plan.infoLines, "information line", "information lines") +
+             (plan.list == ListOutcome::kNoList ? ", but none is written"
+              : plan.list == ListOutcome::kAfterOldList ? ", after the old list"
+                                                        : "") +
+             "\n";
+    }
+  }
+  for (const Finding& finding : findings) {
+    if (!onSettings(finding)) out += findingLine(finding);
+  }
+  return out;
+}
+
+}  // namespace kestran

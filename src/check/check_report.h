@@ -1,0 +1,29 @@
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "check/findings.h"
+#include "check/run_plan.h"
+#include "check/settings_report.h"
+#include "core/cp437.h"
+
+namespace kestran {
+
+// "FILE:LINE: warning: MESSAGE", or "FILE: error: MESSAGE" for a file as a
+// whole, with a line end.
+std::string findingLine(const Finding& finding);
+
+// The settings line by line, compiler style, each of the settings file's
+// findings right after its line; `quiet` leaves the findings alone.
+std::string settingsSection(const SettingsReport& report,
+                            const std::vector<Finding>& findings,
+                            const Cp437Table& table, bool quiet);
+
+// What the run would do, then the findings on the other files; `quiet`
+// leaves the findings alone.
+std::string planSection(const SettingsReport& report, const RunPlan& plan,
+                        const std::vector<Finding>& findings,
+                        const Cp437Table& table, bool quiet);
+
+}  // namespace kestran

@@ -1,0 +1,166 @@
+#include "check/check_run.h"
+
+#include <unistd.h>
+
+#include <cerrno>
+#include <csignal>
+#include <cstring>
+#include <new>
+#include <string>
+#include <vector>
+
+#include "check/check_json.h"
+#include "check/check_options.h"
+#include "check/check_output.h"
+#include "check/check_report.h"
+#include "check/findings.h"
+#include "check/run_plan.h"
+#include "check/settings_report.h"
+#include "core/cp437.h"
+
+namespace kestran {
+namespace {
+
+constexpr int kNoError = 0;
+constexpr int kErrors = 1;
+constexpr int kWrongCommandLine = 2;
+
+std::string problemText(const CheckOptions& options) {
+  const std::string offending = "\"" + options.offending + "\"";
+  switch (options.problem) {
+    case CheckArgumentProblem::kUnknownOption:
+      return "unknown option " + offending +
+             " (kestran-check --help shows the usage)";
+    case CheckArgumentProblem::kTooManyDirectories:
+      return "one board directory at most: " + offending +
+             " is one too many (kestran-check --help shows the usage)";
+    case CheckArgumentProblem::kNone:
+      break;
+  }
+  return {};
+}
+
+// Everything one check owns, one instance each.
+struct Check {
+  CheckOptions options;
+  Cp437Table table;
+  TextFile settingsFile;
+  SettingsReport report;
+  std::vector<Finding> settingsFound;
+  RunPlan plan;
+  PlanScan scan;
+  std::vector<Text> infoBeforeFirstBoard;
+  std::vector<Finding> planFound;
+  CheckOutput output;
+};
+
+// Scans the answers; in JSON each board goes out with the information
+// lines under it as soon as the next board or the end shows they are all.
+void scanAnswers(Check& check) {
+  const ListSettings& settings = check.report.settings;
+  startPlanScan(check.scan, settings);
+  bool boardWaiting = false;
+  std::int16_t node = 0;
+  BoardEntry board;
+  std::vector<Text> info;
+  std::int64_t written = 0;
+  for (;;) {
+    const PlanEvent event = nextPlanEvent(check.scan, check.plan, settings);
+    if (!check.options.json) {
+      if (event == PlanEvent::kDone) break;
+      continue;
+    }
+    if (event != PlanEvent::kInfoLine && boardWaiting) {
+      put(check.output,
+          jsonBoard(node, board, info, check.table, written == 0));
+      ++written;
+      info.clear();
+      boardWaiting = false;
+    }
+    if (event == PlanEvent::kDone) break;
+    if (event == PlanEvent::kEntryLine) {
+      board = check.scan.listed;
+      node = check.scan.node;
+      boardWaiting = true;
+    } else if (boardWaiting) {
+      info.push_back(check.scan.answer.infoText);
+    } else {
+      check.infoBeforeFirstBoard.push_back(check.scan.answer.infoText);
+    }
+  }
+}
+
+std::size_t errorCount(const std::vector<Finding>& findings, bool strict) {
+  std::size_t count = 0;
+  for (const Finding& finding : findings) {
+    if (strict || finding.severity == Severity::kError) ++count;
+  }
+  return count;
+}
+
+int runCheck(Check& check) {
+  readSettingsReport(check.report, check.settingsFile);
+  check.settingsFound = settingsFindings(check.report, check.table);
+  planBeforeScan(check.plan, check.report.settings);
+  if (check.options.json) {
+    put(check.output, jsonOpening(check.report.settings, check.table));
+  }
+  if (!check.plan.flagNamesStop) scanAnswers(check);
+  check.planFound = planFindings(check.report, check.plan, check.table);
+  std::vector<Finding> all = check.settingsFound;
+  all.insert(all.end(), check.planFound.begin(), check.planFound.end());
+  if (check.options.json) {
+    put(check.output,
+        jsonClosing(check.plan, check.infoBeforeFirstBoard, all, check.table));
+  } else {
+    put(check.output,
+        settingsSection(check.report, all, check.table, check.options.quiet));
+    put(check.output, planSection(check.report, check.plan, all, check.table,
+                                  check.options.quiet));
+  }
+  if (!flushOutput(check.output)) {
+    // A reader that stops reading (kestran-check | head) needs no message.
+    if (check.output.failure == EPIPE) return kErrors;
+    complain("cannot write the report: " +
+             std::string(std::strerror(check.output.failure)));
+    return kErrors;
+  }
+  return errorCount(all, check.options.strict) > 0 ? kErrors : kNoError;
+}
+
+}  // namespace
+
+int checkMain(int argc, char** argv) {
+  // A reader that goes away (kestran-check | head) ends only the report.
+  std::signal(SIGPIPE, SIG_IGN);
+  try {
+    Check check;
+    if (!loadCp437Table(check.table)) {
+      complain("the C library cannot convert the PC character set (IBM437)");
+      return kErrors;
+    }
+    std::vector<std::string_view> arguments(argv + (argc > 0 ? 1 : 0),
+                                            argv + argc);
+    check.options = parseCheckArguments(arguments);
+    if (check.options.problem != CheckArgumentProblem::kNone) {
+      complain(problemText(check.options));
+      return kWrongCommandLine;
+    }
+    if (check.options.mode == CheckMode::kHelp) {
+      put(check.output, checkUsage());
+      return flushOutput(check.output) ? kNoError : kErrors;
+    }
+    // Every name the run uses is relative to the board directory.
+    if (::chdir(check.options.directory.c_str()) != 0) {
+      complain("cannot change into \"" + check.options.directory +
+               "\": " + std::strerror(errno));
+      return kErrors;
+    }
+    return runCheck(check);
+  } catch (const std::bad_alloc&) {
+  }
+  complain("out of memory");
+  return kErrors;
+}
+
+}  // namespace kestran

@@ -1,0 +1,450 @@
+#include "check/findings.h"
+
+#include <algorithm>
+#include <cstdint>
+
+#include "check/visible_text.h"
+#include "core/board_list.h"
+#include "text/number_conversion.h"
+#include "text/text_ops.h"
+
+namespace kestran {
+namespace {
+
+using std::to_string;
+
+constexpr int kAnswerFileLine = 2;
+constexpr int kTextOnlyLine = 3;
+constexpr int kFirstColourLine = 4;
+constexpr int kLastColourLine = 9;
+constexpr int kAdsLine = 10;
+constexpr int kFirstFlagLine = 11;
+constexpr int kNodeCountLine = 15;
+constexpr int kRuleCharLine = 16;
+constexpr int kRepeatHeadingsLine = 17;
+constexpr int kFirstPageLine = 18;
+constexpr int kPageLine = 19;
+constexpr int kInfoCountLine = 20;
+constexpr int kInfoCodeLine = 21;
+constexpr int kMaxInfoLines = 4;
+// A node's file name keeps this much of the name in use.
+constexpr std::size_t kNodeNameStem = 11;
+constexpr int kLowByte = 0xff;
+constexpr int kCtrlZ = 26;
+// Missing files are named one by one up to this many, then counted.
+constexpr std::size_t kNamedMissing = 3;
+
+struct Findings {
+  const SettingsReport& report;
+  const Cp437Table& table;
+  std::vector<Finding> list;
+
+  void add(int line, Severity severity, std::string message) {
+    list.push_back(
+        {std::string(kSettingsFileName), line, severity, std::move(message)});
+  }
+  void addFor(const Text& file, Severity severity, std::string message) {
+    list.push_back({shownName(file, table), 0, severity, std::move(message)});
+  }
+  const SettingsLine& line(int number) const {
+    return report.lines[static_cast<std::size_t>(number - 1)];
+  }
+  bool wasRead(int number) const {
+    return line(number).state == SettingsLineState::kRead;
+  }
+  std::string quoted(std::string_view text) const {
+    return quotedForTerminal(text, table);
+  }
+};
+
+char lowerAscii(char c) {
+  return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
+}
+
+// The line without blanks around it, in lower case: what was probably
+// meant by a line that is not exactly one of the marks.
+Text looseForm(std::string_view line) {
+  Text loose = trimTrailing(trimLeading(line));
+  std::transform(loose.begin(), loose.end(), loose.begin(), lowerAscii);
+  return loose;
+}
+
+bool isHexDigit(char c) {
+  return (c >= '0' && c <= '9') || (c >= 'A' && c <= 'F') ||
+         (c >= 'a' && c <= 'f');
+}
+
+// Digits, perhaps signed, with nothing else: a number written plainly,
+// which also fits 16 bits.
+bool isPlainNumber(std::string_view line) {
+  std::size_t at = 0;
+  if (at < line.size() && (line[at] == '-' || line[at] == '+')) ++at;
+  if (at == line.size()) return false;
+  for (; at < line.size(); ++at) {
+    if (line[at] < '0' || line[at] > '9') return false;
+  }
+  std::int16_t value = 0;
+  return wholeNumberOf(line, value) == ErrorCode::kNone;
+}
+
+void checkLineEnds(Findings& f) {
+  const LineEnds& ends = f.report.ends;
+  if (!ends.counted) return;
+  const bool oneLine = f.line(2).state == SettingsLineState::kMissing;
+  if (oneLine && f.line(1).text.find('\n') != Text::npos) {
+    f.add(1, Severity::kError,
+          "the lines end in LF alone, so Kestran reads the whole file as "
+          "line 1, the board name, and every other setting keeps its "
+          "default; give the file CR LF line ends (unix2dos vazuvo.cfg)");
+  } else if (ends.lfAlone > 0) {
+    for (int number = 1; number <= kSettingsLineCount; ++number) {
+      if (f.line(number).text.find('\n') == Text::npos) continue;
+      f.add(number, Severity::kWarning,
+            "an LF alone does not end a line: Kestran takes what follows it "
+            "as part of line " +
+                to_string(number) +
+                "; end every line with CR LF (unix2dos vazuvo.cfg)");
+    }
+  }
+  if (ends.ctrlZAt >= 0 && ends.bytesAfterCtrlZ > 0) {
+    f.add(0, Severity::kWarning,
+          "a Ctrl-Z at byte " + to_string(ends.ctrlZAt + 1) +
+              " ends the file for Kestran: the " +
+              to_string(ends.bytesAfterCtrlZ) +
+              " bytes after it are never read");
+  }
+}
+
+void checkTooLong(Findings& f) {
+  for (int number = 1; number <= kSettingsLineCount; ++number) {
+    const SettingsLineState state = f.line(number).state;
+    if (state == SettingsLineState::kTooLong) {
+      f.add(number, Severity::kWarning,
+            "the line is 32,767 bytes or longer: Kestran cannot read it, "
+            "skips it and counts it as line " +
+                to_string(number) + "; its setting keeps its default");
+    }
+  }
+}
+
+void checkTextOnly(Findings& f) {
+  if (!f.wasRead(kTextOnlyLine)) return;
+  const Text& line = f.line(kTextOnlyLine).text;
+  if (!f.report.settings.textOnly && looseForm(line) == "t") {
+    f.add(kTextOnlyLine, Severity::kWarning,
+          f.quoted(line) +
+              " leaves the display codes on: only a lower-case t alone, "
+              "with no blank, makes a text-only list");
+  }
+}
+
+void checkColour(Findings& f, int number) {
+  if (!f.wasRead(number)) return;
+  const Text& line = f.line(number).text;
+  if (line.size() == 1 && isHexDigit(line[0])) return;
+  f.add(number, Severity::kWarning,
+        "the colour " + f.quoted(line) + " gives the code " +
+            f.quoted(Text(kColourCodeStart) + line + Text(kColourCodeEnd)) +
+            ", which the board host does not know; write one hex digit, 0 "
+            "to 9 or A to F");
+}
+
+void checkColours(Findings& f) {
+  const ListSettings& settings = f.report.settings;
+  if (settings.textOnly) return;
+  for (int number = kFirstColourLine; number <= kLastColourLine; ++number) {
+    checkColour(f, number);
+  }
+  if (settings.infoLineCount >= 1) checkColour(f, kInfoCodeLine);
+}
+
+void checkAds(Findings& f) {
+  const ListSettings& settings = f.report.settings;
+  if (!f.wasRead(kAdsLine) || !settings.adsEnabled) return;
+  const Text& line = f.line(kAdsLine).text;
+  if (settings.textOnly) {
+    f.add(kAdsLine, Severity::kWarning,
+          "advertisements are asked for, but the list is text-only (line "
+          "3): none are copied in; write n to say so, or make line 3 other "
+          "than t");
+    return;
+  }
+  if (looseForm(line) == "n") {
+    f.add(kAdsLine, Severity::kWarning,
+          f.quoted(line) +
+              " turns advertisements on, with no file to copy in: only a "
+              "lower-case n alone, with no blank, turns them off");
+  } else if (!isPlainNumber(line)) {
+    std::int16_t count = 0;
+    (void)wholeNumberOf(line, count);
+    f.add(kAdsLine, Severity::kWarning,
+          f.quoted(line) + " is not a plain number: Kestran copies in " +
+              to_string(count) +
+              " advertisement files; write their number, or n for none");
+  }
+}
+
+void checkFlagNames(Findings& f) {
+  const ListSettings& settings = f.report.settings;
+  if (flagNamesFit(settings)) return;
+  std::size_t length = 0;
+  std::size_t trimmed = 0;
+  for (const Text& name : settings.flagName) {
+    length += name.size();
+    trimmed += trimTrailing(name).size();
+  }
+  std::string message =
+      "the four flag names (lines 11 to 14) are " + to_string(length) +
+      " characters together, trailing blanks included, and may be at most " +
+      to_string(kMaxFlagNamesLength) + ": Kestran shows \"" +
+      std::string(kFlagNamesTooLong) + "\" and writes no list; ";
+  message += trimmed <= kMaxFlagNamesLength
+                 ? "removing the trailing blanks is enough"
+                 : "shorten them";
+  f.add(kFirstFlagLine, Severity::kError, std::move(message));
+}
+
+void checkNumber(Findings& f, int number, std::int16_t value,
+                 std::string_view what) {
+  if (!f.wasRead(number)) return;
+  const Text& line = f.line(number).text;
+  if (isPlainNumber(line)) return;
+  f.add(number, Severity::kWarning,
+        f.quoted(line) + " is not a plain number from -32768 to 32767: " +
+            std::string(what) + " is read as " + to_string(value));
+}
+
+void checkNodeCount(Findings& f) {
+  const ListSettings& settings = f.report.settings;
+  checkNumber(f, kNodeCountLine, settings.nodeCount, "the node count");
+  if (settings.nodeCount > 2 &&
+      settings.answerFileName.size() < kNodeNameStem) {
+    f.add(kAnswerFileLine, Severity::kWarning,
+          "the name is shorter than 11 characters, so each further node's "
+          "file name keeps the numbers of the nodes before it (see the "
+          "plan); give a name of 11 characters or more, such as "
+          "quest105.ans");
+  }
+}
+
+void checkRuleLine(Findings& f) {
+  const ListSettings& settings = f.report.settings;
+  if (f.report.endedByRuleLine) {
+    bool linesAfter = false;
+    for (int number = kRuleCharLine + 1; number <= kSettingsLineCount;
+         ++number) {
+      linesAfter =
+          linesAfter || f.line(number).state != SettingsLineState::kMissing;
+    }
+    if (linesAfter) {
+      const Text& line = f.line(kRuleCharLine).text;
+      f.add(kRuleCharLine, Severity::kWarning,
+            "the line starts with " + f.quoted(line.substr(0, 1)) +
+                ": Kestran draws double rules (205) and reads no further, "
+                "so lines 17 to 21 have no effect; write 205 to keep the "
+                "double rules and have lines 17 to 21 read");
+    }
+    return;
+  }
+  checkNumber(f, kRuleCharLine, settings.ruleCharCode,
+              "the rule character code");
+  if (!f.wasRead(kRuleCharLine)) return;
+  const int low = settings.ruleCharCode & kLowByte;
+  if (low == 0) {
+    f.add(kRuleCharLine, Severity::kWarning,
+          "the rule lines are 77 NUL characters, which callers see as "
+          "nothing; write 205 (double line) or 196 (single line)");
+  } else if (low == kCtrlZ) {
+    f.add(kRuleCharLine, Severity::kWarning,
+          "the rule character is Ctrl-Z (26), which ends the list for many "
+          "readers; write 205 (double line) or 196 (single line)");
+  }
+}
+
+void checkHeadings(Findings& f) {
+  const ListSettings& settings = f.report.settings;
+  if (f.wasRead(kRepeatHeadingsLine) && !settings.repeatHeadings &&
+      looseForm(f.line(kRepeatHeadingsLine).text) == "h") {
+    f.add(kRepeatHeadingsLine, Severity::kWarning,
+          f.quoted(f.line(kRepeatHeadingsLine).text) +
+              " leaves repeated headings off and lines 18 and 19 unused: "
+              "only H or h alone, with no blank, turns them on");
+  }
+  if (!settings.repeatHeadings) return;
+  if (settings.textOnly) {
+    f.add(kRepeatHeadingsLine, Severity::kWarning,
+          "headings are never repeated in a text-only list (line 3)");
+    return;
+  }
+  checkNumber(f, kFirstPageLine, settings.firstPageEntries,
+              "the first page's entry count");
+  checkNumber(f, kPageLine, settings.pageEntries,
+              "each later page's entry count");
+  if (settings.firstPageEntries <= 0) {
+    f.add(kFirstPageLine, Severity::kWarning,
+          "a first page of 0 entries or fewer means the heading is never "
+          "repeated; write the entry line to repeat it before");
+  } else if (settings.pageEntries == 1) {
+    f.add(kPageLine, Severity::kWarning,
+          "a page of 1 entry gives two heading blocks in a row before entry "
+          "line " +
+              to_string(settings.firstPageEntries) +
+              " and none after; write 2 or more");
+  }
+}
+
+void checkInfoLines(Findings& f) {
+  if (!f.wasRead(kInfoCountLine) || f.report.settings.infoLineCount != 0) {
+    return;
+  }
+  const Text& line = f.line(kInfoCountLine).text;
+  const Text loose = looseForm(line);
+  if (loose.empty() || !isPlainNumber(loose)) return;
+  std::int16_t wanted = 0;
+  (void)wholeNumberOf(loose, wanted);
+  if (wanted == 0) return;
+  f.add(kInfoCountLine, Severity::kWarning,
+        f.quoted(line) +
+            " gives no information lines: write 1, 2, 3 or 4 alone (" +
+            (wanted > kMaxInfoLines ? "at most 4; " : "") +
+            "no blank, no leading zero)");
+}
+
+std::string nodeNames(const Findings& f, const std::vector<NodePlan>& nodes) {
+  std::string names;
+  for (std::size_t k = 0; k < nodes.size() && k < kNamedMissing; ++k) {
+    if (k > 0) names += ", ";
+    names += "node " + to_string(nodes[k].node) + " (" +
+             shownName(nodes[k].name, f.table) + ")";
+  }
+  if (nodes.size() > kNamedMissing) {
+    names += " and " + to_string(nodes.size() - kNamedMissing) + " more";
+  }
+  return names;
+}
+
+void checkAnswerFiles(Findings& f, const RunPlan& plan) {
+  if (plan.nodes.empty()) return;
+  const NodePlan& first = plan.nodes.front();
+  if (first.openedName.empty()) {
+    f.add(kAnswerFileLine, Severity::kError,
+          first.name.empty()
+              ? "no answer file is named, so the list gets no boards; write "
+                "the name of node 1's answer file here"
+              : "the answer file " + f.quoted(first.name) +
+                    " is not there or cannot be read: the list gets no "
+                    "boards from node 1");
+  }
+  std::vector<NodePlan> missing;
+  for (const NodePlan& node : plan.nodes) {
+    if (!node.openedName.empty() && node.openedName != node.name) {
+      std::string message =
+          "Kestran opens " + shownName(node.openedName, f.table) + " for " +
+          shownName(node.name, f.table) + " (node " + to_string(node.node) +
+          "): the letter case differs; name the file as the settings do, "
+          "or the settings as the file";
+      if (node.node == 1) {
+        f.add(kAnswerFileLine, Severity::kWarning, std::move(message));
+      } else {
+        f.addFor(node.name, Severity::kWarning, std::move(message));
+      }
+    }
+    if (node.node > 1 && node.read && node.openedName.empty()) {
+      missing.push_back(node);
+    }
+  }
+  if (!missing.empty()) {
+    f.add(kNodeCountLine, Severity::kWarning,
+          to_string(f.report.settings.nodeCount) +
+              " nodes are asked for, but the answer " +
+              (missing.size() == 1 ? "file of " : "files of ") +
+              nodeNames(f, missing) + (missing.size() == 1 ? " is" : " are") +
+              " not there: Kestran skips " +
+              (missing.size() == 1 ? "it" : "them") +
+              "; write the number of nodes whose files exist");
+  }
+}
+
+void checkAdFiles(Findings& f, const RunPlan& plan) {
+  if (!plan.adsCopied) return;
+  std::vector<const AdPlan*> missing;
+  for (const AdPlan& ad : plan.ads) {
+    if (ad.openedName.empty()) missing.push_back(&ad);
+  }
+  if (missing.empty()) return;
+  std::string names;
+  for (std::size_t k = 0; k < missing.size() && k < kNamedMissing; ++k) {
+    if (k > 0) names += ", ";
+    names += shownName(missing[k]->name, f.table);
+  }
+  if (missing.size() > kNamedMissing) {
+    names += " and " + to_string(missing.size() - kNamedMissing) + " more";
+  }
+  f.add(kAdsLine, Severity::kWarning,
+        (missing.size() == 1
+             ? "the advertisement file " + names + " is not there: it gives"
+             : "the advertisement files " + names +
+                   " are not there: each gives") +
+            " a pause code alone; write the number of files there are");
+}
+
+void checkListFile(Findings& f, const RunPlan& plan) {
+  const Text name(kListFileName);
+  if (plan.list == ListOutcome::kNoList) {
+    f.addFor(name, Severity::kError,
+             "Kestran can neither delete nor make the list file here (is "
+             "the directory writable for the user who runs it? is the "
+             "name taken by a directory?): the run writes no list");
+  } else if (plan.list == ListOutcome::kAfterOldList) {
+    f.addFor(name, Severity::kWarning,
+             "the old list cannot be deleted (the directory is not "
+             "writable): the new list is appended after it");
+  }
+}
+
+}  // namespace
+
+std::vector<Finding> settingsFindings(const SettingsReport& report,
+                                      const Cp437Table& table) {
+  Findings f{report, table, {}};
+  if (!report.found) {
+    f.add(0, Severity::kWarning,
+          "not found here: every setting takes its default");
+    return f.list;
+  }
+  checkLineEnds(f);
+  checkTooLong(f);
+  checkTextOnly(f);
+  checkColours(f);
+  checkAds(f);
+  checkFlagNames(f);
+  checkNodeCount(f);
+  checkRuleLine(f);
+  checkHeadings(f);
+  checkInfoLines(f);
+  // In the order of the lines, each line's findings as they were found.
+  std::stable_sort(
+      f.list.begin(), f.list.end(),
+      [](const Finding& a, const Finding& b) { return a.line < b.line; });
+  return f.list;
+}
+
+std::vector<Finding> planFindings(const SettingsReport& report,
+                                  const RunPlan& plan,
+                                  const Cp437Table& table) {
+  Findings f{report, table, {}};
+  if (plan.flagNamesStop) return f.list;
+  checkListFile(f, plan);
+  checkAnswerFiles(f, plan);
+  checkAdFiles(f, plan);
+  if (plan.entryLines == 0 && !plan.nodes.empty() &&
+      !plan.nodes.front().openedName.empty()) {
+    f.addFor(plan.nodes.front().name, Severity::kWarning,
+             "no board is listed: no \"[Ref:017]\" line counts (are the "
+             "lines ended with CR LF? does a \"[Ref:009]\" name come "
+             "first?)");
+  }
+  return f.list;
+}
+
+}  // namespace kestran

@@ -1,0 +1,32 @@
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "check/run_plan.h"
+#include "check/settings_report.h"
+#include "core/cp437.h"
+
+namespace kestran {
+
+enum class Severity { kWarning, kError };
+
+// One thing the operator should know: where, how bad, and a message that
+// says what Kestran will do and how to get what was probably meant.
+struct Finding {
+  std::string file;  // as shown: a settings or answer file name
+  int line = 0;      // 0: the file as a whole
+  Severity severity = Severity::kWarning;
+  std::string message;  // UTF-8, texts from the files already escaped
+};
+
+// The findings on the settings file: its line ends and each line.
+std::vector<Finding> settingsFindings(const SettingsReport& report,
+                                      const Cp437Table& table);
+
+// The findings on what a run would do: the list file, the stop, the
+// answer and advertisement files and the list's figures.
+std::vector<Finding> planFindings(const SettingsReport& report,
+                                  const RunPlan& plan, const Cp437Table& table);
+
+}  // namespace kestran

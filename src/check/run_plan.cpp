@@ -1,0 +1,141 @@
+#include "check/run_plan.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include "answers/node_sequence.h"
+#include "check/opened_name.h"
+#include "core/board_list.h"
+#include "core/failure_policy.h"
+#include "core/line_reading.h"
+#include "list/advertisements.h"
+
+namespace kestran {
+namespace {
+
+// Whether this process may do `mode` to `path`, by its effective ids, as a
+// run would be refused or not. Asks only; opens nothing.
+bool mayAccess(const char* path, int mode) {
+  return ::faccessat(AT_FDCWD, path, mode, AT_EACCESS) == 0;
+}
+
+ListOutcome listOutcome() {
+  const Text name(kListFileName);
+  const bool directoryWritable = mayAccess(".", W_OK | X_OK);
+  struct stat status {};
+  if (::lstat(name.c_str(), &status) != 0) {
+    return directoryWritable ? ListOutcome::kNewList : ListOutcome::kNoList;
+  }
+  if (S_ISDIR(status.st_mode)) return ListOutcome::kNoList;
+  if (directoryWritable) return ListOutcome::kNewList;
+  // Not deleted: the run appends to what is there when it may, and never
+  // through a link.
+  if (S_ISREG(status.st_mode) && mayAccess(name.c_str(), R_OK | W_OK)) {
+    return ListOutcome::kAfterOldList;
+  }
+  return ListOutcome::kNoList;
+}
+
+NodePlan nodeFound(const NodeCursor& nodes, const TextFile& file, bool read) {
+  NodePlan node;
+  node.node = nodes.currentNode;
+  node.name = nodes.answerFileName;
+  node.openedName = openedName(file, nodes.answerFileName);
+  node.read = read;
+  return node;
+}
+
+void planNodes(RunPlan& plan, const ListSettings& settings) {
+  NodeCursor nodes = firstNode(settings);
+  TextFile file;
+  TextConsole noScreen{.descriptor = -1};
+  passOver(openForReading(file, nodes.answerFileName));
+  plan.nodes.push_back(nodeFound(nodes, file, true));
+  for (;;) {
+    const std::int16_t before = nodes.currentNode;
+    const bool goesOn = nextNode(nodes, file, noScreen);
+    if (nodes.currentNode != before) {
+      plan.nodes.push_back(nodeFound(nodes, file, goesOn));
+    }
+    if (!goesOn) break;
+  }
+  passOver(closeFile(file));
+}
+
+void planAds(RunPlan& plan, const ListSettings& settings) {
+  plan.adsCopied = !settings.textOnly && settings.adsEnabled;
+  if (!plan.adsCopied) return;
+  plan.adCount = adCountOf(settings);
+  TextFile file;
+  for (int number = 1; number <= plan.adCount; ++number) {
+    AdPlan ad;
+    ad.number = static_cast<std::int16_t>(number);
+    ad.name = adFileName(ad.number);
+    passOver(openForReading(file, ad.name));
+    ad.openedName = openedName(file, ad.name);
+    Text line;
+    LineRead read;
+    // A line too long to read is not copied.
+    while ((read = readNextLine(file, line)) != LineRead::kEnded) {
+      if (read == LineRead::kRead) ++ad.lines;
+    }
+    passOver(closeFile(file));
+    plan.ads.push_back(std::move(ad));
+  }
+}
+
+NodePlan& nodeInUse(PlanScan& scan, RunPlan& plan) {
+  scan.node = scan.scan.nodes.currentNode;
+  const auto index = static_cast<std::size_t>(scan.node - 1);
+  // The node sequence on the plan's own cursor went the same way.
+  if (index >= plan.nodes.size()) plan.nodes.resize(index + 1);
+  return plan.nodes[index];
+}
+
+}  // namespace
+
+void planBeforeScan(RunPlan& plan, const ListSettings& settings) {
+  plan.list = listOutcome();
+  plan.flagNamesStop = !flagNamesFit(settings);
+  if (plan.flagNamesStop) return;
+  planNodes(plan, settings);
+  planAds(plan, settings);
+}
+
+void startPlanScan(PlanScan& scan, const ListSettings& settings) {
+  startAnswerScan(scan.scan, settings);
+}
+
+PlanEvent nextPlanEvent(PlanScan& scan, RunPlan& plan,
+                        const ListSettings& settings) {
+  while (nextAnswerLine(scan.scan, scan.noScreen)) {
+    examineAnswerLine(scan.scan.answerLine, settings, scan.entry, scan.answer);
+    switch (scan.answer.kind) {
+      case AnswerKind::kNothing:
+      case AnswerKind::kFieldTaken:
+        break;
+      case AnswerKind::kBoardClosed: {
+        ++nodeInUse(scan, plan).boards;
+        ++plan.entryLines;
+        const EntryLinePlace place = placeEntryLine(settings, scan.counters);
+        for (int block = 0; block < place.headingBlocks; ++block) {
+          plan.headingsBefore.push_back(plan.entryLines);
+        }
+        plan.headingBlocks += place.headingBlocks;
+        scan.listed = scan.entry;
+        emptyFieldsButName(scan.entry);
+        return PlanEvent::kEntryLine;
+      }
+      case AnswerKind::kInfoAnswer:
+        ++nodeInUse(scan, plan).infoLines;
+        ++plan.infoLines;
+        return PlanEvent::kInfoLine;
+    }
+  }
+  plan.questionnaireNumber =
+      questionnaireNumberOf(scan.scan.nodes.answerFileName);
+  return PlanEvent::kDone;
+}
+
+}  // namespace kestran

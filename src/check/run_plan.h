@@ -1,0 +1,86 @@
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+#include "answers/answer_scanner.h"
+#include "list/board_entry.h"
+#include "list/list_file.h"
+#include "settings/list_settings.h"
+#include "text/text.h"
+#include "text/text_console.h"
+#include "text/text_file.h"
+
+namespace kestran {
+
+// One node's answer file as the node sequence names and opens it.
+struct NodePlan {
+  std::int16_t node = 1;
+  Text name;         // as it will be opened
+  Text openedName;   // the name it was found under; empty when not found
+  bool read = true;  // false for the node 2 that a count below 1 opens only
+  std::int64_t boards = 0;
+  std::int64_t infoLines = 0;
+};
+
+struct AdPlan {
+  std::int16_t number = 1;
+  Text name;
+  Text openedName;  // empty when missing
+  std::int64_t lines = 0;
+};
+
+// What becomes of the list file when a run starts.
+enum class ListOutcome {
+  kNewList,       // the old one is deleted and a new one made
+  kAfterOldList,  // the old one cannot be deleted: the run appends to it
+  kNoList,        // it can be neither deleted nor made
+};
+
+// What a run in the current directory would do, worked out with the run's
+// own node sequence, scanner and page counters, without writing anything.
+struct RunPlan {
+  bool flagNamesStop = false;
+  ListOutcome list = ListOutcome::kNewList;
+  std::vector<NodePlan> nodes;
+  std::int64_t entryLines = 0;
+  std::int64_t infoLines = 0;
+  std::int64_t headingBlocks = 0;
+  // The entry line numbers that heading blocks stand before, once per
+  // block (a number twice for two blocks in a row).
+  std::vector<std::int64_t> headingsBefore;
+  Text questionnaireNumber;
+  bool adsCopied = false;  // display codes and advertisements wanted
+  std::int16_t adCount = 0;
+  std::vector<AdPlan> ads;
+};
+
+// The plan up to the answers: the list file, the stop, the nodes' files
+// (named and opened by the node sequence on a cursor of its own) and the
+// advertisement files.
+void planBeforeScan(RunPlan& plan, const ListSettings& settings);
+
+// What one step of the scan gave.
+enum class PlanEvent { kEntryLine, kInfoLine, kDone };
+
+// The answers scanned as the run scans them, with the run's counters.
+struct PlanScan {
+  AnswerScan scan;
+  BoardEntry entry;
+  Answer answer;
+  ListCounters counters;
+  TextConsole noScreen{.descriptor = -1};
+  // kEntryLine: the board as its entry line shows it; kInfoLine: the text
+  // is answer.infoText. The node is the one whose file held the line.
+  BoardEntry listed;
+  std::int16_t node = 1;
+};
+
+void startPlanScan(PlanScan& scan, const ListSettings& settings);
+
+// Scans on to the next entry or information line and counts it into the
+// plan; kDone when all nodes are done, with the questionnaire number set.
+PlanEvent nextPlanEvent(PlanScan& scan, RunPlan& plan,
+                        const ListSettings& settings);
+
+}  // namespace kestran

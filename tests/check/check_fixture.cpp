@@ -1,0 +1,220 @@
+#include "check/check_fixture.h"
+
+#include <algorithm>
+#include <map>
+#include <stdexcept>
+
+namespace kestran::testing {
+namespace {
+
+constexpr std::size_t kOpeningBlockLines = 8;
+constexpr std::size_t kNameWidth = 24;
+constexpr std::size_t kSoftwareWidth = 18;
+constexpr std::size_t kBaudWidth = 5;
+constexpr std::size_t kLabelWidth = 7;
+constexpr std::string_view kInfoColour = "@0F@";
+
+const Cp437Table& table() {
+  static const Cp437Table loaded = [] {
+    Cp437Table t;
+    if (!loadCp437Table(t)) throw std::runtime_error("no IBM437");
+    return t;
+  }();
+  return loaded;
+}
+
+// UTF-8 back to the PC bytes, one character at a time (0 never occurs in
+// a text, so the blank is 32).
+std::string toPc(std::string_view utf8) {
+  static const std::map<std::string, char> reverse = [] {
+    std::map<std::string, char> r;
+    for (std::size_t code = 255; code >= 1; --code) {
+      r[table().utf8[code]] = static_cast<char>(code);
+    }
+    return r;
+  }();
+  std::string out;
+  for (std::size_t i = 0; i < utf8.size();) {
+    const auto lead = static_cast<unsigned char>(utf8[i]);
+    const std::size_t length = lead < 0x80   ? 1
+                               : lead < 0xE0 ? 2
+                               : lead < 0xF0 ? 3
+                                             : 4;
+    const auto found = reverse.find(std::string(utf8.substr(i, length)));
+    out += found == reverse.end() ? '?' : found->second;
+    i += length;
+  }
+  return out;
+}
+
+std::string padded(const std::string& field, std::size_t width) {
+  return field.size() < width ? field + std::string(width - field.size(), ' ')
+                              : field;
+}
+
+struct JsonBoard {
+  std::string entryLine;
+  std::vector<std::string> info;
+};
+
+}  // namespace
+
+RunResult runCheck(const std::string& directory,
+                   std::vector<std::string> arguments, bool unprivileged) {
+  RunOptions options;
+  options.arguments = std::move(arguments);
+  options.captureStderr = true;
+  options.unprivileged = unprivileged;
+  return runProgram(kCheck, directory, options);
+}
+
+void copyBoard(const std::string& from, const std::string& to) {
+  std::filesystem::copy(from, to,
+                        std::filesystem::copy_options::recursive |
+                            std::filesystem::copy_options::overwrite_existing);
+}
+
+std::vector<std::pair<std::string, std::string>> directoryContents(
+    const std::string& directory) {
+  std::vector<std::pair<std::string, std::string>> files;
+  for (const auto& entry : std::filesystem::directory_iterator(directory)) {
+    files.emplace_back(entry.path().filename().string(),
+                       readFile(entry.path().string()));
+  }
+  std::sort(files.begin(), files.end());
+  return files;
+}
+
+std::vector<std::string> jsonStrings(std::string_view line) {
+  std::vector<std::string> strings;
+  for (std::size_t i = 0; i < line.size(); ++i) {
+    if (line[i] != '"') continue;
+    std::string value;
+    for (++i; i < line.size() && line[i] != '"'; ++i) {
+      if (line[i] != '\\') {
+        value += line[i];
+        continue;
+      }
+      const char escaped = line[++i];
+      if (escaped == 'u') {
+        value += static_cast<char>(
+            std::stoi(std::string(line.substr(i + 1, 4)), nullptr, 16));
+        i += 4;
+      } else if (escaped == 'n') {
+        value += '\n';
+      } else {
+        value += escaped;
+      }
+    }
+    strings.push_back(value);
+  }
+  return strings;
+}
+
+long long jsonNumber(std::string_view json, std::string_view key) {
+  const std::string quoted = "\"" + std::string(key) + "\": ";
+  const std::size_t at = json.find(quoted);
+  if (at == std::string_view::npos) return -1;
+  return std::stoll(std::string(json.substr(at + quoted.size(), 20)));
+}
+
+std::string compareWithList(const std::string& json, const std::string& list) {
+  std::map<std::string, std::string> settings;
+  std::vector<JsonBoard> boards;
+  std::vector<std::string> leading;
+  std::string headingsBefore;  // the plan's, as "2, 4"
+  bool textOnly = false;
+  for (const std::string& line : splitLines(json, "\n")) {
+    const std::vector<std::string> strings = jsonStrings(line);
+    if (line.starts_with("    {\"node\": ")) {
+      // node, name, N, phone, P, software, S, baud, B, flags, F1-F4, info...
+      if (strings.size() < 15) return "a board line too short: " + line;
+      JsonBoard board;
+      board.entryLine = padded(toPc(strings[2]), kNameWidth) + "  " +
+                        toPc(strings[4]) + "  " +
+                        padded(toPc(strings[6]), kSoftwareWidth) + "  " +
+                        padded(toPc(strings[8]), kBaudWidth);
+      for (std::size_t k = 10; k < 14; ++k) {
+        board.entryLine += "  " + toPc(strings[k]);
+      }
+      for (std::size_t k = 15; k < strings.size(); ++k) {
+        board.info.push_back(toPc(strings[k]));
+      }
+      boards.push_back(std::move(board));
+    } else if (line.starts_with("    \"") && strings.size() == 2) {
+      settings[strings[0]] = toPc(strings[1]);
+    } else if (line.starts_with("  \"infoBeforeFirstBoard\"")) {
+      for (std::size_t k = 1; k < strings.size(); ++k) {
+        leading.push_back(toPc(strings[k]));
+      }
+    } else if (line.starts_with("    \"headingsBefore\": [")) {
+      headingsBefore = line.substr(line.find('[') + 1);
+      headingsBefore = headingsBefore.substr(0, headingsBefore.find(']'));
+    } else if (line.starts_with("    \"textOnly\": true")) {
+      textOnly = true;
+    }
+  }
+  const std::vector<std::string> lines = splitLines(list);
+  if (lines.size() < kOpeningBlockLines) return "no list";
+  // The rule line closes the body: the opening block's third line.
+  const std::string& rule = lines[2];
+  const std::string& legend = lines[4];
+  const std::string& heading = lines[6];
+  std::size_t board = 0;  // boards listed so far
+  std::size_t infoTaken = 0;
+  std::size_t parity = 0;
+  std::string headingsFound;
+  for (std::size_t k = kOpeningBlockLines; k < lines.size(); ++k) {
+    const std::string& line = lines[k];
+    if (line == rule || line == "@PAUSE@") break;
+    if (line == legend) {
+      if (!headingsFound.empty()) headingsFound += ", ";
+      headingsFound += std::to_string(board + 1);
+    }
+    if (line.empty() || line == legend || line == heading) continue;
+    const bool info = textOnly
+                          ? (line.starts_with(" Info -") ||
+                             line.starts_with(std::string(kLabelWidth, ' ')))
+                          : line.starts_with(kInfoColour);
+    if (info) {
+      const std::size_t skip = textOnly ? kLabelWidth
+                                        : kInfoColour.size() + kLabelWidth +
+                                              settings["infoCode"].size();
+      const std::string text = line.substr(skip);
+      const std::vector<std::string>& expected =
+          board == 0 ? leading : boards[board - 1].info;
+      if (infoTaken >= expected.size() || expected[infoTaken] != text) {
+        return "information line " + std::to_string(k + 1) +
+               " differs: " + text;
+      }
+      ++infoTaken;
+      continue;
+    }
+    const std::vector<std::string>& before =
+        board == 0 ? leading : boards[board - 1].info;
+    if (infoTaken != before.size()) {
+      return "board " + std::to_string(board) + " lacks information lines";
+    }
+    if (board >= boards.size()) return "more entry lines than boards";
+    const std::string code =
+        textOnly ? "" : settings[parity % 2 == 0 ? "entryCodeA" : "entryCodeB"];
+    ++parity;
+    if (line != code + boards[board].entryLine) {
+      return "entry line " + std::to_string(k + 1) + " is \"" + line +
+             "\", the board \"" + code + boards[board].entryLine + "\"";
+    }
+    ++board;
+    infoTaken = 0;
+  }
+  if (headingsFound != headingsBefore) {
+    return "heading blocks before entry lines " + headingsFound +
+           ", promised before " + headingsBefore;
+  }
+  if (board != boards.size()) {
+    return std::to_string(boards.size()) + " boards, " + std::to_string(board) +
+           " entry lines";
+  }
+  return {};
+}
+
+}  // namespace kestran::testing

@@ -1,0 +1,43 @@
+#pragma once
+
+#include <filesystem>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "core/cp437.h"
+#include "support/test_support.h"
+
+namespace kestran::testing {
+
+inline const std::string kCheck = KESTRAN_CHECK_BIN;
+inline const std::string kBoardgen = KESTRAN_BOARDGEN_BIN;
+inline const std::string kBrokenBoardsDir = kSourceDir + "/tests/check/boards";
+
+// kestran-check with `arguments`, run in `directory`; standard error
+// captured.
+RunResult runCheck(const std::string& directory,
+                   std::vector<std::string> arguments,
+                   bool unprivileged = false);
+
+// A copy of the board directory `from` in `to`.
+void copyBoard(const std::string& from, const std::string& to);
+
+// Every file of `directory` with its bytes, in name order.
+std::vector<std::pair<std::string, std::string>> directoryContents(
+    const std::string& directory);
+
+// The string literals of a line of JSON, decoded to UTF-8, in order.
+std::vector<std::string> jsonStrings(std::string_view line);
+
+// The value of the first "key": NUMBER in a JSON text, or -1.
+long long jsonNumber(std::string_view json, std::string_view key);
+
+// Compares the boards of `json` (kestran-check --json) with the entry and
+// information lines of `list` (the list kestran wrote): the same boards in
+// the same order, with the same bytes, and each information line under the
+// board it belongs to. Gives an empty text when they agree, else what
+// differs.
+std::string compareWithList(const std::string& json, const std::string& list);
+
+}  // namespace kestran::testing

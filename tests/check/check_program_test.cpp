@@ -1,0 +1,282 @@
+// The real kestran-check on real board directories: the example boards, a
+// set of deliberately broken ones, boards from the benchmark's generator,
+// hostile lines, and a directory it may not write to.
+
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include "check/check_fixture.h"
+
+namespace kestran::testing {
+namespace {
+
+struct BrokenBoard {
+  const char* directory;
+  const char* finding;  // the start of the finding's line
+  const char* says;     // a part of its message
+  int exitCode;
+};
+
+const BrokenBoard kBrokenBoards[] = {
+    {"lf-only", "vazuvo.cfg:1: error: ", "LF alone", 1},
+    {"upper-t", "vazuvo.cfg:3: warning: ", "\"T\" leaves the display codes on",
+     0},
+    {"rule-dash", "vazuvo.cfg:16: warning: ", "starts with \"-\"", 0},
+    {"rule-blank", "vazuvo.cfg:16: warning: ", "starts with \" \"", 0},
+    {"long-flags", "vazuvo.cfg:11: error: ", "35 characters", 1},
+    {"colour", "vazuvo.cfg:8: warning: ", "\"@01F@\"", 0},
+    {"nodes", "vazuvo.cfg:15: warning: ", "node 3 (quest105.an3)", 0},
+    {"ads-text", "vazuvo.cfg:10: warning: ", "text-only", 0},
+    {"missing-answers",
+     "vazuvo.cfg:2: error: ", "\"quest105.ans\" is not there", 1},
+    {"answer-case",
+     "vazuvo.cfg:2: warning: ", "opens QUEST105.ANS for quest105.ans", 0},
+};
+
+std::vector<std::string> lines(const std::string& text) {
+  return splitLines(text, "\n");
+}
+
+bool isFinding(const std::string& line) {
+  return line.find(": warning: ") != std::string::npos ||
+         line.find(": error: ") != std::string::npos;
+}
+
+// Runs kestran-check --json and then kestran in a copy of `board`, and
+// compares what the check promised with the list the run wrote.
+void expectTheListAsPromised(const std::string& board) {
+  TempDir dir;
+  copyBoard(board, dir.path());
+  const RunResult json = runCheck(dir.path(), {"--json"});
+  ASSERT_TRUE(json.exitCode == 0 || json.exitCode == 1) << json.errors;
+  ASSERT_EQ(runProgram(kKestran, dir.path()).exitCode, 0);
+  if (json.output.find("\"stop\": null") == std::string::npos) {
+    EXPECT_FALSE(fileExists(dir.file("kestran.lst"))) << board;
+    return;
+  }
+  const std::string list = readFile(dir.file("kestran.lst"));
+  EXPECT_EQ(compareWithList(json.output, list), "") << board;
+  // The figures are those of the list.
+  long long infoLines = 0;
+  for (const std::string& line : splitLines(list)) {
+    if (line.starts_with("@0F@")) ++infoLines;
+  }
+  if (json.output.find("\"textOnly\": false") != std::string::npos) {
+    EXPECT_EQ(jsonNumber(json.output, "infoLines"), infoLines) << board;
+    const std::size_t at = json.output.find("\"questionnaireNumber\": ");
+    ASSERT_NE(at, std::string::npos);
+    const std::string number =
+        jsonStrings(json.output.substr(at, json.output.find('\n', at) - at))
+            .at(1);
+    EXPECT_NE(list.find("fill out questionnair number " + number + "\r\n"),
+              std::string::npos)
+        << board;
+  }
+}
+
+TEST(CheckProgramTest, EachBrokenBoardGetsItsFindingOnItsLine) {
+  for (const BrokenBoard& broken : kBrokenBoards) {
+    SCOPED_TRACE(broken.directory);
+    TempDir dir;
+    copyBoard(kBrokenBoardsDir + std::string("/") + broken.directory,
+              dir.path());
+    const auto before = directoryContents(dir.path());
+    const RunResult result = runCheck(dir.path(), {});
+    EXPECT_EQ(result.exitCode, broken.exitCode) << result.output;
+    bool found = false;
+    for (const std::string& line : lines(result.output)) {
+      found = found || (line.starts_with(broken.finding) &&
+                        line.find(broken.says) != std::string::npos);
+    }
+    EXPECT_TRUE(found) << result.output;
+    EXPECT_EQ(result.errors, "");
+    // Nothing made, changed or deleted: no list, no lock.
+    EXPECT_EQ(directoryContents(dir.path()), before);
+  }
+}
+
+TEST(CheckProgramTest, ExampleBoardsHaveNoFindingThatStopsThem) {
+  for (const char* board : {"riverside", "harbor"}) {
+    const RunResult result = runCheck(kSourceDir + "/examples/" + board, {});
+    EXPECT_EQ(result.exitCode, 0) << result.output;
+    EXPECT_NE(result.output.find("vazuvo.cfg:21: infoCode = "),
+              std::string::npos);
+  }
+  const RunResult riverside = runCheck(kSourceDir + "/examples/riverside", {});
+  EXPECT_NE(riverside.output.find(
+                "plan: list kestran.lst (display codes): 2 entry lines, 4 "
+                "information lines\n"),
+            std::string::npos)
+      << riverside.output;
+  EXPECT_NE(riverside.output.find("plan: headings: repeated before entry "
+                                  "line 2 (1 heading block)\n"),
+            std::string::npos);
+}
+
+TEST(CheckProgramTest, TheBoardsAreThoseTheRunLists) {
+  for (const char* board : {"riverside", "harbor"}) {
+    expectTheListAsPromised(kSourceDir + "/examples/" + board);
+  }
+  for (const BrokenBoard& broken : kBrokenBoards) {
+    expectTheListAsPromised(kBrokenBoardsDir + std::string("/") +
+                            broken.directory);
+  }
+}
+
+TEST(CheckProgramTest, AThousandGeneratedBoardsOnFourNodesAreTheList) {
+  TempDir dir;
+  RunOptions quiet;
+  quiet.arguments = {dir.path() + "/board", "1000", "4"};
+  ASSERT_EQ(runProgram(kBoardgen, dir.path(), quiet).exitCode, 0);
+  expectTheListAsPromised(dir.path() + "/board");
+  const RunResult json = runCheck(dir.path() + "/board", {"--json"});
+  EXPECT_EQ(jsonNumber(json.output, "entryLines"), 1000);
+  // Boards come node after node, 250 each.
+  std::size_t boards = 0;
+  int lastNode = 1;
+  for (const std::string& line : lines(json.output)) {
+    if (!line.starts_with("    {\"node\": ")) continue;
+    const int node = std::stoi(line.substr(13));
+    EXPECT_GE(node, lastNode);
+    lastNode = node;
+    ++boards;
+  }
+  EXPECT_EQ(boards, 1000u);
+  EXPECT_EQ(lastNode, 4);
+}
+
+TEST(CheckProgramTest, CommandLine) {
+  const std::string board = kBrokenBoardsDir + std::string("/upper-t");
+  const RunResult help = runCheck(board, {"--help"});
+  EXPECT_EQ(help.exitCode, 0);
+  EXPECT_TRUE(
+      help.output.starts_with("Usage: kestran-check [-q] [--strict] "
+                              "[--json] [DIR]\n"));
+  for (const std::vector<std::string>& wrong :
+       {std::vector<std::string>{"-x"}, {"--jsonx"}, {"a", "b"}}) {
+    const RunResult result = runCheck(board, wrong);
+    EXPECT_EQ(result.exitCode, 2) << wrong.front();
+    EXPECT_EQ(result.output, "");
+    EXPECT_EQ(lines(result.errors).size(), 1u) << result.errors;
+    EXPECT_TRUE(result.errors.starts_with("kestran-check: "));
+  }
+  const RunResult missing = runCheck(board, {"no-such-\x1b[2Jdirectory"});
+  EXPECT_EQ(missing.exitCode, 1);
+  EXPECT_EQ(lines(missing.errors).size(), 1u);
+  EXPECT_NE(missing.errors.find("no-such-\\x1b[2Jdirectory"), std::string::npos)
+      << missing.errors;
+
+  // A warning alone passes, unless it is to count as an error.
+  EXPECT_EQ(runCheck(board, {}).exitCode, 0);
+  EXPECT_EQ(runCheck(board, {"--strict"}).exitCode, 1);
+  EXPECT_EQ(runCheck(".", {"--strict", board}).exitCode, 1);
+  const RunResult quiet = runCheck(board, {"-q"});
+  EXPECT_EQ(quiet.exitCode, 0);
+  ASSERT_FALSE(quiet.output.empty());
+  for (const std::string& line : lines(quiet.output)) {
+    EXPECT_TRUE(isFinding(line)) << line;
+  }
+  // A clean board says nothing with -q.
+  EXPECT_EQ(runCheck(kSourceDir + "/examples/riverside", {"-q"}).output, "");
+}
+
+TEST(CheckProgramTest, HostileLinesAreShownEscapedAndHugeOnesOnlyReported) {
+  TempDir dir;
+  std::vector<std::string> settings = {"Evil\x1b[2J\x07 BBS\t ",
+                                       "quest105.ans",
+                                       "c",
+                                       std::string(40000, 'A'),
+                                       "E",
+                                       "A",
+                                       "C",
+                                       "3",
+                                       "7",
+                                       "n",
+                                       "Echomail",
+                                       "Internet",
+                                       "QWK",
+                                       "doors",
+                                       "1",
+                                       "205",
+                                       "n",
+                                       "0",
+                                       "0",
+                                       "1",
+                                       "9"};
+  writeFile(dir.file("vazuvo.cfg"), crlf(settings));
+  writeFile(dir.file("quest105.ans"),
+            crlf({"[Ref:009] Name\x1b]0;owned\x07", "[Ref:017] yes",
+                  "[Ref:024] \x1b[31mred\x9b"}));
+  const RunResult result = runCheck(dir.path(), {});
+  EXPECT_EQ(result.output.find('\x1b'), std::string::npos);
+  EXPECT_EQ(result.output.find('\x07'), std::string::npos);
+  EXPECT_NE(result.output.find(
+                "vazuvo.cfg:1: boardName = \"Evil\\x1b[2J\\x07 BBS\\t \"\n"),
+            std::string::npos)
+      << result.output;
+  EXPECT_NE(result.output.find("vazuvo.cfg:4: warning: the line is 32,767 "
+                               "bytes or longer"),
+            std::string::npos);
+  EXPECT_EQ(result.output.find("AAAA"), std::string::npos);
+  const RunResult json = runCheck(dir.path(), {"--json"});
+  for (char c : json.output) {
+    const auto byte = static_cast<unsigned char>(c);
+    EXPECT_TRUE(byte >= 0x20 || c == '\n') << static_cast<int>(byte);
+  }
+  // The run blanks a caller's ESC in the list; BEL is the PC's glyph, as the
+  // viewer shows it. The settings' own ESC is the PC's glyph too.
+  EXPECT_NE(json.output.find("\"name\": \"Name ]0;owned•\""), std::string::npos)
+      << json.output;
+  EXPECT_NE(json.output.find("\"info\": [\" [31mred¢\"]"), std::string::npos);
+  EXPECT_NE(json.output.find("\"boardName\": \"Evil←[2J• BBS○ \""),
+            std::string::npos);
+}
+
+// As an unprivileged user, on a directory it cannot write, traced: the
+// check makes no call that creates, writes, truncates or deletes a file,
+// and writes only to standard output and standard error.
+TEST(CheckProgramTest, UnprivilegedAndTracedItWritesNothing) {
+  if (geteuid() != 0) GTEST_SKIP() << "needs root to drop to uid 65534";
+  if (KESTRAN_SANITIZED)
+    GTEST_SKIP() << "LeakSanitizer does not run under a tracer";
+  if (!fileExists("/usr/bin/strace")) GTEST_SKIP() << "strace missing";
+  TempDir dir;
+  const std::string board = dir.file("board");
+  copyBoard(kSourceDir + "/examples/harbor", board);
+  ASSERT_EQ(::chmod(dir.path().c_str(), 0755), 0);
+  ASSERT_EQ(::chmod(board.c_str(), 0555), 0);
+  const std::string trace = dir.file("trace");
+  const std::string command =
+      "setpriv --reuid=65534 --regid=65534 --clear-groups strace -f -qq -e "
+      "trace=%file,write,pwrite64,writev,ftruncate,truncate " +
+      kCheck + " " + board + " 2>" + trace + " >/dev/null; echo $?";
+  const std::string status = commandOutput(command);
+  const std::string traced = readFile(trace);
+  if (traced.find("PTRACE_TRACEME") != std::string::npos ||
+      traced.find("Operation not permitted") != std::string::npos) {
+    GTEST_SKIP() << "ptrace is not allowed here: " << traced;
+  }
+  // Harbor's list cannot be made here: an error, as the run would have.
+  EXPECT_EQ(status, "1\n") << traced;
+  ASSERT_NE(traced.find("vazuvo.cfg"), std::string::npos) << traced;
+  std::size_t calls = 0;
+  for (const std::string& line : lines(traced)) {
+    ++calls;
+    for (const char* forbidden :
+         {"O_WRONLY", "O_RDWR", "O_CREAT", "O_TRUNC", "creat(", "unlink",
+          "rename", "mkdir", "rmdir", "link(", "linkat(", "symlink", "truncate",
+          "chmod", "chown", "utime", "mknod", "pwrite", "writev"}) {
+      EXPECT_EQ(line.find(forbidden), std::string::npos) << line;
+    }
+    const std::size_t write = line.find("write(");
+    if (write != std::string::npos) {
+      const std::string fd = line.substr(write + 6, 2);
+      EXPECT_TRUE(fd == "1," || fd == "2,") << line;
+    }
+  }
+  EXPECT_GT(calls, 10u);
+}
+
+}  // namespace
+}  // namespace kestran::testing

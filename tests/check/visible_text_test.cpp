@@ -1,0 +1,53 @@
+#include "check/visible_text.h"
+
+#include <gtest/gtest.h>
+
+#include <stdexcept>
+
+namespace kestran {
+namespace {
+
+const Cp437Table& table() {
+  static const Cp437Table loaded = [] {
+    Cp437Table t;
+    if (!loadCp437Table(t)) throw std::runtime_error("no IBM437");
+    return t;
+  }();
+  return loaded;
+}
+
+TEST(VisibleTextTest, NoByteReachesTheTerminalAsAControl) {
+  struct Case {
+    std::string_view text;
+    const char* shown;
+  };
+  const Case cases[] = {
+      {"c", "\"c\""},
+      {"QWK mail  ", "\"QWK mail  \""},
+      {"\x1b[2J\a", "\"\\x1b[2J\\x07\""},
+      {"tab\there\r\n", "\"tab\\there\\r\\n\""},
+      {"say \"hi\" \\o/", "\"say \\\"hi\\\" \\\\o/\""},
+      {"\x7f\x9b\xff", "\"\\x7f¢\\xff\""},
+      {"Caf\x82 \xcd", "\"Café ═\""},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(quotedForTerminal(c.text, table()), c.shown);
+  }
+}
+
+TEST(VisibleTextTest, NamesAreQuotedOnlyWhenTheyNeedIt) {
+  EXPECT_EQ(shownName("quest105.ans", table()), "quest105.ans");
+  EXPECT_EQ(shownName("my file", table()), "\"my file\"");
+  EXPECT_EQ(shownName("a\x1b", table()), "\"a\\x1b\"");
+  EXPECT_EQ(shownName("", table()), "\"\"");
+}
+
+TEST(VisibleTextTest, JsonTextsHoldThePcGlyphsAndNoControl) {
+  EXPECT_EQ(jsonText("M\x81nchen \"1\" \\", table()),
+            "\"München \\\"1\\\" \\\\\"");
+  EXPECT_EQ(jsonText("\x1b\x07\t", table()), "\"←•○\"");
+  EXPECT_EQ(jsonUtf8("a\nb\x01"), "\"a\\u000ab\\u0001\"");
+}
+
+}  // namespace
+}  // namespace kestran
