@@ -73,6 +73,14 @@ void appendText(const HostForm& form, const Cp437Table& table,
     if (form.dialect == HostDialect::kPipe && opensPipeCode(text, at)) {
       out += pipeForeground(form.attribute.value_or(kStartAttribute));
     }
+    // A Ctrl-A host also expands "@name@" in its text files (@CLS@ among
+    // them, and some that run programs): the colour in force, restated after
+    // an "@" that another follows, keeps a caller's "@...@" from reading as
+    // one. Codes never hold an "@", so one piece of text is enough to look at.
+    if (form.dialect == HostDialect::kCtrlA && text[at] == kCodeMark &&
+        text.find(kCodeMark, at + 1) != std::string_view::npos) {
+      out += ctrlAColour(form.attribute.value_or(kStartAttribute));
+    }
   }
 }
 

@@ -107,9 +107,26 @@ TEST(HostFormTest, ClearAndPauseAsTheHostsDocumentThem) {
   for (const Case& c : cases) {
     EXPECT_EQ(linesIn(c.dialect, {"@CLS@a", "b@PAUSE@c"}),
               c.clear + "a\r\nb"s + c.pause + "c\r\n");
-    // Only the exact upper-case words are codes.
-    EXPECT_EQ(linesIn(c.dialect, {"@cls@@Pause@"}), "@cls@@Pause@\r\n");
+    // Only the exact upper-case words are codes; a Ctrl-A host would read
+    // these as its own "@name@" codes, so the colour in force (light grey
+    // before any code) stands after each "@" that another follows.
+    const std::string grey =
+        "\x01N\x01W\x01"
+        "0";
+    EXPECT_EQ(linesIn(c.dialect, {"@cls@@Pause@"}),
+              c.dialect == HostDialect::kCtrlA
+                  ? "@" + grey + "cls@" + grey + "@" + grey + "Pause@\r\n"
+                  : "@cls@@Pause@\r\n"s);
   }
+}
+
+TEST(HostFormTest, ACallersAtNameIsNoCodeOfACtrlAHost) {
+  const std::string cyan =
+      "\x01N\x01H\x01"
+      "C\x01"
+      "0";
+  EXPECT_EQ(linesIn(HostDialect::kCtrlA, {"@0B@@EXEC:x@ me@home"}),
+            cyan + "@" + cyan + "EXEC:x@" + cyan + " me@home\r\n");
 }
 
 TEST(HostFormTest, PipeAndCtrlAFormsReadBackIntoTheGoldenLists) {
