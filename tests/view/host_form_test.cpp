@@ -289,17 +289,17 @@ TEST(HostFormTest, TheNightlyJobReplacesTheDisplayFileWhole) {
       "cd " + quoted(dir.path()) + " && new=$(mktemp " +
       quoted(dir.file("bbslist.XXXXXX")) + ") && " + quoted(kKestranView) +
       " --ans > \"$new\" && chmod 644 \"$new\" && mv -f \"$new\" " +
-      quoted(dir.file("bbslist.ans")) + " || rm -f \"$new\"";
+      quoted(dir.file("bbslist.ans")) + " || { rm -f \"$new\"; false; }";
   ASSERT_EQ(std::system(("bash -c " + quoted(job)).c_str()), 0);
   EXPECT_EQ(readFile(dir.file("victim")), "keep");
   EXPECT_EQ(readFile(dir.file("bbslist.ans")),
             converted(HostDialect::kAnsi, readFile(kGolden + "harbor.lst")));
   EXPECT_FALSE(std::filesystem::is_symlink(dir.file("bbslist.ans")));
-  // A failed night leaves the file as it was and no stray file behind.
+  // A failed night says so, and leaves the file as it was and no stray file
+  // behind.
   std::filesystem::remove(dir.file("kestran.lst"));
-  // The job itself ran; its own failure is what this part is about.
   EXPECT_NE(std::system(("bash -c " + quoted(job) + " 2>/dev/null").c_str()),
-            -1);
+            0);
   EXPECT_EQ(readFile(dir.file("bbslist.ans")),
             converted(HostDialect::kAnsi, readFile(kGolden + "harbor.lst")));
   int files = 0;
