@@ -112,7 +112,9 @@ std::vector<std::string> jsonStrings(std::string_view line) {
 }
 
 long long jsonNumber(std::string_view json, std::string_view key) {
-  const std::string quoted = "\"" + std::string(key) + "\": ";
+  std::string quoted = "\"";
+  quoted += key;
+  quoted += "\": ";
   const std::size_t at = json.find(quoted);
   if (at == std::string_view::npos) return -1;
   return std::stoll(std::string(json.substr(at + quoted.size(), 20)));
