@@ -194,28 +194,13 @@ TEST(CheckProgramTest, CommandLine) {
 
 TEST(CheckProgramTest, HostileLinesAreShownEscapedAndHugeOnesOnlyReported) {
   TempDir dir;
-  std::vector<std::string> settings = {"Evil\x1b[2J\x07 BBS\t ",
-                                       "quest105.ans",
-                                       "c",
-                                       std::string(40000, 'A'),
-                                       "E",
-                                       "A",
-                                       "C",
-                                       "3",
-                                       "7",
-                                       "n",
-                                       "Echomail",
-                                       "Internet",
-                                       "QWK",
-                                       "doors",
-                                       "1",
-                                       "205",
-                                       "n",
-                                       "0",
-                                       "0",
-                                       "1",
-                                       "9"};
-  writeFile(dir.file("vazuvo.cfg"), crlf(settings));
+  writeFile(dir.file("vazuvo.cfg"),
+            crlf(settingsLines({{1, "Evil\x1b[2J\x07 BBS\t "},
+                                {2, "quest105.ans"},
+                                {3, "c"},
+                                {4, std::string(40000, 'A')},
+                                {17, "n"},
+                                {20, "1"}})));
   writeFile(dir.file("quest105.ans"),
             crlf({"[Ref:009] Name\x1b]0;owned\x07", "[Ref:017] yes",
                   "[Ref:024] \x1b[31mred\x9b"}));
