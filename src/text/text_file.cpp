@@ -540,6 +540,7 @@ ErrorCode closeAllFiles(std::initializer_list<TextFile*> files) {
 }
 
 std::optional<RefusedLink> refusedLinkForReading(std::string_view name) {
+  if (checkOpeningName(name) != ErrorCode::kNone) return std::nullopt;
   try {
     RefusedLink refused;
     const int descriptor = openReadingDescriptor(std::string(name), &refused);
