@@ -9,6 +9,10 @@ namespace {
 
 using std::to_string;
 
+constexpr std::size_t kIndentStep = 2;
+constexpr std::string_view kPlanItemIndent = "      ";
+constexpr std::string_view kFindingIndent = "    ";
+
 std::string texts(const std::vector<Text>& values, const Cp437Table& table) {
   std::string out = "[";
   for (std::size_t k = 0; k < values.size(); ++k) {
@@ -41,32 +45,44 @@ std::string orNull(const Text& text, const Cp437Table& table) {
   return text.empty() ? "null" : jsonText(text, table);
 }
 
-std::string nodes(const RunPlan& plan, const Cp437Table& table) {
+// Objects one a line, indented by `indent`; the bracket that closes them
+// one level out.
+std::string objectLines(const std::vector<std::string>& objects,
+                        std::string_view indent) {
   std::string out = "[";
-  for (std::size_t k = 0; k < plan.nodes.size(); ++k) {
-    const NodePlan& node = plan.nodes[k];
-    out += k > 0 ? ",\n      " : "\n      ";
-    out += "{\"node\": " + to_string(node.node) +
-           ", \"name\": " + jsonText(node.name, table) +
-           ", \"openedName\": " + orNull(node.openedName, table) +
-           ", \"read\": " + flag(node.read) +
-           ", \"boards\": " + to_string(node.boards) +
-           ", \"infoLines\": " + to_string(node.infoLines) + "}";
+  for (std::size_t k = 0; k < objects.size(); ++k) {
+    out += k > 0 ? ",\n" : "\n";
+    out += indent;
+    out += objects[k];
   }
-  return out + (plan.nodes.empty() ? "]" : "\n    ]");
+  if (objects.empty()) return out + "]";
+  out += '\n';
+  out += indent.substr(0, indent.size() - kIndentStep);
+  return out + "]";
+}
+
+std::string nodes(const RunPlan& plan, const Cp437Table& table) {
+  std::vector<std::string> objects;
+  for (const NodePlan& node : plan.nodes) {
+    objects.push_back("{\"node\": " + to_string(node.node) +
+                      ", \"name\": " + jsonText(node.name, table) +
+                      ", \"openedName\": " + orNull(node.openedName, table) +
+                      ", \"read\": " + flag(node.read) +
+                      ", \"boards\": " + to_string(node.boards) +
+                      ", \"infoLines\": " + to_string(node.infoLines) + "}");
+  }
+  return objectLines(objects, kPlanItemIndent);
 }
 
 std::string ads(const RunPlan& plan, const Cp437Table& table) {
-  std::string out = "[";
-  for (std::size_t k = 0; k < plan.ads.size(); ++k) {
-    const AdPlan& ad = plan.ads[k];
-    out += k > 0 ? ",\n      " : "\n      ";
-    out += "{\"number\": " + to_string(ad.number) +
-           ", \"name\": " + jsonText(ad.name, table) +
-           ", \"openedName\": " + orNull(ad.openedName, table) +
-           ", \"lines\": " + to_string(ad.lines) + "}";
+  std::vector<std::string> objects;
+  for (const AdPlan& ad : plan.ads) {
+    objects.push_back("{\"number\": " + to_string(ad.number) +
+                      ", \"name\": " + jsonText(ad.name, table) +
+                      ", \"openedName\": " + orNull(ad.openedName, table) +
+                      ", \"lines\": " + to_string(ad.lines) + "}");
   }
-  return out + (plan.ads.empty() ? "]" : "\n    ]");
+  return objectLines(objects, kPlanItemIndent);
 }
 
 std::string numbers(const std::vector<std::int64_t>& values) {
@@ -149,18 +165,17 @@ std::string jsonClosing(const RunPlan& plan,
          ",\n    \"questionnaireNumber\": " +
          jsonText(plan.questionnaireNumber, table) +
          ",\n    \"nodes\": " + nodes(plan, table) +
-         ",\n    \"ads\": " + ads(plan, table) + "\n  },\n  \"findings\": [";
-  for (std::size_t k = 0; k < findings.size(); ++k) {
-    const Finding& finding = findings[k];
+         ",\n    \"ads\": " + ads(plan, table) + "\n  },\n  \"findings\": ";
+  std::vector<std::string> objects;
+  for (const Finding& finding : findings) {
     const bool error = finding.severity == Severity::kError;
     errors += error ? 1 : 0;
-    out += k > 0 ? ",\n    " : "\n    ";
-    out += "{\"file\": " + jsonUtf8(finding.file) +
-           ", \"line\": " + to_string(finding.line) +
-           ", \"severity\": " + (error ? "\"error\"" : "\"warning\"") +
-           ", \"message\": " + jsonUtf8(finding.message) + "}";
+    objects.push_back("{\"file\": " + jsonUtf8(finding.file) + ", \"line\": " +
+                      to_string(finding.line) + ", \"severity\": " +
+                      (error ? "\"error\"" : "\"warning\"") +
+                      ", \"message\": " + jsonUtf8(finding.message) + "}");
   }
-  out += findings.empty() ? "],\n" : "\n  ],\n";
+  out += objectLines(objects, kFindingIndent) + ",\n";
   out += "  \"errors\": " + to_string(errors) +
          ",\n  \"warnings\": " + to_string(findings.size() - errors) + "\n}\n";
   return out;

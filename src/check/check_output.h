@@ -1,19 +1,13 @@
 #pragma once
 
-#include <string>
 #include <string_view>
+
+#include "core/tool_output.h"
 
 namespace kestran {
 
-// Standard output, written in blocks; the first failure stops all writing.
-struct CheckOutput {
-  std::string pending;
-  int failure = 0;  // errno of the first failed write, 0 while none
-};
-
-void put(CheckOutput& output, std::string_view text);
-// Writes out what waits; gives false once any write has failed.
-bool flushOutput(CheckOutput& output);
+// Adds `text` to the report, written out in blocks.
+void put(ToolOutput& output, std::string_view text);
 
 // One line on standard error: "kestran-check: " + message, which may carry
 // a directory or an option as given: its control bytes are shown escaped.

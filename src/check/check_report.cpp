@@ -1,6 +1,7 @@
 #include "check/check_report.h"
 
 #include <cstdint>
+#include <utility>
 
 #include "check/visible_text.h"
 #include "core/board_list.h"
@@ -16,6 +17,16 @@ constexpr std::string_view kPlanPrefix = "plan: ";
 constexpr std::size_t kShownHeadings = 8;
 // A run of nodes alike is shown on one line from this length on.
 constexpr std::size_t kNodeRunShown = 4;
+
+// Lines 4 to 9: the display code each one gives.
+constexpr std::pair<std::string_view, Text ListSettings::*> kColourCodes[] = {
+    {"ruleCode", &ListSettings::ruleCode},
+    {"titleCode", &ListSettings::titleCode},
+    {"legendCode", &ListSettings::legendCode},
+    {"headingCode", &ListSettings::headingCode},
+    {"entryCodeA", &ListSettings::entryCodeA},
+    {"entryCodeB", &ListSettings::entryCodeB},
+};
 
 std::string onOff(bool on) { return on ? "on" : "off"; }
 
@@ -51,17 +62,15 @@ std::string fieldsOf(const Shown& s, int number, bool read, bool& ownText) {
     case 3:
       return "textOnly = " + onOff(settings.textOnly);
     case 4:
-      return "ruleCode = " + s.text(settings.ruleCode);
     case 5:
-      return "titleCode = " + s.text(settings.titleCode);
     case 6:
-      return "legendCode = " + s.text(settings.legendCode);
     case 7:
-      return "headingCode = " + s.text(settings.headingCode);
     case 8:
-      return "entryCodeA = " + s.text(settings.entryCodeA);
-    case 9:
-      return "entryCodeB = " + s.text(settings.entryCodeB);
+    case 9: {
+      const auto& [name, code] =
+          kColourCodes[static_cast<std::size_t>(number - 4)];
+      return std::string(name) + " = " + s.text(settings.*code);
+    }
     case 10:
       return "adsEnabled = " + onOff(settings.adsEnabled) +
              ", adCountText = " + s.text(settings.adCountText);

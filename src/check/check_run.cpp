@@ -51,7 +51,7 @@ struct Check {
   PlanScan scan;
   std::vector<Text> infoBeforeFirstBoard;
   std::vector<Finding> planFound;
-  CheckOutput output;
+  ToolOutput output;
 };
 
 // Scans the answers; in JSON each board goes out with the information

@@ -1,7 +1,10 @@
 #include "check/findings.h"
 
+#include <pwd.h>
+
 #include <algorithm>
 #include <cstdint>
+#include <vector>
 
 #include "check/visible_text.h"
 #include "core/board_list.h"
@@ -56,6 +59,42 @@ struct Findings {
     return quotedForTerminal(text, table);
   }
 };
+
+// The owner as the system's user list names it, when it does.
+std::string ownerOf(uid_t uid, const Cp437Table& table) {
+  std::string owner = "uid " + to_string(uid);
+  passwd entry{};
+  passwd* found = nullptr;
+  std::vector<char> buffer(16384);
+  if (::getpwuid_r(uid, &entry, buffer.data(), buffer.size(), &found) == 0 &&
+      found != nullptr && found->pw_name != nullptr) {
+    owner += " (";
+    owner += shownName(found->pw_name, table);
+    owner += ")";
+  }
+  return owner;
+}
+
+// Why an input is not read although a link stands in its place, and how to
+// have it read; `outcome` says what the run does instead.
+std::string refusedLinkMessage(const RefusedLink& link,
+                               std::string_view outcome,
+                               const Cp437Table& table) {
+  // A case variant is found as "./NAME" when the name had no directory.
+  const std::string_view path = std::string_view(link.path).starts_with("./")
+                                    ? std::string_view(link.path).substr(2)
+                                    : std::string_view(link.path);
+  std::string message = shownName(path, table);
+  message += " is a symbolic link that belongs to ";
+  message += ownerOf(link.owner, table);
+  message += ": Kestran does not follow it, so ";
+  message += outcome;
+  message +=
+      "; a link is followed only when it belongs to the user running "
+      "Kestran or to the owner of the directory; make the link belong to "
+      "that user (chown -h), or copy the file in its place";
+  return message;
+}
 
 char lowerAscii(char c) {
   return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
@@ -326,7 +365,11 @@ std::string nodeNames(const Findings& f, const std::vector<NodePlan>& nodes) {
 void checkAnswerFiles(Findings& f, const RunPlan& plan) {
   if (plan.nodes.empty()) return;
   const NodePlan& first = plan.nodes.front();
-  if (first.openedName.empty()) {
+  if (first.refusedLink) {
+    f.add(kAnswerFileLine, Severity::kError,
+          refusedLinkMessage(*first.refusedLink,
+                             "the list gets no boards from node 1", f.table));
+  } else if (first.openedName.empty()) {
     f.add(kAnswerFileLine, Severity::kError,
           first.name.empty()
               ? "no answer file is named, so the list gets no boards; write "
@@ -349,7 +392,14 @@ void checkAnswerFiles(Findings& f, const RunPlan& plan) {
         f.addFor(node.name, Severity::kWarning, std::move(message));
       }
     }
-    if (node.node > 1 && node.read && node.openedName.empty()) {
+    if (node.node == 1 || !node.read) continue;
+    if (node.refusedLink) {
+      f.addFor(
+          node.name, Severity::kWarning,
+          refusedLinkMessage(
+              *node.refusedLink,
+              "node " + to_string(node.node) + " gives no boards", f.table));
+    } else if (node.openedName.empty()) {
       missing.push_back(node);
     }
   }
@@ -369,7 +419,15 @@ void checkAdFiles(Findings& f, const RunPlan& plan) {
   if (!plan.adsCopied) return;
   std::vector<const AdPlan*> missing;
   for (const AdPlan& ad : plan.ads) {
-    if (ad.openedName.empty()) missing.push_back(&ad);
+    if (ad.refusedLink) {
+      f.add(kAdsLine, Severity::kWarning,
+            refusedLinkMessage(*ad.refusedLink,
+                               "advertisement " + to_string(ad.number) +
+                                   " gives a pause code alone",
+                               f.table));
+    } else if (ad.openedName.empty()) {
+      missing.push_back(&ad);
+    }
   }
   if (missing.empty()) return;
   std::string names;
@@ -407,6 +465,12 @@ void checkListFile(Findings& f, const RunPlan& plan) {
 std::vector<Finding> settingsFindings(const SettingsReport& report,
                                       const Cp437Table& table) {
   Findings f{report, table, {}};
+  if (report.refusedLink) {
+    f.add(0, Severity::kError,
+          refusedLinkMessage(*report.refusedLink,
+                             "every setting takes its default", table));
+    return f.list;
+  }
   if (!report.found) {
     f.add(0, Severity::kWarning,
           "not found here: every setting takes its default");

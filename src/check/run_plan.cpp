@@ -42,6 +42,9 @@ NodePlan nodeFound(const NodeCursor& nodes, const TextFile& file, bool read) {
   node.node = nodes.currentNode;
   node.name = nodes.answerFileName;
   node.openedName = openedName(file, nodes.answerFileName);
+  if (node.openedName.empty()) {
+    node.refusedLink = refusedLinkForReading(nodes.answerFileName);
+  }
   node.read = read;
   return node;
 }
@@ -74,6 +77,7 @@ void planAds(RunPlan& plan, const ListSettings& settings) {
     ad.name = adFileName(ad.number);
     passOver(openForReading(file, ad.name));
     ad.openedName = openedName(file, ad.name);
+    if (ad.openedName.empty()) ad.refusedLink = refusedLinkForReading(ad.name);
     Text line;
     LineRead read;
     // A line too long to read is not copied.

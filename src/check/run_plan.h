@@ -1,12 +1,14 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <vector>
 
 #include "answers/answer_scanner.h"
 #include "list/board_entry.h"
 #include "list/list_file.h"
 #include "settings/list_settings.h"
+#include "text/link_trust.h"
 #include "text/text.h"
 #include "text/text_console.h"
 #include "text/text_file.h"
@@ -16,8 +18,10 @@ namespace kestran {
 // One node's answer file as the node sequence names and opens it.
 struct NodePlan {
   std::int16_t node = 1;
-  Text name;         // as it will be opened
-  Text openedName;   // the name it was found under; empty when not found
+  Text name;        // as it will be opened
+  Text openedName;  // the name it was found under; empty when not found
+  // Not found because the link in its place is not followed.
+  std::optional<RefusedLink> refusedLink;
   bool read = true;  // false for the node 2 that a count below 1 opens only
   std::int64_t boards = 0;
   std::int64_t infoLines = 0;
@@ -26,7 +30,8 @@ struct NodePlan {
 struct AdPlan {
   std::int16_t number = 1;
   Text name;
-  Text openedName;  // empty when missing
+  Text openedName;                         // empty when missing
+  std::optional<RefusedLink> refusedLink;  // as for a node's file
   std::int64_t lines = 0;
 };
 

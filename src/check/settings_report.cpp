@@ -68,6 +68,8 @@ void readSettingsReport(SettingsReport& report, TextFile& settingsFile) {
   report.found = isOpen(settingsFile);
   report.openedName = openedName(settingsFile, kSettingsFileName);
   if (report.found) countLineEnds(settingsFile.descriptor, report.ends);
+  if (!report.found)
+    report.refusedLink = refusedLinkForReading(kSettingsFileName);
   while (readSettingsLine(reading, report.settings, settingsFile)) {
     takeLine(report.lines[static_cast<std::size_t>(reading.lineCount - 1)],
              reading.read, reading.line, SettingsLineState::kRead,

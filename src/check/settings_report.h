@@ -2,8 +2,10 @@
 
 #include <array>
 #include <cstdint>
+#include <optional>
 
 #include "settings/list_settings.h"
+#include "text/link_trust.h"
 #include "text/text.h"
 #include "text/text_file.h"
 
@@ -37,6 +39,8 @@ struct LineEnds {
 struct SettingsReport {
   bool found = false;
   Text openedName;  // the name the file was found under
+  // Not found because the link in its place is not followed.
+  std::optional<RefusedLink> refusedLink;
   std::array<SettingsLine, kSettingsLineCount> lines;
   bool endedByRuleLine = false;  // line 16 ended the reading
   bool linesAfterLast = false;   // the file goes on after line 21

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "core/escaped_text.h"
+
 namespace kestran {
 namespace {
 
@@ -10,18 +12,6 @@ constexpr unsigned char kDelete = 0x7f;
 constexpr unsigned char kFirstPcGlyph = 0x80;
 // A no-break space at the end of a line would look like nothing at all.
 constexpr unsigned char kNoBreakSpace = 0xff;
-constexpr char kHexDigits[] = "0123456789abcdef";
-constexpr unsigned kNibble = 4;
-constexpr unsigned kLowNibble = 0x0f;
-
-void appendHexEscape(std::string& out, std::string_view lead,
-                     unsigned char byte, int digits) {
-  out += lead;
-  for (int shift = (digits - 1) * kNibble; shift >= 0;
-       shift -= static_cast<int>(kNibble)) {
-    out += kHexDigits[(byte >> shift) & kLowNibble];
-  }
-}
 
 // The escape of a byte that has one of its own, or nothing.
 std::string_view namedEscape(unsigned char byte) {

@@ -18,11 +18,11 @@ constexpr std::uint32_t kFirstSurrogate = 0xd800;
 constexpr std::uint32_t kLastSurrogate = 0xdfff;
 constexpr std::uint32_t kLastCodePoint = 0x10ffff;
 constexpr char kHexDigits[] = "0123456789abcdef";
+constexpr int kNibble = 4;
+constexpr unsigned kLowNibble = 0x0f;
 
 void appendEscape(unsigned char byte, std::string& out) {
-  out += "\\x";
-  out += kHexDigits[byte >> 4];
-  out += kHexDigits[byte & 0x0f];
+  appendHexEscape(out, "\\x", byte, 2);
 }
 
 // The length of the well-formed UTF-8 character at `at` whose code point
@@ -63,6 +63,14 @@ bool localeIsUtf8() {
   bool utf8 = std::string_view(nl_langinfo_l(CODESET, locale)) == "UTF-8";
   freelocale(locale);
   return utf8;
+}
+
+void appendHexEscape(std::string& out, std::string_view lead,
+                     unsigned char byte, int digits) {
+  out += lead;
+  for (int shift = (digits - 1) * kNibble; shift >= 0; shift -= kNibble) {
+    out += kHexDigits[(byte >> shift) & kLowNibble];
+  }
 }
 
 std::string escapedText(std::string_view text, bool utf8) {

@@ -18,4 +18,9 @@ bool localeIsUtf8();
 // byte 0x80-0x9F. Everything else stands as it is.
 std::string escapedText(std::string_view text, bool utf8);
 
+// Adds `lead` and then `byte` as `digits` lower-case hex digits to `out`:
+// "\\x" and 2 give \x1b, "\\u" and 4 give \u001b.
+void appendHexEscape(std::string& out, std::string_view lead,
+                     unsigned char byte, int digits);
+
 }  // namespace kestran

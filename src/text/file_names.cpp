@@ -162,7 +162,7 @@ std::string joinPath(const std::string& directory, const std::string& base) {
 
 bool isPatternCharacter(char c) { return c == kAnyRun || c == kAnyOne; }
 
-int openCaseVariant(const std::string& path, int flags) {
+int openCaseVariant(const std::string& path, int flags, RefusedLink* refused) {
   const PathParts parts = splitPath(path);
   const DirectoryListing* listing = listingOf(parts.directory);
   if (listing != nullptr) {
@@ -175,7 +175,7 @@ int openCaseVariant(const std::string& path, int flags) {
         struct stat status {};
         if (os::statPath(candidatePath.c_str(), status) == 0 &&
             S_ISREG(status.st_mode)) {
-          return openFollowingTrustedLinks(candidatePath, flags);
+          return openFollowingTrustedLinks(candidatePath, flags, refused);
         }
       }
     }

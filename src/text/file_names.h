@@ -5,6 +5,7 @@
 
 #include "kestran_rt_export.h"
 #include "text/error_code.h"
+#include "text/link_trust.h"
 
 // Names in a directory as operators' DOS habits expect them: a name matches
 // a file whose name differs only in letter case, and * and ? in the last
@@ -30,7 +31,8 @@ bool isPatternCharacter(char c);
 // vazuvo.cfg are one name. Each directory is read once and its names kept
 // for the rest of the run: a file that others add later under another case
 // is not found (its exact name always is).
-[[nodiscard]] int openCaseVariant(const std::string& path, int flags);
+[[nodiscard]] int openCaseVariant(const std::string& path, int flags,
+                                  RefusedLink* refused = nullptr);
 
 // Adds a file the run has just created to the kept names of its directory,
 // so that looking it up needs no new reading.

@@ -56,7 +56,8 @@ bool readTrustedTarget(const std::string& path, const struct stat& checked,
 
 }  // namespace
 
-int openFollowingTrustedLinks(const std::string& path, int flags) {
+int openFollowingTrustedLinks(const std::string& path, int flags,
+                              RefusedLink* refused) {
   std::string name = path;
   for (int links = 0; links <= kMostLinks; ++links) {
     const int descriptor = os::openFile(name.c_str(), flags | O_NOFOLLOW);
@@ -70,6 +71,7 @@ int openFollowingTrustedLinks(const std::string& path, int flags) {
     }
     const std::string directory = splitPath(name).directory;
     if (!mayFollow(link, directory)) {
+      if (refused != nullptr) *refused = {name, link.st_uid};
       errno = EACCES;
       return -1;
     }

@@ -8,6 +8,7 @@
 #include <cerrno>
 #include <cstring>
 #include <new>
+#include <optional>
 #include <string>
 #include <utility>
 
@@ -262,6 +263,14 @@ ErrorCode cutAtEndMark(TextFile& file, int descriptor, off_t length) {
   return ErrorCode::kNone;
 }
 
+// The name itself, else its case variant; `refused` as the openings say.
+int openReadingDescriptor(const std::string& path, RefusedLink* refused) {
+  const int descriptor =
+      openFollowingTrustedLinks(path, kReadingFlags, refused);
+  if (descriptor >= 0 || errno != ENOENT) return descriptor;
+  return openCaseVariant(path, kReadingFlags, refused);
+}
+
 ErrorCode openReading(TextFile& file, std::string_view name) {
   if (ErrorCode bad = checkOpeningName(name); bad != ErrorCode::kNone) {
     return bad;
@@ -270,10 +279,7 @@ ErrorCode openReading(TextFile& file, std::string_view name) {
     ensureBuffer(file);
     std::string path(name);
     OpenedDescriptor opened;
-    opened.descriptor = openFollowingTrustedLinks(path, kReadingFlags);
-    if (opened.descriptor < 0 && errno == ENOENT) {
-      opened.descriptor = openCaseVariant(path, kReadingFlags);
-    }
+    opened.descriptor = openReadingDescriptor(path, nullptr);
     if (opened.descriptor < 0) {
       return errorCodeFor(errno, FileAction::kOpeningForReading, path);
     }
@@ -531,6 +537,19 @@ ErrorCode closeAllFiles(std::initializer_list<TextFile*> files) {
     if (first == ErrorCode::kNone) first = failure;
   }
   return first;
+}
+
+std::optional<RefusedLink> refusedLinkForReading(std::string_view name) {
+  if (checkOpeningName(name) != ErrorCode::kNone) return std::nullopt;
+  try {
+    RefusedLink refused;
+    const int descriptor = openReadingDescriptor(std::string(name), &refused);
+    if (descriptor >= 0) (void)os::closeFile(descriptor);
+    if (refused.path.empty()) return std::nullopt;
+    return refused;
+  } catch (const std::bad_alloc&) {
+    return std::nullopt;
+  }
 }
 
 }  // namespace kestran

@@ -5,11 +5,13 @@
 #include <cstddef>
 #include <initializer_list>
 #include <memory>
+#include <optional>
 #include <string_view>
 
 #include "kestran_rt_export.h"
 #include "text/error_code.h"
 #include "text/file_names.h"  // deleteFiles, beside the handle's operations
+#include "text/link_trust.h"
 #include "text/text.h"
 
 namespace kestran {
@@ -81,6 +83,11 @@ KESTRAN_RT_EXPORT bool isOpen(const TextFile& file);
 // closed.
 [[nodiscard]] KESTRAN_RT_EXPORT ErrorCode openForReading(TextFile& file,
                                                          std::string_view name);
+
+// The symbolic link whose owner makes openForReading refuse `name`, if that
+// is why it fails: the name itself or the case variant it would take, or a
+// link either leads to.
+std::optional<RefusedLink> refusedLinkForReading(std::string_view name);
 
 // Opens `name` for appending, creating an empty file when it is missing;
 // `target` says whether a file already there may be taken, and writing

@@ -3,14 +3,13 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <cerrno>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <string>
 
 #include "core/cp437.h"
-#include "core/escaped_text.h"
+#include "core/tool_output.h"
 #include "text/text_console.h"
 #include "text/text_file.h"
 #include "view/host_form.h"
@@ -27,40 +26,8 @@ constexpr std::string_view kProgramName = "kestran-view";
 // Output is gathered and written in blocks of about this size.
 constexpr std::size_t kOutputBlock = 16384;
 
-// The message may carry a file name or an option as given: its control
-// bytes are shown escaped, never sent to the terminal.
 void complain(std::string_view message) {
-  std::string line =
-      std::string(kProgramName) + ": " + escapedText(message, localeIsUtf8());
-  line += '\n';
-  // Nowhere to report a failure to report.
-  [[maybe_unused]] ssize_t ignored =
-      write(STDERR_FILENO, line.data(), line.size());
-}
-
-// Standard output, written in blocks; the first failure stops all writing.
-struct Output {
-  std::string pending;
-  int failure = 0;  // errno of the first failed write, 0 while none
-};
-
-void flush(Output& output) {
-  std::size_t done = 0;
-  while (output.failure == 0 && done < output.pending.size()) {
-    ssize_t wrote = write(STDOUT_FILENO, output.pending.data() + done,
-                          output.pending.size() - done);
-    if (wrote < 0 && errno == EINTR) continue;
-    if (wrote <= 0) {
-      output.failure = wrote < 0 ? errno : EIO;
-    } else {
-      done += static_cast<std::size_t>(wrote);
-    }
-  }
-  output.pending.clear();
-}
-
-void flushWhenFull(Output& output) {
-  if (output.pending.size() >= kOutputBlock) flush(output);
+  kestran::complain(kProgramName, message);
 }
 
 std::string openProblem(ErrorCode code, const std::string& name) {
@@ -102,7 +69,7 @@ struct Renderer {
 };
 
 // Shows one line; gives false when the reader stopped at a pause.
-bool showLine(Renderer& renderer, std::string_view line, Output& output) {
+bool showLine(Renderer& renderer, std::string_view line, ToolOutput& output) {
   if (renderer.mode == ViewMode::kHtml) {
     renderHtmlLine(renderer.page, *renderer.table, line, output.pending);
     return true;
@@ -124,7 +91,7 @@ bool showLine(Renderer& renderer, std::string_view line, Output& output) {
       continue;
     }
     beginPause(renderer.terminal, output.pending);
-    flush(output);
+    (void)flushOutput(output);
     if (waitForKey(renderer.keys) == KeyOutcome::kStop) {
       output.pending += '\n';
       return false;
@@ -173,7 +140,7 @@ int runViewer(const ViewOptions& options) {
   renderer.mode = options.mode;
   renderer.table = &table;
   renderer.host.dialect = options.dialect;
-  Output output;
+  ToolOutput output;
   if (options.mode == ViewMode::kHtml) {
     beginHtmlPage(table, baseName(options.fileName), output.pending);
   } else if (isatty(STDOUT_FILENO)) {
@@ -208,7 +175,7 @@ int runViewer(const ViewOptions& options) {
       status = kExitStopped;
       break;
     }
-    flushWhenFull(output);
+    flushWhenFull(output, kOutputBlock);
   }
   if (options.mode == ViewMode::kHtml && status != kExitStopped) {
     endHtmlPage(renderer.page, output.pending);
@@ -216,7 +183,7 @@ int runViewer(const ViewOptions& options) {
   if (options.sauce && status != kExitStopped) {
     appendSauceFor(renderer.host, options.fileName, output.pending);
   }
-  flush(output);
+  (void)flushOutput(output);
   closeKeySource(renderer.keys);
   [[maybe_unused]] ErrorCode ignored = closeFile(list);
   if (output.failure != 0) {

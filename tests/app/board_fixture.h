@@ -49,29 +49,7 @@ class BoardTest : public ::testing::Test {
   // repeated headings and two information lines, except for `changes`
   // (line number to text).
   void writeSettings(const std::map<int, std::string>& changes = {}) {
-    std::vector<std::string> lines = {"Harbor Lights BBS",
-                                      std::string(kAnswers),
-                                      "",
-                                      "B",
-                                      "E",
-                                      "A",
-                                      "C",
-                                      "3",
-                                      "7",
-                                      "n",
-                                      "Echomail",
-                                      "Internet",
-                                      "QWK mail",
-                                      "Doors",
-                                      "1",
-                                      "205",
-                                      "H",
-                                      "2",
-                                      "3",
-                                      "2",
-                                      "9"};
-    for (const auto& [number, text] : changes) lines.at(number - 1) = text;
-    writeFile(dir_.file("vazuvo.cfg"), crlf(lines));
+    writeFile(dir_.file("vazuvo.cfg"), crlf(settingsLines(changes)));
   }
 
   void writeAnswers(const std::string& fileName,

@@ -2,7 +2,8 @@
 
 #include <algorithm>
 #include <map>
-#include <stdexcept>
+
+#include "support/cp437_table.h"
 
 namespace kestran::testing {
 namespace {
@@ -14,22 +15,13 @@ constexpr std::size_t kBaudWidth = 5;
 constexpr std::size_t kLabelWidth = 7;
 constexpr std::string_view kInfoColour = "@0F@";
 
-const Cp437Table& table() {
-  static const Cp437Table loaded = [] {
-    Cp437Table t;
-    if (!loadCp437Table(t)) throw std::runtime_error("no IBM437");
-    return t;
-  }();
-  return loaded;
-}
-
 // UTF-8 back to the PC bytes, one character at a time (0 never occurs in
 // a text, so the blank is 32).
 std::string toPc(std::string_view utf8) {
   static const std::map<std::string, char> reverse = [] {
     std::map<std::string, char> r;
     for (std::size_t code = 255; code >= 1; --code) {
-      r[table().utf8[code]] = static_cast<char>(code);
+      r[cp437Table().utf8[code]] = static_cast<char>(code);
     }
     return r;
   }();

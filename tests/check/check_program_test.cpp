@@ -3,8 +3,11 @@
 // hostile lines, and a directory it may not write to.
 
 #include <gtest/gtest.h>
+#include <pwd.h>
 #include <sys/stat.h>
 #include <unistd.h>
+
+#include <cstdio>
 
 #include "check/check_fixture.h"
 
@@ -13,7 +16,7 @@ namespace {
 
 struct BrokenBoard {
   const char* directory;
-  const char* finding;  // the start of the finding's line
+  const char* finding;  // what its line starts with
   const char* says;     // a part of its message
   int exitCode;
 };
@@ -41,6 +44,14 @@ std::vector<std::string> lines(const std::string& text) {
 bool isFinding(const std::string& line) {
   return line.find(": warning: ") != std::string::npos ||
          line.find(": error: ") != std::string::npos;
+}
+
+std::vector<std::string> findingLines(const std::string& output) {
+  std::vector<std::string> findings;
+  for (const std::string& line : lines(output)) {
+    if (isFinding(line)) findings.push_back(line);
+  }
+  return findings;
 }
 
 // Runs kestran-check --json and then kestran in a copy of `board`, and
@@ -183,28 +194,13 @@ TEST(CheckProgramTest, CommandLine) {
 
 TEST(CheckProgramTest, HostileLinesAreShownEscapedAndHugeOnesOnlyReported) {
   TempDir dir;
-  std::vector<std::string> settings = {"Evil\x1b[2J\x07 BBS\t ",
-                                       "quest105.ans",
-                                       "c",
-                                       std::string(40000, 'A'),
-                                       "E",
-                                       "A",
-                                       "C",
-                                       "3",
-                                       "7",
-                                       "n",
-                                       "Echomail",
-                                       "Internet",
-                                       "QWK",
-                                       "doors",
-                                       "1",
-                                       "205",
-                                       "n",
-                                       "0",
-                                       "0",
-                                       "1",
-                                       "9"};
-  writeFile(dir.file("vazuvo.cfg"), crlf(settings));
+  writeFile(dir.file("vazuvo.cfg"),
+            crlf(settingsLines({{1, "Evil\x1b[2J\x07 BBS\t "},
+                                {2, "quest105.ans"},
+                                {3, "c"},
+                                {4, std::string(40000, 'A')},
+                                {17, "n"},
+                                {20, "1"}})));
   writeFile(dir.file("quest105.ans"),
             crlf({"[Ref:009] Name\x1b]0;owned\x07", "[Ref:017] yes",
                   "[Ref:024] \x1b[31mred\x9b"}));
@@ -231,6 +227,87 @@ TEST(CheckProgramTest, HostileLinesAreShownEscapedAndHugeOnesOnlyReported) {
   EXPECT_NE(json.output.find("\"info\": [\" [31mred¢\"]"), std::string::npos);
   EXPECT_NE(json.output.find("\"boardName\": \"Evil←[2J• BBS○ \""),
             std::string::npos);
+}
+
+struct PlantedLink {
+  const char* file;     // the harbor file moved away
+  const char* link;     // the name the link gets in its place
+  const char* finding;  // what its line starts with
+  int exitCode;
+};
+
+const PlantedLink kPlantedLinks[] = {
+    {"vazuvo.cfg", "vazuvo.cfg", "vazuvo.cfg: error: ", 1},
+    {"quest107.ans", "quest107.ans", "vazuvo.cfg:2: error: ", 1},
+    {"quest107.ans", "QUEST107.ANS", "vazuvo.cfg:2: error: ", 1},
+    {"quest107.an2", "quest107.an2", "quest107.an2: warning: ", 0},
+    {"ad#1.bbs", "ad#1.bbs", "vazuvo.cfg:10: warning: ", 0},
+};
+
+// A link that another local user planted in a board directory anyone may
+// write is named, with its owner and the way to have it read; the
+// operator's own link is read without a word.
+TEST(CheckProgramTest, ALinkKestranWillNotFollowIsNamedWithItsOwner) {
+  if (geteuid() != 0) GTEST_SKIP() << "needs root to plant as uid 65534";
+  std::string owner = "uid 65534";
+  if (const passwd* entry = ::getpwuid(65534)) {
+    owner += std::string(" (") + entry->pw_name + ")";
+  }
+  const std::vector<std::string> harborFindings =
+      findingLines(runCheck(kSourceDir + "/examples/harbor", {}).output);
+  for (const PlantedLink& planted : kPlantedLinks) {
+    SCOPED_TRACE(planted.link);
+    TempDir dir;
+    const std::string board = dir.file("board");
+    copyBoard(kSourceDir + "/examples/harbor", board);
+    ASSERT_EQ(::chmod(dir.path().c_str(), 0755), 0);
+    ASSERT_EQ(::chmod(board.c_str(), 0777), 0);
+    const std::string target = dir.file(planted.file);
+    ASSERT_EQ(std::rename((board + "/" + planted.file).c_str(), target.c_str()),
+              0);
+    const std::string link = board + "/" + planted.link;
+    ASSERT_EQ(commandOutput("setpriv --reuid=65534 --regid=65534 "
+                            "--clear-groups ln -s " +
+                            target + " '" + link + "'; echo $?"),
+              "0\n");
+    const RunResult text = runCheck(board, {});
+    EXPECT_EQ(text.exitCode, planted.exitCode) << text.output;
+    const std::string message = std::string(planted.link) +
+                                " is a symbolic link that belongs to " + owner +
+                                ": Kestran does not follow it, so ";
+    EXPECT_NE(text.output.find(planted.finding + message), std::string::npos)
+        << text.output;
+    EXPECT_NE(text.output.find("a link is followed only when it belongs to "
+                               "the user running Kestran or to the owner of "
+                               "the directory; make the link belong to that "
+                               "user (chown -h), or copy the file in its "
+                               "place\n"),
+              std::string::npos);
+    // Named once, as a link, never as missing.
+    EXPECT_EQ(text.output.find(std::string(planted.link) + " is not there"),
+              std::string::npos)
+        << text.output;
+    EXPECT_EQ(text.output.find(std::string("(") + planted.link + ")"),
+              std::string::npos);
+    const RunResult json = runCheck(board, {"--json"});
+    EXPECT_NE(json.output.find("\"message\": \"" + message), std::string::npos)
+        << json.output;
+
+    // The operator's own link in its place is followed.
+    ASSERT_EQ(::unlink(link.c_str()), 0);
+    ASSERT_EQ(::symlink(target.c_str(), link.c_str()), 0);
+    const RunResult own = runCheck(board, {});
+    EXPECT_EQ(own.exitCode, 0) << own.output;
+    std::vector<std::string> ownFindings = findingLines(own.output);
+    if (std::string(planted.link) != planted.file) {
+      // Found under the other case, which is said as for a file.
+      ASSERT_FALSE(ownFindings.empty());
+      EXPECT_NE(ownFindings.front().find("the letter case differs"),
+                std::string::npos);
+      ownFindings.erase(ownFindings.begin());
+    }
+    EXPECT_EQ(ownFindings, harborFindings) << own.output;
+  }
 }
 
 // As an unprivileged user, on a directory it cannot write, traced: the

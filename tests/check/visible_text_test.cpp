@@ -2,19 +2,12 @@
 
 #include <gtest/gtest.h>
 
-#include <stdexcept>
+#include "support/cp437_table.h"
 
 namespace kestran {
 namespace {
 
-const Cp437Table& table() {
-  static const Cp437Table loaded = [] {
-    Cp437Table t;
-    if (!loadCp437Table(t)) throw std::runtime_error("no IBM437");
-    return t;
-  }();
-  return loaded;
-}
+using testing::cp437Table;
 
 TEST(VisibleTextTest, NoByteReachesTheTerminalAsAControl) {
   struct Case {
@@ -31,21 +24,21 @@ TEST(VisibleTextTest, NoByteReachesTheTerminalAsAControl) {
       {"Caf\x82 \xcd", "\"Café ═\""},
   };
   for (const Case& c : cases) {
-    EXPECT_EQ(quotedForTerminal(c.text, table()), c.shown);
+    EXPECT_EQ(quotedForTerminal(c.text, cp437Table()), c.shown);
   }
 }
 
 TEST(VisibleTextTest, NamesAreQuotedOnlyWhenTheyNeedIt) {
-  EXPECT_EQ(shownName("quest105.ans", table()), "quest105.ans");
-  EXPECT_EQ(shownName("my file", table()), "\"my file\"");
-  EXPECT_EQ(shownName("a\x1b", table()), "\"a\\x1b\"");
-  EXPECT_EQ(shownName("", table()), "\"\"");
+  EXPECT_EQ(shownName("quest105.ans", cp437Table()), "quest105.ans");
+  EXPECT_EQ(shownName("my file", cp437Table()), "\"my file\"");
+  EXPECT_EQ(shownName("a\x1b", cp437Table()), "\"a\\x1b\"");
+  EXPECT_EQ(shownName("", cp437Table()), "\"\"");
 }
 
 TEST(VisibleTextTest, JsonTextsHoldThePcGlyphsAndNoControl) {
-  EXPECT_EQ(jsonText("M\x81nchen \"1\" \\", table()),
+  EXPECT_EQ(jsonText("M\x81nchen \"1\" \\", cp437Table()),
             "\"München \\\"1\\\" \\\\\"");
-  EXPECT_EQ(jsonText("\x1b\x07\t", table()), "\"←•○\"");
+  EXPECT_EQ(jsonText("\x1b\x07\t", cp437Table()), "\"←•○\"");
   EXPECT_EQ(jsonUtf8("a\nb\x01"), "\"a\\u000ab\\u0001\"");
 }
 

@@ -3,10 +3,11 @@
 #include <gtest/gtest.h>
 
 #include <set>
-#include <stdexcept>
 #include <string>
 #include <string_view>
 #include <vector>
+
+#include "support/cp437_table.h"
 
 namespace kestran::testing {
 namespace {
@@ -21,15 +22,6 @@ constexpr std::string_view kPcScreen[] = {
     "└┴┬├─┼╞╟╚╔╩╦╠═╬╧",        "╨╤╥╙╘╒╓╫╪┘┌█▄▌▐▀", "αßΓπΣσµτΦΘΩδ∞φε∩",
     "≡±≥≤⌠⌡÷≈°∙·√ⁿ²■\xC2\xA0",
 };
-
-const Cp437Table& cp437() {
-  static const Cp437Table table = [] {
-    Cp437Table loaded;
-    if (!loadCp437Table(loaded)) throw std::runtime_error("no IBM437");
-    return loaded;
-  }();
-  return table;
-}
 
 // The characters of a UTF-8 text, one string each.
 std::vector<std::string> characters(std::string_view utf8) {
@@ -52,7 +44,7 @@ TEST(Cp437Test, EveryByteShowsAsOnAPcScreen) {
     std::vector<std::string> shown = characters(row);
     ASSERT_EQ(shown.size(), 16u) << row;
     for (const std::string& character : shown) {
-      EXPECT_EQ(cp437().utf8[code], character) << "byte " << code;
+      EXPECT_EQ(cp437Table().utf8[code], character) << "byte " << code;
       ++code;
     }
   }
@@ -64,7 +56,7 @@ TEST(Cp437Test, EveryByteShowsAsOnAPcScreen) {
 TEST(Cp437Test, NoByteBecomesAControlCodeAndNoTwoLookAlike) {
   std::set<std::string> seen;
   for (std::size_t code = 0; code < kCharacterCount; ++code) {
-    const std::string& utf8 = cp437().utf8[code];
+    const std::string& utf8 = cp437Table().utf8[code];
     ASSERT_FALSE(utf8.empty()) << code;
     auto first = static_cast<unsigned char>(utf8[0]);
     EXPECT_FALSE(first < 0x20 || first == 0x7F) << "byte " << code;

@@ -59,6 +59,33 @@ std::string crlf(const std::vector<std::string>& lines) {
   return out;
 }
 
+std::vector<std::string> settingsLines(
+    const std::map<int, std::string>& changes) {
+  std::vector<std::string> lines = {"Harbor Lights BBS",
+                                    "quest107.ans",
+                                    "",
+                                    "B",
+                                    "E",
+                                    "A",
+                                    "C",
+                                    "3",
+                                    "7",
+                                    "n",
+                                    "Echomail",
+                                    "Internet",
+                                    "QWK mail",
+                                    "Doors",
+                                    "1",
+                                    "205",
+                                    "H",
+                                    "2",
+                                    "3",
+                                    "2",
+                                    "9"};
+  for (const auto& [number, text] : changes) lines.at(number - 1) = text;
+  return lines;
+}
+
 std::vector<std::string> splitLines(const std::string& bytes,
                                     std::string_view end) {
   std::vector<std::string> pieces;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <filesystem>
+#include <map>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -49,6 +50,12 @@ bool fileExists(const std::string& path);
 
 // Lines joined with CR LF after each: crlf({"a", "b"}) == "a\r\nb\r\n".
 std::string crlf(const std::vector<std::string>& lines);
+
+// The 21 lines of a settings file: display codes, no advertisements, one
+// node whose answer file is quest107.ans, repeated headings and two
+// information lines, except for `changes` (line number to text).
+std::vector<std::string> settingsLines(
+    const std::map<int, std::string>& changes = {});
 
 // The bytes cut at every `end`, which does not belong to the pieces; a last
 // piece without one is kept as it is, so that bytes ending inside a line

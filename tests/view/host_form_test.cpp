@@ -31,7 +31,7 @@ std::string converted(HostDialect dialect, std::string_view list) {
   while (start < list.size()) {
     std::size_t end = list.find("\r\n", start);
     if (end == std::string_view::npos) end = list.size();
-    renderHostLine(form, cp437(), list.substr(start, end - start), out);
+    renderHostLine(form, cp437Table(), list.substr(start, end - start), out);
     start = end + 2;
   }
   return out;
@@ -145,7 +145,7 @@ TEST(HostFormTest, AnsiFormsShowTheGoldenListsAsTheListDoes) {
   for (const char* name : kGoldenLists) {
     const std::string list = readFile(kGolden + name);
     for (const Cp437Table* utf8 :
-         {static_cast<const Cp437Table*>(nullptr), &cp437()}) {
+         {static_cast<const Cp437Table*>(nullptr), &cp437Table()}) {
       HostDialect dialect = utf8 ? HostDialect::kUtf8Ansi : HostDialect::kAnsi;
       FormReading ansi = readAnsiForm(converted(dialect, list), utf8);
       EXPECT_EQ(ansi.problem, "") << name;
@@ -192,7 +192,7 @@ FormReading readForm(HostDialect dialect, const std::string& form) {
     case HostDialect::kAnsi:
       return readAnsiForm(form, nullptr);
     case HostDialect::kUtf8Ansi:
-      return readAnsiForm(form, &cp437());
+      return readAnsiForm(form, &cp437Table());
     case HostDialect::kPipe:
       return readPipeForm(form);
     case HostDialect::kCtrlA:
@@ -269,8 +269,9 @@ TEST(HostFormTest, TextJoinedWhereACodeLeftNothingNeverOpensACode) {
 TEST(HostFormTest, TheBoardNameComesFromTheTitleLine) {
   HostForm form;
   std::string out;
-  renderHostLine(form, cp437(), "@0E@Bad\x1b \x03Name  List of BBS's", out);
-  renderHostLine(form, cp437(), "Other  List of BBS's", out);
+  renderHostLine(form, cp437Table(), "@0E@Bad\x1b \x03Name  List of BBS's",
+                 out);
+  renderHostLine(form, cp437Table(), "Other  List of BBS's", out);
   ASSERT_TRUE(form.boardName);
   EXPECT_EQ(*form.boardName, "Bad? \x03Name");
   EXPECT_EQ(form.lineCount, 2u);

@@ -14,7 +14,7 @@ std::string htmlOf(const std::vector<std::string>& lines) {
   HtmlPage page;
   std::string out;
   for (const std::string& line : lines) {
-    renderHtmlLine(page, cp437(), line, out);
+    renderHtmlLine(page, cp437Table(), line, out);
   }
   return out;
 }
@@ -59,10 +59,10 @@ TEST(HtmlPageTest, ColourLastsFromLineToLineButNoSpanCrossesALineEnd) {
 TEST(HtmlPageTest, AWholePageIsWellFormed) {
   HtmlPage page;
   std::string out;
-  beginHtmlPage(cp437(), "<list> & 'co'.lst", out);
+  beginHtmlPage(cp437Table(), "<list> & 'co'.lst", out);
   for (std::string line :
        {"@CLS@@0B@\xCD", "@0E@<Q> & \"x\"", "@PAUSE@", "", "@0F@ \x1b\x01"}) {
-    renderHtmlLine(page, cp437(), line, out);
+    renderHtmlLine(page, cp437Table(), line, out);
   }
   endHtmlPage(page, out);
   EXPECT_EQ(wellFormednessProblem(out), "") << out;

@@ -16,7 +16,7 @@ std::string shown(const std::vector<std::string>& lines, bool escapes) {
   view.escapes = escapes;
   std::string out;
   for (const std::string& line : lines) {
-    renderLineWithoutWaiting(view, cp437(), line, out);
+    renderLineWithoutWaiting(view, cp437Table(), line, out);
   }
   return out;
 }

@@ -1,12 +1,12 @@
 #pragma once
 
 #include <cstdlib>
-#include <stdexcept>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "core/cp437.h"
+#include "support/cp437_table.h"
 #include "support/test_support.h"
 
 namespace kestran::testing {
@@ -18,15 +18,6 @@ inline const std::string kDisplayCodeList =
     kSourceDir + "/tests/list/golden/river.lst";
 inline const std::string kTextOnlyList =
     kSourceDir + "/tests/list/golden/rivertxt.lst";
-
-inline const Cp437Table& cp437() {
-  static const Cp437Table table = [] {
-    Cp437Table loaded;
-    if (!loadCp437Table(loaded)) throw std::runtime_error("no IBM437");
-    return loaded;
-  }();
-  return table;
-}
 
 using ViewRun = RunResult;
 

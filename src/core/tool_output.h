@@ -1,0 +1,29 @@
+#pragma once
+
+#include <cstddef>
+#include <string>
+#include <string_view>
+
+// What the tools beside the run write: their report or view on standard
+// output, their complaints on standard error.
+namespace kestran {
+
+// Standard output, gathered and written in blocks; the first failure stops
+// all writing.
+struct ToolOutput {
+  std::string pending;
+  int failure = 0;  // errno of the first failed write, 0 while none
+};
+
+// Writes out what waits; gives false once any write has failed.
+bool flushOutput(ToolOutput& output);
+
+// Writes out what waits once it holds `block` bytes or more.
+void flushWhenFull(ToolOutput& output, std::size_t block);
+
+// One line on standard error: `program`, ": " and `message`, which may carry
+// a file name or an option as given: its control bytes are shown escaped,
+// never sent to the terminal.
+void complain(std::string_view program, std::string_view message);
+
+}  // namespace kestran
