@@ -82,8 +82,8 @@ ErrorCode appendingRefusal(const std::string& path) {
 }
 
 // Opens `path` for reading and writing, never through a link; `creation`
-// (O_CREAT, O_EXCL or none) says whether a missing file is made and a file
-// already there is taken.
+// (O_CREAT, O_CREAT | O_EXCL or none) says whether a missing file is made
+// and a file already there is taken.
 ErrorCode openReadWrite(const std::string& path, int creation,
                         OpenedDescriptor& opened) {
   opened.descriptor =
