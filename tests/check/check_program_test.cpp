@@ -137,8 +137,8 @@ TEST(CheckProgramTest, TheBoardsAreThoseTheRunLists) {
   }
 }
 
-// The JSON must be whole to a strict parser written by others, not only
-// line by line to our own helpers.
+// A strict parser written by others reads the JSON whole, where the
+// helpers here read it line by line.
 TEST(CheckProgramTest, TheJsonIsOneObjectToAStrictParser) {
   const std::string jq = "/usr/bin/jq";
   if (!fileExists(jq)) GTEST_SKIP() << "jq missing";
@@ -181,7 +181,7 @@ struct ChangedRiverside {
 };
 
 const ChangedRiverside kChangedRiversides[] = {
-    // Node 2 reads q105.ans2: nothing is kept that should not be.
+    // Node 2's file is q105.ans2: no other node's number is kept.
     {"a short name, 2 nodes",
      {{2, "q105.ans"}, {15, "2"}},
      {"q105.ans", "q105.ans2"},
@@ -231,8 +231,9 @@ TEST(CheckProgramTest, AChangedExampleBoardGetsItsOneFindingOrNone) {
     if (*changed.finding == '\0') {
       EXPECT_EQ(quiet.output, "");
     } else {
-      ASSERT_EQ(found.size(), 1u) << quiet.output;
-      EXPECT_TRUE(found.front().starts_with(changed.finding)) << quiet.output;
+      EXPECT_EQ(found.size(), 1u) << quiet.output;
+      EXPECT_TRUE(!found.empty() && found.front().starts_with(changed.finding))
+          << quiet.output;
     }
     EXPECT_EQ(runCheck(dir.path(), {"-q", "--strict"}).exitCode,
               changed.strictExitCode);
