@@ -6,9 +6,9 @@ set -euo pipefail
 # ansilove draws the ANSI display file and libpng-dev reads its PNG back;
 # iconv (libc-bin) turns that file's CP437 into UTF-8 for tmux; mandoc lints
 # the manual pages and systemd verifies the units; strace watches that
-# kestran-check makes no call that writes a file.
+# kestran-check makes no call that writes a file, and jq parses its JSON.
 packages=(g++ cmake ninja-build libgtest-dev tmux util-linux ansilove strace
-  libpng-dev libc-bin mandoc systemd)
+  libpng-dev libc-bin mandoc systemd jq)
 if [ "${KESTRAN_WITH_FUZZ:-0}" = 1 ]; then
   packages+=(clang libclang-rt-14-dev clang-format)
 fi

@@ -8,6 +8,8 @@
 #include <unistd.h>
 
 #include <cstdio>
+#include <filesystem>
+#include <map>
 
 #include "check/check_fixture.h"
 
@@ -132,6 +134,109 @@ TEST(CheckProgramTest, TheBoardsAreThoseTheRunLists) {
   for (const BrokenBoard& broken : kBrokenBoards) {
     expectTheListAsPromised(kBrokenBoardsDir + std::string("/") +
                             broken.directory);
+  }
+}
+
+// A strict parser written by others reads the JSON whole, where the
+// helpers here read it line by line.
+TEST(CheckProgramTest, TheJsonIsOneObjectToAStrictParser) {
+  const std::string jq = "/usr/bin/jq";
+  if (!fileExists(jq)) GTEST_SKIP() << "jq missing";
+  TempDir dir;
+  const std::string noEntries = dir.file("no-entries");
+  copyBoard(kSourceDir + "/examples/riverside", noEntries);
+  writeFile(noEntries + "/quest105.ans", "");
+  std::vector<std::string> boards = {noEntries};
+  for (const std::string& parent :
+       {kSourceDir + "/examples", kBrokenBoardsDir}) {
+    for (const auto& entry : std::filesystem::directory_iterator(parent)) {
+      boards.push_back(entry.path().string());
+    }
+  }
+  RunOptions parse;
+  parse.arguments = {"-e", "--slurp",
+                     "length == 1 and (.[0] | keys_unsorted == [\"settings\", "
+                     "\"boards\", \"infoBeforeFirstBoard\", \"plan\", "
+                     "\"findings\", \"errors\", \"warnings\"] and "
+                     "(.boards | length) == .plan.entryLines)",
+                     dir.file("check.json")};
+  parse.captureStderr = true;
+  for (const std::string& board : boards) {
+    SCOPED_TRACE(board);
+    writeFile(dir.file("check.json"), runCheck(board, {"--json"}).output);
+    const RunResult parsed = runProgram(jq, dir.path(), parse);
+    EXPECT_EQ(parsed.exitCode, 0)
+        << parsed.errors << readFile(dir.file("check.json"));
+  }
+}
+
+struct ChangedRiverside {
+  const char* change;
+  std::map<int, std::string> settings;   // line number to its new text
+  std::vector<std::string> answerFiles;  // copies of quest105.ans
+  bool directoryAsList;                  // mkdir kestran.lst
+  const char* finding;  // the start of the one line -q prints, or none
+  int exitCode;
+  int strictExitCode;
+};
+
+const ChangedRiverside kChangedRiversides[] = {
+    // Node 2's file is q105.ans2: no other node's number is kept.
+    {"a short name, 2 nodes",
+     {{2, "q105.ans"}, {15, "2"}},
+     {"q105.ans", "q105.ans2"},
+     false,
+     "",
+     0,
+     0},
+    // Node 3 reads q105.ans23, keeping node 2's number.
+    {"a short name, 3 nodes",
+     {{2, "q105.ans"}, {15, "3"}},
+     {"q105.ans", "q105.ans2", "q105.ans23"},
+     false,
+     "vazuvo.cfg:2: warning: the name is shorter than 11 characters, so "
+     "each further node's file name keeps the numbers",
+     0,
+     1},
+    {"a directory named kestran.lst",
+     {},
+     {},
+     true,
+     "kestran.lst: error: Kestran can neither delete nor make the list file "
+     "here",
+     1,
+     1},
+};
+
+TEST(CheckProgramTest, AChangedExampleBoardGetsItsOneFindingOrNone) {
+  for (const ChangedRiverside& changed : kChangedRiversides) {
+    SCOPED_TRACE(changed.change);
+    TempDir dir;
+    copyBoard(kSourceDir + "/examples/riverside", dir.path());
+    std::vector<std::string> settings =
+        splitLines(readFile(dir.file("vazuvo.cfg")));
+    for (const auto& [line, text] : changed.settings) {
+      settings.at(static_cast<std::size_t>(line - 1)) = text;
+    }
+    writeFile(dir.file("vazuvo.cfg"), crlf(settings));
+    for (const std::string& name : changed.answerFiles) {
+      writeFile(dir.file(name), readFile(dir.file("quest105.ans")));
+    }
+    if (changed.directoryAsList) {
+      std::filesystem::create_directory(dir.file("kestran.lst"));
+    }
+    const RunResult quiet = runCheck(dir.path(), {"-q"});
+    EXPECT_EQ(quiet.exitCode, changed.exitCode) << quiet.output;
+    const std::vector<std::string> found = lines(quiet.output);
+    if (*changed.finding == '\0') {
+      EXPECT_EQ(quiet.output, "");
+    } else {
+      EXPECT_EQ(found.size(), 1u) << quiet.output;
+      EXPECT_TRUE(!found.empty() && found.front().starts_with(changed.finding))
+          << quiet.output;
+    }
+    EXPECT_EQ(runCheck(dir.path(), {"-q", "--strict"}).exitCode,
+              changed.strictExitCode);
   }
 }
 
