@@ -527,6 +527,8 @@ TEST_F(TextFileTest, AReopenTellsTheFileFromOneOfAnotherFileSystem) {
                              AppendTarget::kNewFile),
             ErrorCode::kPathFileAccessError);
   EXPECT_FALSE(isOpen(file));
+  (void)writeLine(file, "second");
+  (void)closeFile(file);
   EXPECT_EQ(readFile(victim), victimBytes);
   EXPECT_EQ(readFile(at("ours/aside")), "first\r\n");
 }

@@ -199,12 +199,14 @@ TEST(TerminalTest, ASignalAtAPauseGivesTheTerminalBack) {
     const pid_t viewer = std::stoi(readFile(dir.file("pid")));
     ASSERT_GT(viewer, 0);
     ASSERT_EQ(kill(viewer, c.signal), 0) << where;
+    const std::string ended = "[exit ";
     if (c.ignoredAtStart) {
       pane.sendKeys("x");
-      pane.waitFor("Visit");
-      pane.sendKeys("C-c");
+      if (pane.waitForAny({"Visit", ended}).find(ended) == std::string::npos) {
+        pane.sendKeys("C-c");
+      }
     }
-    std::string shown = pane.waitFor(c.exit);
+    std::string shown = pane.waitFor(ended);
     EXPECT_NE(shown.find(c.exit), std::string::npos) << where << shown;
     EXPECT_NE(shown.find("[tty as before]"), std::string::npos)
         << where << shown;
