@@ -2,6 +2,7 @@
 // produced by the file system, the kernel or the input itself. Each run must
 // end with exit code 0 and leave exactly the list the policy describes.
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -606,6 +607,51 @@ TEST_F(FaultSuiteTest, LargestAdvertisementCountCopiesEveryFile) {
   EXPECT_EQ(list(), crlf(expected));
   EXPECT_NE(result.output.find("Adding BBS Advertisements"), std::string::npos);
   EXPECT_EQ(result.output.find("No Ads found"), std::string::npos);
+}
+
+// A sparse answer file with a GiB hole between its two boards and another
+// after them lists them as the file without the holes does, and the holes
+// are skipped, not read: the run's reads stay few.
+TEST_F(FaultSuiteTest, HolesInAnAnswerFileAreSkippedUnread) {
+  constexpr off_t kHole = off_t{1} << 30;
+  // A read of every 512 bytes of one hole alone would be two million.
+  constexpr long kMostReads = 1000;
+  useBoard("riverside");
+  const std::string answers = readFile(file("quest105.ans"));
+  const std::size_t second = answers.find("Questionnaire", 1);
+  ASSERT_NE(second, std::string::npos);
+  ASSERT_TRUE(fs::remove(file("quest105.ans")));
+  const int descriptor =
+      ::open(file("quest105.ans").c_str(), O_WRONLY | O_CREAT | O_EXCL, 0644);
+  ASSERT_GE(descriptor, 0);
+  const std::string_view before(answers.data(), second);
+  const std::string_view after = std::string_view(answers).substr(second);
+  const bool written =
+      ::pwrite(descriptor, before.data(), before.size(), 0) ==
+          static_cast<ssize_t>(before.size()) &&
+      ::pwrite(descriptor, after.data(), after.size(),
+               static_cast<off_t>(before.size()) + kHole) ==
+          static_cast<ssize_t>(after.size()) &&
+      ::ftruncate(descriptor, static_cast<off_t>(answers.size()) + 2 * kHole) ==
+          0;
+  struct stat status {};
+  const bool sparse = ::fstat(descriptor, &status) == 0 &&
+                      status.st_blocks < (off_t{1} << 20) / 512;
+  ::close(descriptor);
+  ASSERT_TRUE(written);
+  if (!sparse) GTEST_SKIP() << "the file system here keeps no holes";
+
+  TempDir report;
+  // A plan whose call never comes: the seam only counts the reads.
+  const FaultRun counted =
+      runWithFault(dir_.path(), "kind=read,call=2000000000,errno=EIO,mode=once",
+                   report.file("r"), kTimeoutSeconds);
+  EXPECT_EQ(counted.result.exitCode, 0);
+  ASSERT_TRUE(counted.ended);
+  EXPECT_TRUE(counted.fired.empty());
+  EXPECT_EQ(list(), goldenList("river.lst"));
+  EXPECT_GT(counted.calls, 0);
+  EXPECT_LE(counted.calls, kMostReads);
 }
 
 // ---- The screen goes away

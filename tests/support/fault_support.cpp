@@ -144,6 +144,10 @@ FaultRun runWithFault(const std::string& directory, const std::string& plan,
       run.stillOpen.push_back(line);
     } else if (word == "ended") {
       run.ended = true;
+      // "calls=N allocations=M"
+      std::string calls;
+      words >> calls;
+      if (calls.starts_with("calls=")) run.calls = std::stol(calls.substr(6));
     }
   }
   return run;

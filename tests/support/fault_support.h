@@ -69,6 +69,7 @@ struct FaultRun {
   std::vector<FiredFault> fired;
   std::vector<std::string> stillOpen;  // descriptors the run left open
   bool ended = false;                  // main returned
+  long calls = 0;  // the calls of the plan's kind that the run made
 };
 
 // Runs kestran-faulty in `directory` with the plan (KESTRAN_FAULT), ending it

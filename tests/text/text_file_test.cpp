@@ -2,16 +2,23 @@
 
 #include <fcntl.h>
 #include <grp.h>
+#include <sys/mount.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <cctype>
+#include <cerrno>
+#include <cstring>
 #include <filesystem>
 #include <functional>
+#include <set>
 #include <string>
 #include <vector>
 
 #include "gtest/gtest.h"
+#include "support/fault_support.h"
 #include "support/test_support.h"
 
 namespace kestran {
@@ -21,6 +28,7 @@ using namespace std::string_literals;
 using testing::crlf;
 using testing::fileExists;
 using testing::readFile;
+using testing::SmallDisk;
 using testing::TempDir;
 using testing::writeFile;
 
@@ -282,6 +290,41 @@ TEST_F(TextFileTest, ReadingPrefersTheExactNameThenTheSmallestOrdinaryOne) {
   EXPECT_EQ(line, "exact");
 }
 
+// Made in either order, and so listed in either order (tmpfs lists the
+// newest first), many case variants give the byte-wise smallest.
+TEST_F(TextFileTest, TheSmallestCaseVariantWinsWhateverTheDirectorysOrder) {
+  const std::string name = "ad#1.bbs";
+  std::set<std::string> cases;
+  for (unsigned mask = 0; mask < 1u << name.size(); ++mask) {
+    std::string variant = name;
+    for (std::size_t at = 0; at < name.size(); ++at) {
+      if ((mask >> at & 1u) != 0) {
+        variant[at] = static_cast<char>(std::toupper(variant[at]));
+      }
+    }
+    cases.insert(variant);
+  }
+  cases.erase(name);  // the exact name would be opened as it is
+  const std::vector<std::string> variants(cases.begin(), cases.end());
+  std::filesystem::create_directory(at("disk"));
+  const SmallDisk disk(at("disk"), 1 << 20);  // as root: a tmpfs
+  for (const bool smallestFirst : {true, false}) {
+    SCOPED_TRACE(smallestFirst ? "smallest made first" : "smallest made last");
+    const std::string place = at(smallestFirst ? "disk/up" : "disk/down");
+    std::filesystem::create_directory(place);
+    std::vector<std::string> made = variants;
+    if (!smallestFirst) std::reverse(made.begin(), made.end());
+    for (const std::string& variant : made) {
+      writeFile(place + "/" + variant, variant + "\r\n");
+    }
+    TextFile file;
+    ASSERT_EQ(openForReading(file, place + "/" + name), ErrorCode::kNone);
+    Text line;
+    ASSERT_EQ(readLine(file, line), ErrorCode::kNone);
+    EXPECT_EQ(line, variants.front());
+  }
+}
+
 TEST_F(TextFileTest, AppendingCreatesTheExactNameBesideACaseVariant) {
   writeFile(at("KESTRAN.LST"), "old\r\n");
   TextFile file;
@@ -439,6 +482,55 @@ TEST_F(TextFileTest, AReopenWritesOnlyToTheFileItsOpeningMade) {
   ASSERT_EQ(closeFile(file), ErrorCode::kNone);
   EXPECT_EQ(readFile(name), crlf(written));
   EXPECT_EQ(readFile(at("victim")), victimBytes);
+}
+
+// A file mounted over the name from another file system, where it has the
+// very inode number of the file the opening made: the first file of a fresh
+// tmpfs has the same number on each.
+TEST_F(TextFileTest, AReopenTellsTheFileFromOneOfAnotherFileSystem) {
+  if (geteuid() != 0) GTEST_SKIP() << "needs root to mount";
+  std::filesystem::create_directory(at("ours"));
+  std::filesystem::create_directory(at("theirs"));
+  const SmallDisk ours(at("ours"), 1 << 20);
+  const SmallDisk theirs(at("theirs"), 1 << 20);
+  if (!ours.mounted()) GTEST_SKIP() << ours.refusal();
+  ASSERT_TRUE(theirs.mounted()) << theirs.refusal();
+  const std::string victimBytes = "V\r\n\x1a tail";
+  const std::string victim = at("theirs/victim");
+  writeFile(victim, victimBytes);
+  const std::string name = at("ours/out.lst");
+  TextFile file;
+  ASSERT_EQ(openForAppending(file, name, AppendStart::kAtEndMark,
+                             AppendTarget::kNewFile),
+            ErrorCode::kNone);
+  ASSERT_EQ(writeLine(file, "first"), ErrorCode::kNone);
+  ASSERT_EQ(closeFile(file), ErrorCode::kNone);
+  struct stat made {
+  }, other{};
+  ASSERT_EQ(stat(name.c_str(), &made), 0);
+  ASSERT_EQ(stat(victim.c_str(), &other), 0);
+  ASSERT_EQ(made.st_ino, other.st_ino) << "no shared inode number to test";
+
+  std::filesystem::rename(name, at("ours/aside"));
+  writeFile(name, "");
+  // Unmounted however the test ends, before the mounts under it.
+  struct BoundOver {
+    std::string path;
+    ~BoundOver() {
+      if (!path.empty()) umount2(path.c_str(), MNT_DETACH);
+    }
+  } bound;
+  ASSERT_EQ(mount(victim.c_str(), name.c_str(), nullptr, MS_BIND, nullptr), 0)
+      << std::strerror(errno);
+  bound.path = name;
+  EXPECT_EQ(openForAppending(file, name, AppendStart::kAfterLastByte,
+                             AppendTarget::kNewFile),
+            ErrorCode::kPathFileAccessError);
+  EXPECT_FALSE(isOpen(file));
+  (void)writeLine(file, "second");
+  (void)closeFile(file);
+  EXPECT_EQ(readFile(victim), victimBytes);
+  EXPECT_EQ(readFile(at("ours/aside")), "first\r\n");
 }
 
 TEST_F(TextFileTest, AppendingStartsAtTheEndMark) {

@@ -162,23 +162,30 @@ TEST(TerminalTest, CtrlCAtAPauseStopsAndGivesTheTerminalBack) {
 
 // A signal from elsewhere (a hang-up, the system going down, kill) while
 // the terminal is raw at a pause: the terminal gets its modes back and the
-// viewer ends as the signal ends a program.
+// viewer ends as the signal ends a program. A signal ignored when the viewer
+// started (nohup, trap '' HUP) stays ignored: it keeps waiting, a key goes
+// on, and Ctrl-C at the next pause stops it.
 TEST(TerminalTest, ASignalAtAPauseGivesTheTerminalBack) {
   if (!haveTmux()) GTEST_SKIP() << "tmux missing";
   struct Case {
     int signal;
     const char* exit;
+    bool ignoredAtStart = false;
   };
-  const Case cases[] = {
-      {SIGTERM, "[exit 143]"}, {SIGHUP, "[exit 129]"}, {SIGINT, "[exit 130]"}};
+  const Case cases[] = {{SIGTERM, "[exit 143]"},
+                        {SIGHUP, "[exit 129]"},
+                        {SIGINT, "[exit 130]"},
+                        {SIGHUP, "[exit 130]", true}};
   TempDir dir;
   writeFile(dir.file("ads.lst"), crlf(kPausingList));
   for (const Case& c : cases) {
-    const std::string where = "signal " + std::to_string(c.signal);
+    const std::string where = "signal " + std::to_string(c.signal) +
+                              (c.ignoredAtStart ? " ignored" : "");
     std::remove(dir.file("pid").c_str());
     // The viewer takes over the pid the inner shell wrote.
     Tmux pane("before=$(stty -g); sh -c " +
-              quoted("echo $$ > " + quoted(dir.file("pid")) + "; exec " +
+              quoted(std::string(c.ignoredAtStart ? "trap '' HUP; " : "") +
+                     "echo $$ > " + quoted(dir.file("pid")) + "; exec " +
                      quoted(kKestranView) + " " + quoted(dir.file("ads.lst"))) +
               "; status=$?; [ \"$(stty -g)\" = \"$before\" ] && echo '[tty as "
               "before]'; (exit $status)");
@@ -192,11 +199,19 @@ TEST(TerminalTest, ASignalAtAPauseGivesTheTerminalBack) {
     const pid_t viewer = std::stoi(readFile(dir.file("pid")));
     ASSERT_GT(viewer, 0);
     ASSERT_EQ(kill(viewer, c.signal), 0) << where;
-    std::string shown = pane.waitFor(c.exit);
+    const std::string ended = "[exit ";
+    if (c.ignoredAtStart) {
+      pane.sendKeys("x");
+      if (pane.waitForAny({"Visit", ended}).find(ended) == std::string::npos) {
+        pane.sendKeys("C-c");
+      }
+    }
+    std::string shown = pane.waitFor(ended);
     EXPECT_NE(shown.find(c.exit), std::string::npos) << where << shown;
     EXPECT_NE(shown.find("[tty as before]"), std::string::npos)
         << where << shown;
-    EXPECT_EQ(shown.find("Visit"), std::string::npos) << where;
+    EXPECT_EQ(shown.find("Visit") != std::string::npos, c.ignoredAtStart)
+        << where << shown;
   }
 }
 

@@ -48,13 +48,17 @@ struct Tmux {
     if (std::system((tmux + "send-keys -t view " + keys).c_str()) != 0)
       throw std::runtime_error("cannot send keys to tmux");
   }
-  // Waits until the pane shows `text` (gives up after a minute, so a test
-  // that goes wrong fails instead of hanging) and gives the capture.
-  std::string waitFor(const std::string& text) {
+  // Waits until the pane shows `text`, or one of `texts` (gives up after a
+  // minute, so a test that goes wrong fails instead of hanging) and gives
+  // the capture.
+  std::string waitFor(const std::string& text) { return waitForAny({text}); }
+  std::string waitForAny(const std::vector<std::string>& texts) {
     std::string shown;
     for (int tries = 0; tries < 1200; ++tries) {
       shown = capture();
-      if (shown.find(text) != std::string::npos) break;
+      for (const std::string& text : texts) {
+        if (shown.find(text) != std::string::npos) return shown;
+      }
       std::this_thread::sleep_for(std::chrono::milliseconds(50));
     }
     return shown;
