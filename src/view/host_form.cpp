@@ -70,6 +70,9 @@ void appendText(const HostForm& form, const Cp437Table& table,
       continue;
     }
     out += isControl(form.dialect, byte) ? kControlStandIn : text[at];
+    // The foreground in force, put between a "|" or a heart and what a host
+    // would read as a code with it, keeps every character of the caller's
+    // text visible and in its colour, where a stand-in would lose the heart.
     if (form.dialect == HostDialect::kPipe && opensPipeCode(text, at)) {
       out += pipeForeground(form.attribute.value_or(kStartAttribute));
     }

@@ -44,10 +44,10 @@ struct HostForm {
 // Appends one list line in the form, ended by CR LF. Text that is not a
 // display code in the list never becomes a code or a control sequence of
 // the form: the control bytes a terminal acts on become kControlStandIn
-// (their glyphs in UTF-8), a "|" that a pipe-code host would read as a code
-// is split from what follows by the foreground code in force, and where a
-// code translates to nothing an "@" that would open a list code with the
-// text after it becomes kControlStandIn.
+// (their glyphs in UTF-8), a "|" or a heart that a pipe-code host would read
+// as a code is split from what follows by the foreground code in force, and
+// where a code translates to nothing an "@" that would open a list code with
+// the text after it becomes kControlStandIn.
 void renderHostLine(HostForm& form, const Cp437Table& table,
                     std::string_view line, std::string& out);
 

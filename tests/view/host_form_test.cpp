@@ -172,6 +172,9 @@ const std::vector<std::string> kHostileList = {
     "@PAUSE@",
     "|",
     "plain |15 before any colour",
+    "@1A@Cursor |[X01|[Y05|[K|[0 Fmt |$D09# |[|$ Heart \x03"
+    "5\x03"
+    "0 end \x03",
 };
 
 struct FormCase {
@@ -254,6 +257,11 @@ TEST(HostFormTest, APipeThatAHostWouldReadAsACodeIsSplitInTheColourInForce) {
   // Before any colour code the PC's light grey is in force.
   EXPECT_EQ(linesIn(HostDialect::kPipe, {"|CL|pa|x|1"}),
             "||07CL||07pa|x|1\r\n");
+  // Cursor and format codes, and a heart that a WWIV host reads as a colour
+  // with the digit after it.
+  EXPECT_EQ(linesIn(HostDialect::kPipe, {"|[X01|$D09#|[\x03"
+                                         "5\x03|"}),
+            "||07[X01||07$D09#||07[\x03|075\x03|\r\n");
 }
 
 TEST(HostFormTest, TextJoinedWhereACodeLeftNothingNeverOpensACode) {
@@ -264,6 +272,24 @@ TEST(HostFormTest, TextJoinedWhereACodeLeftNothingNeverOpensACode) {
             "?CLS@\r\na@\r\n");
   // Where the code leaves something, the text stays as it was.
   EXPECT_EQ(linesIn(HostDialect::kPipe, {"@0@07@F@"}), "@0|07|16F@\r\n");
+}
+
+TEST(HostFormTest, AnAtBeforeACodeThatBecomesNothingOpensNoCode) {
+  for (const FormCase& form : kForms) {
+    for (const char* before : {"@", "A@"}) {
+      for (const char* code : {"@0F@", "@CLS@", "@PAUSE@"}) {
+        for (const char* after : {"CLS@ x", "PAUSE@", "0F@"}) {
+          const std::string line = before + std::string(code) + after;
+          FormReading reading =
+              readForm(form.dialect, linesIn(form.dialect, {line}));
+          EXPECT_EQ(reading.problem, "") << form.option << " " << line;
+          EXPECT_EQ(codesIn(reading.list, {true, true, true}),
+                    codesIn(line, form.shown))
+              << form.option << " " << line;
+        }
+      }
+    }
+  }
 }
 
 TEST(HostFormTest, TheBoardNameComesFromTheTitleLine) {
