@@ -20,7 +20,7 @@ enum class ArgumentProblem {
   kUnknownOption,
   kTooManyFiles,
   kTwoForms,          // two output forms asked for
-  kSauceWithoutAnsi,  // --sauce without --ans
+  kSauceWithoutAnsi,  // --sauce without a form that a SAUCE record may follow
 };
 
 struct ViewOptions {
@@ -32,9 +32,9 @@ struct ViewOptions {
   std::string offending;  // the argument that caused `problem`
 };
 
-// Reads `kestran-view [FORM] [FILE]`, FORM one of --html, --ans (with
-// --sauce), --utf8-ans, --pipe, --ctrl-a and --plain, or `--help` (or
-// `-h`); "--" ends the options, so that a list named "--html" can be shown.
+// Reads `kestran-view [FORM] [FILE]`, FORM --html or the option of one of
+// kHostForms (with --sauce where a SAUCE record may follow), or `--help`
+// (or `-h`); "--" ends the options, so that a list named "--html" can be shown.
 // Stops at the first problem and at --help.
 ViewOptions parseArguments(const std::vector<std::string_view>& arguments);
 
