@@ -50,12 +50,30 @@ std::vector<std::string> documentedForms() {
   return options;
 }
 
+// The options the manual page explains, but for those that are no form of
+// a host.
+std::vector<std::string> manualForms() {
+  const std::string page = readFile(kSourceDir + "/man/kestran-view.1");
+  std::vector<std::string> options;
+  const std::string item = "\n.It Fl \\-";
+  for (std::size_t at = 0; (at = page.find(item, at)) != std::string::npos;) {
+    at += item.size();
+    std::string option = "--";
+    for (; page[at] != '\n'; ++at) {
+      if (page[at] != '\\') option += page[at];
+    }
+    if (option != "--html" && option != "--sauce") options.push_back(option);
+  }
+  return options;
+}
+
 TEST(HostFormsTest, TheDocumentationListsEveryFormInTheTablesOrder) {
   std::vector<std::string> options;
   for (const HostFormFacts& form : kHostForms) {
     options.emplace_back(form.option);
   }
   EXPECT_EQ(documentedForms(), options);
+  EXPECT_EQ(manualForms(), options);
 }
 
 }  // namespace
