@@ -35,9 +35,9 @@ TEST(HostFormsTest, EachFormIsAnOptionThatTheUsageExplains) {
             ArgumentProblem::kSauceWithoutAnsi);
 }
 
-// The options of the first table of docs/display-files.md, in its order.
-std::vector<std::string> documentedForms() {
-  const std::string docs = readFile(kSourceDir + "/docs/display-files.md");
+// The options of the table of forms in `file`, in its order.
+std::vector<std::string> documentedForms(const std::string& file) {
+  const std::string docs = readFile(kSourceDir + "/" + file);
   std::vector<std::string> options;
   // The line ends of the head and of the rule below it.
   std::size_t at = docs.find('\n', docs.find("| option |"));
@@ -72,7 +72,8 @@ TEST(HostFormsTest, TheDocumentationListsEveryFormInTheTablesOrder) {
   for (const HostFormFacts& form : kHostForms) {
     options.emplace_back(form.option);
   }
-  EXPECT_EQ(documentedForms(), options);
+  EXPECT_EQ(documentedForms("docs/display-files.md"), options);
+  EXPECT_EQ(documentedForms("README.md"), options);
   EXPECT_EQ(manualForms(), options);
 }
 
