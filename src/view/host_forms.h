@@ -48,73 +48,58 @@ inline constexpr auto kCtrlAStandIns = [] {
 }();
 
 struct HostFormFacts {
-  std::string_view option;
+  std::string_view option = {};
   // The option's lines in the usage text, "\n" between them.
-  std::string_view help;
-  HostDialect dialect;
+  std::string_view help = {};
+  HostDialect dialect = HostDialect::kPlain;
   // What "@CLS@" and "@PAUSE@" become; empty where the form has no such code.
-  std::string_view clearScreen;
-  std::string_view pause;
+  std::string_view clearScreen = {};
+  std::string_view pause = {};
   // The text as UTF-8, each byte its PC glyph; otherwise the CP437 bytes.
-  bool utf8;
+  bool utf8 = false;
   // The text's bytes written as a stand-in: they must not reach a caller's
   // terminal or open a code of the form.
-  std::string_view standsInFor;
-  CodeGuard guard;
+  std::string_view standsInFor = {};
+  CodeGuard guard = CodeGuard::kNone;
   // Whether a SAUCE record may end the file (--sauce).
-  bool sauceMayFollow;
+  bool sauceMayFollow = false;
 };
 
-// One row per dialect, in the enum's order. Every row names every fact, so
-// that the compiler finds a row that lacks one.
+// One row per dialect, in the enum's order; what a row leaves out is the
+// default: CP437 text, no clear-screen or pause code, no stand-ins, no
+// guard, no SAUCE.
 inline constexpr HostFormFacts kHostForms[] = {
     {.option = "--ans",
      .help = "write a CP437 display file with ANSI colours (.ans;\n"
              "every host); a pause becomes nothing",
      .dialect = HostDialect::kAnsi,
      .clearScreen = kClearScreenAndHome,
-     .pause = "",
-     .utf8 = false,
      .standsInFor = kActedOnBytes,
-     .guard = CodeGuard::kNone,
      .sauceMayFollow = true},
     {.option = "--utf8-ans",
      .help = "the same in UTF-8 (Synchronet .utf8, ENiGMA, Mystic)",
      .dialect = HostDialect::kUtf8Ansi,
      .clearScreen = kClearScreenAndHome,
-     .pause = "",
-     .utf8 = true,
-     .standsInFor = "",
-     .guard = CodeGuard::kNone,
-     .sauceMayFollow = false},
+     .utf8 = true},
     {.option = "--pipe",
      .help = "write pipe codes |00-|23, |CL, |PA (Mystic, ENiGMA,\n"
              "Talisman, Maximus, WWIV)",
      .dialect = HostDialect::kPipe,
      .clearScreen = "|CL",
      .pause = "|PA",
-     .utf8 = false,
      .standsInFor = kActedOnBytes,
-     .guard = CodeGuard::kPipeCodes,
-     .sauceMayFollow = false},
+     .guard = CodeGuard::kPipeCodes},
     {.option = "--ctrl-a",
      .help = "write Ctrl-A codes (Synchronet .asc and .msg)",
      .dialect = HostDialect::kCtrlA,
      .clearScreen = "\x01L",
      .pause = "\x01P",
-     .utf8 = false,
      .standsInFor = {kCtrlAStandIns.data(), kCtrlAStandIns.size()},
-     .guard = CodeGuard::kAtNames,
-     .sauceMayFollow = false},
+     .guard = CodeGuard::kAtNames},
     {.option = "--plain",
      .help = "write the list without its display codes",
      .dialect = HostDialect::kPlain,
-     .clearScreen = "",
-     .pause = "",
-     .utf8 = false,
-     .standsInFor = kActedOnBytes,
-     .guard = CodeGuard::kNone,
-     .sauceMayFollow = false},
+     .standsInFor = kActedOnBytes},
 };
 
 // The row of `dialect`.

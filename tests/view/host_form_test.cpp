@@ -91,19 +91,19 @@ TEST(HostFormTest, EveryColourCodeAsTheHostsDocumentIt) {
 
 TEST(HostFormTest, ClearAndPauseAsTheHostsDocumentThem) {
   struct Case {
-    std::string_view option;
+    HostDialect dialect;
     const char* clear;
     const char* pause;
   };
   const Case cases[] = {
-      {"--ans", "\x1b[2J\x1b[H", ""},
-      {"--utf8-ans", "\x1b[2J\x1b[H", ""},
-      {"--pipe", "|CL", "|PA"},
-      {"--ctrl-a", "\x01L", "\x01P"},
-      {"--plain", "", ""},
+      {HostDialect::kAnsi, "\x1b[2J\x1b[H", ""},
+      {HostDialect::kUtf8Ansi, "\x1b[2J\x1b[H", ""},
+      {HostDialect::kPipe, "|CL", "|PA"},
+      {HostDialect::kCtrlA, "\x01L", "\x01P"},
+      {HostDialect::kPlain, "", ""},
   };
   for (const HostFormFacts& form : kHostForms) {
-    const Case* c = std::ranges::find(cases, form.option, &Case::option);
+    const Case* c = std::ranges::find(cases, form.dialect, &Case::dialect);
     ASSERT_NE(c, std::end(cases)) << form.option << " has no case";
     EXPECT_EQ(linesIn(form.dialect, {"@CLS@a", "b@PAUSE@c"}),
               c->clear + "a\r\nb"s + c->pause + "c\r\n")
