@@ -170,7 +170,8 @@ int finishOutputFile(const std::string& name, ReplacementFile& file,
   } else {
     abandonReplacement(file);
   }
-  if (writeFailure != 0) {
+  // A list that could not be shown whole has had its line already.
+  if (writeFailure != 0 && status == kExitShown) {
     complain(name + ": cannot be written: " + std::strerror(writeFailure) +
              "; left as it was");
   }
@@ -222,9 +223,10 @@ int runViewer(const ViewOptions& options) {
   while (output.failure == 0) {
     bool ended = false;
     ErrorCode code = atEnd(list, ended);
-    if (code != ErrorCode::kNone || ended) break;
+    if (code == ErrorCode::kNone && ended) break;
     Text line;
-    code = readLine(list, line);
+    // A failed look ahead is a failed read, not the end of the list.
+    if (code == ErrorCode::kNone) code = readLine(list, line);
     ++lineNumber;
     if (code == ErrorCode::kIllegalFunctionCall) {
       // The reader has skipped the line whole; the rest can still be shown.
@@ -244,6 +246,11 @@ int runViewer(const ViewOptions& options) {
       break;
     }
     deliverWhenFull(output, destination);
+  }
+  if (list.readFailed && status == kExitShown) {
+    // The run-time ends a list at a failed read; the view is then cut short.
+    complain(options.fileName + ": read error");
+    status = kExitTrouble;
   }
   if (options.mode == ViewMode::kHtml && status != kExitStopped) {
     endHtmlPage(renderer.page, output.pending);
