@@ -17,6 +17,7 @@
 #include <climits>
 #include <csignal>
 #include <filesystem>
+#include <map>
 #include <set>
 #include <string>
 #include <vector>
@@ -171,8 +172,10 @@ TEST(OutputFileTest, AFullDiskKeepsYesterdaysFileAndLeavesNoNewOne) {
 }
 
 // The attacker: an unprivileged user who may write the display folder. It
-// watches the folder and, for every name that appears there, renames a link
-// to root's secret over it. It tells the test of each name it saw by a byte
+// watches the folder and, for every name that appears there, renames an
+// empty folder of its own over it, or where that fails a link to root's
+// secret; in a folder of its own that took a name, it renames a link over
+// every name that appears. It tells the test of each name it saw by a byte
 // on `seen`, and runs until killed (or a minute has passed).
 [[noreturn]] void swapLinks(const std::string& folder,
                             const std::string& secret, int seen) {
@@ -182,21 +185,43 @@ TEST(OutputFileTest, AFullDiskKeepsYesterdaysFileAndLeavesNoNewOne) {
     _exit(126);
   }
   const int watch = inotify_init1(IN_CLOEXEC);
-  if (watch < 0 || inotify_add_watch(watch, ".", IN_CREATE) < 0) _exit(125);
+  const int top = inotify_add_watch(watch, ".", IN_CREATE);
+  if (watch < 0 || top < 0) _exit(125);
+  std::map<int, std::string> taken;  // watched folders of its own
+  unsigned long spares = 0;
+  std::string spareFolder;
+  std::string spareLink;
+  int spareWatch = -1;  // on the spare folder, before it takes a name
+  const auto makeSpares = [&] {
+    spareFolder = "swap.d" + std::to_string(++spares);
+    spareLink = "swap.l" + std::to_string(spares);
+    (void)mkdir(spareFolder.c_str(), 0777);
+    (void)symlink(secret.c_str(), spareLink.c_str());
+    spareWatch = inotify_add_watch(watch, spareFolder.c_str(), IN_CREATE);
+  };
+  makeSpares();
   if (write(seen, "r", 1) != 1) _exit(124);
   alignas(inotify_event) char events[sizeof(inotify_event) + NAME_MAX + 1];
-  for (unsigned long round = 0;; ++round) {
+  while (true) {
     const ssize_t got = read(watch, events, sizeof events);
     for (ssize_t at = 0; at < got;) {
       const auto* event = reinterpret_cast<const inotify_event*>(events + at);
       at += static_cast<ssize_t>(sizeof(inotify_event) + event->len);
       const std::string name = event->len > 0 ? event->name : "";
       if (name.empty() || name.starts_with("swap.")) continue;
-      const std::string spare = "swap." + std::to_string(round);
-      if (symlink(secret.c_str(), spare.c_str()) == 0 &&
-          rename(spare.c_str(), name.c_str()) != 0) {
-        (void)unlink(spare.c_str());
+      if (event->wd != top) {
+        (void)rename(spareLink.c_str(),
+                     (taken[event->wd] + "/" + name).c_str());
+      } else if (rename(spareFolder.c_str(), name.c_str()) == 0) {
+        taken[spareWatch] = name;
+      } else {
+        (void)rename(spareLink.c_str(), name.c_str());
       }
+      (void)unlink(spareLink.c_str());
+      if (rmdir(spareFolder.c_str()) == 0) {
+        (void)inotify_rm_watch(watch, spareWatch);
+      }
+      makeSpares();
       (void)!write(seen, "s", 1);
     }
   }
@@ -255,12 +280,11 @@ TEST(OutputFileTest, AnAttackerSwappingLinksInTheFolderGetsNothingOfRoots) {
   EXPECT_EQ(modeOf(secret), 0600);
   EXPECT_GT(names, 0) << "the attacker saw nothing appear in " << runs
                       << " runs";
-  // Beside the display file, only the attacker's own links may remain.
+  // Beside the display file, only the attacker's own things may remain.
   for (const std::string& name : entriesOf(folder.path())) {
     struct stat entry {};
     ASSERT_EQ(lstat(folder.file(name).c_str(), &entry), 0);
-    EXPECT_TRUE(name == "bbslist.ans" ||
-                (S_ISLNK(entry.st_mode) && entry.st_uid == kNobody))
+    EXPECT_TRUE(name == "bbslist.ans" || entry.st_uid == kNobody)
         << "left behind: " << name;
   }
 }
