@@ -313,6 +313,7 @@ TEST(OutputFileTest, EveryFailingCallKeepsYesterdaysFileOrWritesTheNewOne) {
   const std::string folder = board.file("text");
   const std::string display = folder + "/bbslist.ans";
   writeFile(board.file("kestran.lst"), readFile(kList));
+  std::set<std::string> failed;  // the wrappers that failed
   for (const Fault& fault : kFaults) {
     const std::string kind = std::string(fault.kind) + " " + fault.error +
                              (fault.always ? " always" : " once");
@@ -353,11 +354,18 @@ TEST(OutputFileTest, EveryFailingCallKeepsYesterdaysFileOrWritesTheNewOne) {
         EXPECT_EQ(readFile(display), kYesterday);
         EXPECT_EQ(lineCount(run.result.errors), 1) << run.result.errors;
       }
+      for (const FiredFault& f : run.fired) failed.insert(f.wrapper);
       if (run.fired.empty()) break;
       if (::testing::Test::HasFailure()) return;  // one report is enough
     }
     EXPECT_GT(call, 1) << "the seam never fired";
     EXPECT_LT(call, 500) << "the run never ran out of calls";
+  }
+  // Each call that replacing the file makes has failed at least once.
+  for (const char* wrapper :
+       {"openWithoutLinks", "openAt", "makeFolderAt", "statAt", "changeMode",
+        "syncFile", "renameAt", "unlinkAt", "randomBytes", "writeFile"}) {
+    EXPECT_EQ(failed.count(wrapper), 1u) << wrapper << " never failed";
   }
 }
 
