@@ -29,9 +29,19 @@ enum class OsCall : unsigned char {
   kOpenDirectory,
   kReadDirectory,
   kCloseDirectory,
+  // Replacing a file in its folder.
+  kOpenWithoutLinks,
+  kOpenAt,
+  kMakeFolderAt,
+  kStatAt,
+  kChangeMode,
+  kSyncFile,
+  kRenameAt,
+  kUnlinkAt,
+  kRandomBytes,
 };
 inline constexpr std::size_t kOsCallCount =
-    static_cast<std::size_t>(OsCall::kCloseDirectory) + 1;
+    static_cast<std::size_t>(OsCall::kRandomBytes) + 1;
 
 // A call about to be made, and what it works on.
 struct CallSite {

@@ -52,6 +52,7 @@ struct KESTRAN_RT_EXPORT TextFile {
   std::size_t bufferCount = 0;     // bytes in the buffer, or waiting to go
   std::size_t bufferPosition = 0;  // reading: the next byte to take
   bool ended = false;              // reading: the end has been met, for good
+  bool readFailed = false;         // reading: a failed read made that end
   Text pendingLine;                // reading: the line being assembled
   std::size_t nulBlocks = 0;  // reading: blocks of nothing but NUL in a row
   // The file that the handle's last opening for appending made or took;

@@ -35,7 +35,7 @@ void takeForm(std::string_view argument, ViewOptions& options) {
 }  // namespace
 
 std::string_view usageText() {
-  return "Usage: kestran-view [FORM] [FILE]\n"
+  return "Usage: kestran-view [FORM] [-o OUTPUT] [FILE]\n"
          "Shows a Kestran board list as callers see it, or writes it for\n"
          "another board host.\n"
          "\n"
@@ -56,6 +56,12 @@ std::string_view usageText() {
          "              Talisman, Maximus, WWIV)\n"
          "  --ctrl-a    write Ctrl-A codes (Synchronet .asc and .msg)\n"
          "  --plain     write the list without its display codes\n"
+         "  -o, --output OUTPUT\n"
+         "              write to the file OUTPUT instead of standard output:\n"
+         "              it replaces OUTPUT whole, keeping its mode (0644\n"
+         "              less the umask for a new file), or leaves it as it\n"
+         "              was when anything fails; no part of OUTPUT's folder\n"
+         "              may be a symbolic link\n"
          "  -h, --help  show this help\n"
          "\n"
          "The display files keep the list's CP437 bytes (UTF-8 for "
@@ -63,7 +69,7 @@ std::string_view usageText() {
          "and CR LF line ends; a control byte in its text that a terminal\n"
          "acts on (ESC, BEL, BS...) becomes \"?\" (its glyph in UTF-8).\n"
          "Write them to a file:\n"
-         "kestran-view --ans > /bbs/text/bbslist.ans\n"
+         "kestran-view --ans -o /bbs/text/bbslist.ans\n"
          "\n"
          "Exit status: 0 when the list was shown, 1 when it could not be read\n"
          "or written, 2 for a wrong command line, 130 when stopped at a "
@@ -75,10 +81,36 @@ ViewOptions parseArguments(const std::vector<std::string_view>& arguments) {
   bool optionsEnded = false;
   bool fileGiven = false;
   bool formGiven = false;
+  bool outputNext = false;  // the argument before was -o or --output
   for (std::string_view argument : arguments) {
     bool isOption =
         !optionsEnded && argument.size() > 1 && argument.front() == '-';
-    if (isOption && argument == "--") {
+    std::string_view output;
+    bool outputGiven = false;
+    if (outputNext) {
+      output = argument;
+      outputGiven = true;
+      outputNext = false;
+    } else if (isOption && (argument == "-o" || argument == "--output")) {
+      outputNext = true;
+      continue;
+    } else if (isOption && argument.starts_with("--output=")) {
+      output = argument.substr(std::string_view("--output=").size());
+      outputGiven = true;
+    }
+    if (outputGiven && output.empty()) {
+      options.problem = ArgumentProblem::kOutputWithoutName;
+      options.offending = argument;
+      return options;
+    }
+    if (outputGiven) {
+      if (!options.outputName.empty()) {
+        options.problem = ArgumentProblem::kTwoOutputs;
+        options.offending = output;
+        return options;
+      }
+      options.outputName = output;
+    } else if (isOption && argument == "--") {
       optionsEnded = true;
     } else if (isOption && (argument == "--help" || argument == "-h")) {
       options.mode = ViewMode::kHelp;
@@ -105,6 +137,11 @@ ViewOptions parseArguments(const std::vector<std::string_view>& arguments) {
       options.fileName = argument;
       fileGiven = true;
     }
+  }
+  if (outputNext) {
+    options.problem = ArgumentProblem::kOutputWithoutName;
+    options.offending = arguments.back();
+    return options;
   }
   if (options.sauce && !(options.mode == ViewMode::kHostForm &&
                          options.dialect == HostDialect::kAnsi)) {

@@ -34,6 +34,15 @@ inline constexpr std::array<OsCallName, os::kOsCallCount> kOsCallNames = {{
     {os::OsCall::kOpenDirectory, "openDirectory", "open"},
     {os::OsCall::kReadDirectory, "readDirectory", "read"},
     {os::OsCall::kCloseDirectory, "closeDirectory", "close"},
+    {os::OsCall::kOpenWithoutLinks, "openWithoutLinks", "open"},
+    {os::OsCall::kOpenAt, "openAt", "open"},
+    {os::OsCall::kMakeFolderAt, "makeFolderAt", "open"},
+    {os::OsCall::kStatAt, "statAt", "stat"},
+    {os::OsCall::kChangeMode, "changeMode", "write"},
+    {os::OsCall::kSyncFile, "syncFile", "write"},
+    {os::OsCall::kRenameAt, "renameAt", "write"},
+    {os::OsCall::kUnlinkAt, "unlinkAt", "delete"},
+    {os::OsCall::kRandomBytes, "randomBytes", "read"},
 }};
 
 // The name the seam reports for a failed allocation.
