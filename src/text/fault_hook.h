@@ -29,9 +29,15 @@ enum class OsCall : unsigned char {
   kOpenDirectory,
   kReadDirectory,
   kCloseDirectory,
+  kSetGroups,
+  kSetGroupIds,
+  kSetUserIds,
+  kUserIds,
+  kGroupIds,
+  kSetUserId,
 };
 inline constexpr std::size_t kOsCallCount =
-    static_cast<std::size_t>(OsCall::kCloseDirectory) + 1;
+    static_cast<std::size_t>(OsCall::kSetUserId) + 1;
 
 // A call about to be made, and what it works on.
 struct CallSite {

@@ -1,6 +1,7 @@
 #include "text/os_file.h"
 
 #include <fcntl.h>
+#include <grp.h>
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <sys/sysmacros.h>
@@ -183,6 +184,36 @@ dirent* readDirectory(DIR* directory) {
 int closeDirectory(DIR* directory) {
   return closeAnyway({OsCall::kCloseDirectory, nullptr, -1, directory},
                      [&] { return ::closedir(directory); });
+}
+
+int setGroups(std::size_t count, const gid_t* groups) {
+  if (failsOnPurpose({OsCall::kSetGroups})) return -1;
+  return ::setgroups(count, groups);
+}
+
+int setGroupIds(gid_t real, gid_t effective, gid_t saved) {
+  if (failsOnPurpose({OsCall::kSetGroupIds})) return -1;
+  return ::setresgid(real, effective, saved);
+}
+
+int setUserIds(uid_t real, uid_t effective, uid_t saved) {
+  if (failsOnPurpose({OsCall::kSetUserIds})) return -1;
+  return ::setresuid(real, effective, saved);
+}
+
+int userIds(uid_t& real, uid_t& effective, uid_t& saved) {
+  if (failsOnPurpose({OsCall::kUserIds})) return -1;
+  return ::getresuid(&real, &effective, &saved);
+}
+
+int groupIds(gid_t& real, gid_t& effective, gid_t& saved) {
+  if (failsOnPurpose({OsCall::kGroupIds})) return -1;
+  return ::getresgid(&real, &effective, &saved);
+}
+
+int setUserId(uid_t user) {
+  if (failsOnPurpose({OsCall::kSetUserId})) return -1;
+  return ::setuid(user);
 }
 
 }  // namespace kestran::os

@@ -45,4 +45,15 @@ namespace kestran::os {
 [[nodiscard]] dirent* readDirectory(DIR* directory);
 int closeDirectory(DIR* directory);
 
+// Giving up root for another user's rights, for good.
+[[nodiscard]] int setGroups(std::size_t count, const gid_t* groups);
+// setresgid(2) and setresuid(2).
+[[nodiscard]] int setGroupIds(gid_t real, gid_t effective, gid_t saved);
+[[nodiscard]] int setUserIds(uid_t real, uid_t effective, uid_t saved);
+// getresuid(2) and getresgid(2).
+[[nodiscard]] int userIds(uid_t& real, uid_t& effective, uid_t& saved);
+[[nodiscard]] int groupIds(gid_t& real, gid_t& effective, gid_t& saved);
+// setuid(2): 0 when the process could become `user`.
+[[nodiscard]] int setUserId(uid_t user);
+
 }  // namespace kestran::os

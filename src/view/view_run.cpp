@@ -10,6 +10,7 @@
 
 #include "core/cp437.h"
 #include "core/tool_output.h"
+#include "text/owner_rights.h"
 #include "text/text_console.h"
 #include "text/text_file.h"
 #include "view/host_form.h"
@@ -124,6 +125,13 @@ void appendSauceFor(const HostForm& host, const std::string& fileName,
 }  // namespace
 
 int runViewer(const ViewOptions& options) {
+  const std::string folder =
+      std::filesystem::path(options.fileName).parent_path().string();
+  if (takeOwnerRights(folder.empty() ? "." : folder.c_str()) !=
+      ErrorCode::kNone) {
+    reportOwnerRightsRefused(kProgramName);
+    return kExitOwnerRightsRefused;
+  }
   Cp437Table table;
   if (!loadCp437Table(table)) {
     complain("the C library cannot convert code page 437 (iconv IBM437)");

@@ -1,7 +1,7 @@
 // The fault seam of kestran-faulty: answers the run-time's fault hook from a
 // plan, counts allocations, and reports what it did. KESTRAN_FAULT holds the
 // plan, read once:
-//   kind=open|read|write|close|stat|seek|lock|delete|any,call=N,errno=E,
+//   kind=open|read|write|close|stat|seek|lock|delete|owner|any,call=N,errno=E,
 //   mode=once|always[,partial=1]   the Nth matching call fails with E (a
 //                                  name such as EIO, or a number); "always"
 //                                  fails every matching call after it too;

@@ -34,6 +34,12 @@ inline constexpr std::array<OsCallName, os::kOsCallCount> kOsCallNames = {{
     {os::OsCall::kOpenDirectory, "openDirectory", "open"},
     {os::OsCall::kReadDirectory, "readDirectory", "read"},
     {os::OsCall::kCloseDirectory, "closeDirectory", "close"},
+    {os::OsCall::kSetGroups, "setGroups", "owner"},
+    {os::OsCall::kSetGroupIds, "setGroupIds", "owner"},
+    {os::OsCall::kSetUserIds, "setUserIds", "owner"},
+    {os::OsCall::kUserIds, "userIds", "owner"},
+    {os::OsCall::kGroupIds, "groupIds", "owner"},
+    {os::OsCall::kSetUserId, "setUserId", "owner"},
 }};
 
 // The name the seam reports for a failed allocation.
