@@ -29,6 +29,7 @@ enum class OsCall : unsigned char {
   kOpenDirectory,
   kReadDirectory,
   kCloseDirectory,
+  kOwnerOf,
   kSetGroups,
   kSetGroupIds,
   kSetUserIds,

@@ -186,6 +186,15 @@ int closeDirectory(DIR* directory) {
                      [&] { return ::closedir(directory); });
 }
 
+int ownerOf(const char* path, uid_t& user, gid_t& group) {
+  if (failsOnPurpose({OsCall::kOwnerOf, path})) return -1;
+  struct stat status {};
+  if (retryInterrupted([&] { return ::stat(path, &status); }) != 0) return -1;
+  user = status.st_uid;
+  group = status.st_gid;
+  return 0;
+}
+
 int setGroups(std::size_t count, const gid_t* groups) {
   if (failsOnPurpose({OsCall::kSetGroups})) return -1;
   return ::setgroups(count, groups);

@@ -46,6 +46,8 @@ namespace kestran::os {
 int closeDirectory(DIR* directory);
 
 // Giving up root for another user's rights, for good.
+// Who owns `path` (followed if a link): stat(2)'s uid and gid.
+[[nodiscard]] int ownerOf(const char* path, uid_t& user, gid_t& group);
 [[nodiscard]] int setGroups(std::size_t count, const gid_t* groups);
 // setresgid(2) and setresuid(2).
 [[nodiscard]] int setGroupIds(gid_t real, gid_t effective, gid_t saved);

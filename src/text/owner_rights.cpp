@@ -1,7 +1,6 @@
 #include "text/owner_rights.h"
 
 #include <fcntl.h>
-#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -44,17 +43,22 @@ bool readDatabase(const char* path, std::string& bytes) {
   if (descriptor < 0) return false;
   char block[kReadBlock];
   bool whole = false;
-  for (;;) {
-    const ssize_t got = os::readFile(descriptor, block, sizeof block);
-    if (got < 0 ||
-        bytes.size() + static_cast<std::size_t>(got) > kMostDatabaseBytes) {
-      break;
+  try {
+    for (;;) {
+      const ssize_t got = os::readFile(descriptor, block, sizeof block);
+      if (got < 0 ||
+          bytes.size() + static_cast<std::size_t>(got) > kMostDatabaseBytes) {
+        break;
+      }
+      if (got == 0) {
+        whole = true;
+        break;
+      }
+      bytes.append(block, static_cast<std::size_t>(got));
     }
-    if (got == 0) {
-      whole = true;
-      break;
-    }
-    bytes.append(block, static_cast<std::size_t>(got));
+  } catch (const std::bad_alloc&) {
+    (void)os::closeFile(descriptor);
+    throw;
   }
   // Only read: a close that reports a failure has lost nothing.
   (void)os::closeFile(descriptor);
@@ -159,16 +163,15 @@ bool becomeAccount(const Account& account) {
 
 ErrorCode takeOwnerRights(const char* folder) {
   if (::geteuid() != kRoot) return ErrorCode::kNone;
-  struct stat status {};
-  if (os::statPath(folder, status) != 0) {
+  Account account;
+  gid_t folderGroup = 0;
+  if (os::ownerOf(folder, account.user, folderGroup) != 0) {
     return errno == ENOENT || errno == ENOTDIR ? ErrorCode::kNone
                                                : ErrorCode::kPermissionDenied;
   }
-  if (status.st_uid == kRoot) return ErrorCode::kNone;
+  if (account.user == kRoot) return ErrorCode::kNone;
   try {
-    Account account;
-    account.user = status.st_uid;
-    if (!findGroups(account, status.st_gid) || !becomeAccount(account)) {
+    if (!findGroups(account, folderGroup) || !becomeAccount(account)) {
       return ErrorCode::kPermissionDenied;
     }
   } catch (const std::bad_alloc&) {

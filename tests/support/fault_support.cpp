@@ -128,6 +128,8 @@ FaultRun runWithFault(const std::string& directory, const std::string& plan,
   options.environment = {"KESTRAN_FAULT=" + plan,
                          "KESTRAN_FAULT_REPORT=" + reportPath};
   options.timeoutSeconds = timeoutSeconds;
+  // A run that cannot give up root says so, once per run of the loop.
+  options.discardStderr = true;
   FaultRun run;
   run.result = runProgram(kKestranFaulty, directory, options);
   std::istringstream report(fileExists(reportPath) ? readFile(reportPath) : "");

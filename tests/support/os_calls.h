@@ -34,6 +34,7 @@ inline constexpr std::array<OsCallName, os::kOsCallCount> kOsCallNames = {{
     {os::OsCall::kOpenDirectory, "openDirectory", "open"},
     {os::OsCall::kReadDirectory, "readDirectory", "read"},
     {os::OsCall::kCloseDirectory, "closeDirectory", "close"},
+    {os::OsCall::kOwnerOf, "ownerOf", "owner"},
     {os::OsCall::kSetGroups, "setGroups", "owner"},
     {os::OsCall::kSetGroupIds, "setGroupIds", "owner"},
     {os::OsCall::kSetUserIds, "setUserIds", "owner"},
