@@ -20,7 +20,7 @@ namespace {
 // program, and from wherever LD_LIBRARY_PATH says.
 constexpr const char* kUserDatabase = "/etc/passwd";
 constexpr const char* kGroupDatabase = "/etc/group";
-// A database larger than this is not one to trust.
+// A bound on what is read: no user database comes near it.
 constexpr std::size_t kMostDatabaseBytes = std::size_t{64} << 20;
 constexpr std::size_t kReadBlock = 8192;
 constexpr uid_t kRoot = 0;
@@ -29,17 +29,10 @@ constexpr std::string_view kRefusal =
     "nothing was touched\n";
 constexpr std::size_t kLongestProgramName = 64;
 
-// Who the folder's owner is to the system.
-struct Account {
-  uid_t user = kRoot;
-  gid_t group = 0;
-  std::vector<gid_t> groups;
-};
-
-// The whole file in `bytes`; false when any part of it cannot be read.
+// The whole file in `bytes`; false when any part of it cannot be read. (A
+// link in /etc is root's own, and some systems make the databases links.)
 bool readDatabase(const char* path, std::string& bytes) {
-  const int descriptor =
-      os::openFile(path, O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NOFOLLOW);
+  const int descriptor = os::openFile(path, O_RDONLY | O_CLOEXEC | O_NOCTTY);
   if (descriptor < 0) return false;
   char block[kReadBlock];
   bool whole = false;
@@ -94,52 +87,21 @@ void forEachLine(std::string_view bytes, Use use) {
   }
 }
 
-// The account's groups as the user database gives them; when the uid has
-// no entry there, the folder's group alone. False when a database cannot
-// be read.
-bool findGroups(Account& account, gid_t folderGroup) {
+// The account's groups from the databases; false when one cannot be read.
+bool findGroups(OwnerAccount& account, gid_t folderGroup) {
   std::string users;
-  if (!readDatabase(kUserDatabase, users)) return false;
-  std::string_view name;
-  bool found = false;
-  forEachLine(users, [&](std::string_view line) {
-    uid_t user = kRoot;
-    if (found || !readId(fieldOf(line, 2), user) || user != account.user) {
-      return;
-    }
-    found = readId(fieldOf(line, 3), account.group);
-    if (found) name = fieldOf(line, 0);
-  });
-  if (!found || name.empty()) {
-    account.group = folderGroup;
-    account.groups = {folderGroup};
-    return true;
-  }
-  account.groups = {account.group};
   std::string groups;
-  if (!readDatabase(kGroupDatabase, groups)) return false;
-  forEachLine(groups, [&](std::string_view line) {
-    gid_t group = 0;
-    if (!readId(fieldOf(line, 2), group)) return;
-    bool member = false;
-    std::string_view members = fieldOf(line, 3);
-    while (!member && !members.empty()) {
-      const std::size_t comma = members.find(',');
-      member = members.substr(0, comma) == name;
-      members.remove_prefix(comma == std::string_view::npos ? members.size()
-                                                            : comma + 1);
-    }
-    if (member && std::find(account.groups.begin(), account.groups.end(),
-                            group) == account.groups.end()) {
-      account.groups.push_back(group);
-    }
-  });
+  if (!readDatabase(kUserDatabase, users) ||
+      !readDatabase(kGroupDatabase, groups)) {
+    return false;
+  }
+  accountGroups(users, groups, folderGroup, account);
   return true;
 }
 
 // Takes the account's groups, then its uid, and makes sure nothing of
 // root is left.
-bool becomeAccount(const Account& account) {
+bool becomeAccount(const OwnerAccount& account) {
   const uid_t user = account.user;
   const gid_t group = account.group;
   if (os::setGroups(account.groups.size(), account.groups.data()) != 0 ||
@@ -161,9 +123,45 @@ bool becomeAccount(const Account& account) {
 
 }  // namespace
 
+void accountGroups(std::string_view users, std::string_view groups,
+                   gid_t folderGroup, OwnerAccount& account) {
+  std::string_view name;
+  bool found = false;
+  forEachLine(users, [&](std::string_view line) {
+    uid_t user = kRoot;
+    if (found || !readId(fieldOf(line, 2), user) || user != account.user) {
+      return;
+    }
+    found = readId(fieldOf(line, 3), account.group);
+    if (found) name = fieldOf(line, 0);
+  });
+  if (!found || name.empty()) {
+    account.group = folderGroup;
+    account.groups = {folderGroup};
+    return;
+  }
+  account.groups = {account.group};
+  forEachLine(groups, [&](std::string_view line) {
+    gid_t group = 0;
+    if (!readId(fieldOf(line, 2), group)) return;
+    bool member = false;
+    std::string_view members = fieldOf(line, 3);
+    while (!member && !members.empty()) {
+      const std::size_t comma = members.find(',');
+      member = members.substr(0, comma) == name;
+      members.remove_prefix(comma == std::string_view::npos ? members.size()
+                                                            : comma + 1);
+    }
+    if (member && std::find(account.groups.begin(), account.groups.end(),
+                            group) == account.groups.end()) {
+      account.groups.push_back(group);
+    }
+  });
+}
+
 ErrorCode takeOwnerRights(const char* folder) {
   if (::geteuid() != kRoot) return ErrorCode::kNone;
-  Account account;
+  OwnerAccount account;
   gid_t folderGroup = 0;
   if (os::ownerOf(folder, account.user, folderGroup) != 0) {
     return errno == ENOENT || errno == ENOTDIR ? ErrorCode::kNone

@@ -1,6 +1,9 @@
 #pragma once
 
+#include <sys/types.h>
+
 #include <string_view>
+#include <vector>
 
 #include "kestran_rt_export.h"
 #include "text/error_code.h"
@@ -13,6 +16,21 @@ namespace kestran {
 
 // The exit code of a run that could not give up root and touched nothing.
 inline constexpr int kExitOwnerRightsRefused = 77;
+
+// Whom root becomes: the folder's owner with its groups.
+struct OwnerAccount {
+  uid_t user = 0;
+  gid_t group = 0;            // the primary group
+  std::vector<gid_t> groups;  // the primary group first, then the others
+};
+
+// Fills in `account.user`'s groups from the texts of /etc/passwd (`users`)
+// and /etc/group (`groups`): the primary group of the user's first entry and
+// every group that names the user among its members, each once; where the
+// uid has no entry, `folderGroup` alone. Throws std::bad_alloc.
+KESTRAN_RT_EXPORT void accountGroups(std::string_view users,
+                                     std::string_view groups, gid_t folderGroup,
+                                     OwnerAccount& account);
 
 // When the process runs with effective uid 0 and `folder` belongs to another
 // user, becomes that user for good before anything else is done: the user's
