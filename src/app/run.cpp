@@ -11,6 +11,7 @@
 #include "list/list_file.h"
 #include "settings/list_settings.h"
 #include "text/directory_lock.h"
+#include "text/owner_rights.h"
 #include "text/text_console.h"
 #include "text/text_file.h"
 
@@ -111,6 +112,12 @@ void runSteps(Run& run) {
 int runKestran() {
   // A reader that goes away (kestran | head) must not end the run.
   std::signal(SIGPIPE, SIG_IGN);
+  // Root in a board directory of the board account's works with that
+  // account's rights, or does nothing at all.
+  if (takeOwnerRights(".") != ErrorCode::kNone) {
+    reportOwnerRightsRefused("kestran");
+    return kExitOwnerRightsRefused;
+  }
   try {
     Run run;
     run.console = openConsole();

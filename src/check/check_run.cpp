@@ -17,6 +17,7 @@
 #include "check/run_plan.h"
 #include "check/settings_report.h"
 #include "core/cp437.h"
+#include "text/owner_rights.h"
 
 namespace kestran {
 namespace {
@@ -155,6 +156,10 @@ int checkMain(int argc, char** argv) {
       complain("cannot change into \"" + check.options.directory +
                "\": " + std::strerror(errno));
       return kErrors;
+    }
+    if (takeOwnerRights(".") != ErrorCode::kNone) {
+      reportOwnerRightsRefused("kestran-check");
+      return kExitOwnerRightsRefused;
     }
     return runCheck(check);
   } catch (const std::bad_alloc&) {

@@ -39,9 +39,17 @@ enum class OsCall : unsigned char {
   kRenameAt,
   kUnlinkAt,
   kRandomBytes,
+  // Giving up root.
+  kOwnerOf,
+  kSetGroups,
+  kSetGroupIds,
+  kSetUserIds,
+  kUserIds,
+  kGroupIds,
+  kSetUserId,
 };
 inline constexpr std::size_t kOsCallCount =
-    static_cast<std::size_t>(OsCall::kRandomBytes) + 1;
+    static_cast<std::size_t>(OsCall::kSetUserId) + 1;
 
 // A call about to be made, and what it works on.
 struct CallSite {

@@ -2,6 +2,7 @@
 
 #include <fcntl.h>
 #include <linux/openat2.h>
+#include <grp.h>
 #include <sys/file.h>
 #include <sys/random.h>
 #include <sys/stat.h>
@@ -259,6 +260,45 @@ mode_t creationMask() {
   const mode_t mask = ::umask(0);
   ::umask(mask);
   return mask;
+}
+
+int ownerOf(const char* path, uid_t& user, gid_t& group) {
+  if (failsOnPurpose({OsCall::kOwnerOf, path})) return -1;
+  struct stat status {};
+  if (retryInterrupted([&] { return ::stat(path, &status); }) != 0) return -1;
+  user = status.st_uid;
+  group = status.st_gid;
+  return 0;
+}
+
+int setGroups(std::size_t count, const gid_t* groups) {
+  if (failsOnPurpose({OsCall::kSetGroups})) return -1;
+  return ::setgroups(count, groups);
+}
+
+int setGroupIds(gid_t real, gid_t effective, gid_t saved) {
+  if (failsOnPurpose({OsCall::kSetGroupIds})) return -1;
+  return ::setresgid(real, effective, saved);
+}
+
+int setUserIds(uid_t real, uid_t effective, uid_t saved) {
+  if (failsOnPurpose({OsCall::kSetUserIds})) return -1;
+  return ::setresuid(real, effective, saved);
+}
+
+int userIds(uid_t& real, uid_t& effective, uid_t& saved) {
+  if (failsOnPurpose({OsCall::kUserIds})) return -1;
+  return ::getresuid(&real, &effective, &saved);
+}
+
+int groupIds(gid_t& real, gid_t& effective, gid_t& saved) {
+  if (failsOnPurpose({OsCall::kGroupIds})) return -1;
+  return ::getresgid(&real, &effective, &saved);
+}
+
+int setUserId(uid_t user) {
+  if (failsOnPurpose({OsCall::kSetUserId})) return -1;
+  return ::setuid(user);
 }
 
 }  // namespace kestran::os

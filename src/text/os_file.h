@@ -64,5 +64,17 @@ int closeDirectory(DIR* directory);
 [[nodiscard]] int randomBytes(void* data, std::size_t size);
 // The process's umask. It cannot fail, so no fault hook is asked.
 [[nodiscard]] mode_t creationMask();
+// Giving up root for another user's rights, for good.
+// Who owns `path` (followed if a link): stat(2)'s uid and gid.
+[[nodiscard]] int ownerOf(const char* path, uid_t& user, gid_t& group);
+[[nodiscard]] int setGroups(std::size_t count, const gid_t* groups);
+// setresgid(2) and setresuid(2).
+[[nodiscard]] int setGroupIds(gid_t real, gid_t effective, gid_t saved);
+[[nodiscard]] int setUserIds(uid_t real, uid_t effective, uid_t saved);
+// getresuid(2) and getresgid(2).
+[[nodiscard]] int userIds(uid_t& real, uid_t& effective, uid_t& saved);
+[[nodiscard]] int groupIds(gid_t& real, gid_t& effective, gid_t& saved);
+// setuid(2): 0 when the process could become `user`.
+[[nodiscard]] int setUserId(uid_t user);
 
 }  // namespace kestran::os

@@ -73,7 +73,9 @@ std::string_view usageText() {
          "\n"
          "Exit status: 0 when the list was shown, 1 when it could not be read\n"
          "or written, 2 for a wrong command line, 130 when stopped at a "
-         "pause.\n";
+         "pause,\n"
+         "77 when root could not take the rights of the owner of the list's\n"
+         "folder (nothing was read).\n";
 }
 
 ViewOptions parseArguments(const std::vector<std::string_view>& arguments) {

@@ -11,6 +11,7 @@
 #include "core/cp437.h"
 #include "core/tool_output.h"
 #include "text/replacement_file.h"
+#include "text/owner_rights.h"
 #include "text/text_console.h"
 #include "text/text_file.h"
 #include "view/host_form.h"
@@ -181,6 +182,13 @@ int finishOutputFile(const std::string& name, ReplacementFile& file,
 }  // namespace
 
 int runViewer(const ViewOptions& options) {
+  const std::string folder =
+      std::filesystem::path(options.fileName).parent_path().string();
+  if (takeOwnerRights(folder.empty() ? "." : folder.c_str()) !=
+      ErrorCode::kNone) {
+    reportOwnerRightsRefused(kProgramName);
+    return kExitOwnerRightsRefused;
+  }
   Cp437Table table;
   if (!loadCp437Table(table)) {
     complain("the C library cannot convert code page 437 (iconv IBM437)");

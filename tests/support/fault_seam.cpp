@@ -1,7 +1,7 @@
 // The fault seam of kestran-faulty: answers the run-time's fault hook from a
 // plan, counts allocations, and reports what it did. KESTRAN_FAULT holds the
 // plan, read once:
-//   kind=open|read|write|close|stat|seek|lock|delete|any,call=N,errno=E,
+//   kind=open|read|write|close|stat|seek|lock|delete|owner|any,call=N,errno=E,
 //   mode=once|always[,partial=1]   the Nth matching call fails with E (a
 //                                  name such as EIO, or a number); "always"
 //                                  fails every matching call after it too;
@@ -49,7 +49,9 @@ struct FaultPlan {
   int error = EIO;
   bool always = false;
   bool partial = false;
-  const char* report = nullptr;
+  // Opened before main, so that a run that gives up root for another
+  // user's rights can still report.
+  int reportDescriptor = -1;
   bool countingAllocations = false;  // from main on
   long calls = 0;
   long allocations = 0;
@@ -95,13 +97,9 @@ struct ReportLine {
 };
 
 void appendToReport(const FaultPlan& plan, const ReportLine& line) {
-  if (plan.report == nullptr) return;
-  int descriptor =
-      ::open(plan.report, O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0644);
-  if (descriptor < 0) return;
-  writeAll(descriptor, std::string_view(line.text, line.size));
-  writeAll(descriptor, "\n");
-  ::close(descriptor);
+  if (plan.reportDescriptor < 0) return;
+  writeAll(plan.reportDescriptor, std::string_view(line.text, line.size));
+  writeAll(plan.reportDescriptor, "\n");
 }
 
 [[noreturn]] void refusePlan(const char* text) {
@@ -171,7 +169,10 @@ FaultPlan& faultPlan() {
   static FaultPlan plan = [] {
     FaultPlan read;
     if (const char* text = std::getenv("KESTRAN_FAULT")) readPlan(read, text);
-    read.report = std::getenv("KESTRAN_FAULT_REPORT");
+    if (const char* report = std::getenv("KESTRAN_FAULT_REPORT")) {
+      read.reportDescriptor =
+          ::open(report, O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0644);
+    }
     return read;
   }();
   return plan;

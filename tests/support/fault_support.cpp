@@ -125,6 +125,8 @@ FaultRun runWithFault(const std::string& directory, const std::string& plan,
                       const std::string& reportPath, unsigned timeoutSeconds) {
   RunOptions options;
   options.timeoutSeconds = timeoutSeconds;
+  // A run that cannot give up root says so, once per run of the loop.
+  options.discardStderr = true;
   return runWithFault(kKestranFaulty, directory, plan, reportPath, options);
 }
 

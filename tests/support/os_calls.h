@@ -43,6 +43,13 @@ inline constexpr std::array<OsCallName, os::kOsCallCount> kOsCallNames = {{
     {os::OsCall::kRenameAt, "renameAt", "write"},
     {os::OsCall::kUnlinkAt, "unlinkAt", "delete"},
     {os::OsCall::kRandomBytes, "randomBytes", "read"},
+    {os::OsCall::kOwnerOf, "ownerOf", "owner"},
+    {os::OsCall::kSetGroups, "setGroups", "owner"},
+    {os::OsCall::kSetGroupIds, "setGroupIds", "owner"},
+    {os::OsCall::kSetUserIds, "setUserIds", "owner"},
+    {os::OsCall::kUserIds, "userIds", "owner"},
+    {os::OsCall::kGroupIds, "groupIds", "owner"},
+    {os::OsCall::kSetUserId, "setUserId", "owner"},
 }};
 
 // The name the seam reports for a failed allocation.

@@ -23,6 +23,8 @@
 #include <vector>
 
 #include "support/fault_support.h"
+#include "support/os_calls.h"
+#include "text/owner_rights.h"
 #include "view/view_test_support.h"
 
 namespace kestran::testing {
@@ -350,9 +352,18 @@ TEST(OutputFileTest, EveryFailingCallKeepsYesterdaysFileOrWritesTheNewOne) {
         EXPECT_EQ(readFile(display), expectedDisplay());
         EXPECT_LE(lineCount(run.result.errors), 1) << run.result.errors;
       } else {
-        EXPECT_EQ(run.result.exitCode, 1);
+        // A fault while root looks at whose the board is stops it at once.
+        const bool refused = std::any_of(
+            run.fired.begin(), run.fired.end(), [](const FiredFault& f) {
+              const auto call = osCallNamed(f.wrapper);
+              return call && namesOf(*call).kind == "owner";
+            });
+        EXPECT_EQ(run.result.exitCode, refused ? kExitOwnerRightsRefused : 1);
         EXPECT_EQ(readFile(display), kYesterday);
-        EXPECT_EQ(lineCount(run.result.errors), 1) << run.result.errors;
+        // Its one line goes through the run-time, which may be failing too.
+        if (!(refused && fault.always)) {
+          EXPECT_EQ(lineCount(run.result.errors), 1) << run.result.errors;
+        }
       }
       for (const FiredFault& f : run.fired) failed.insert(f.wrapper);
       if (run.fired.empty()) break;
