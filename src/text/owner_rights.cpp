@@ -76,15 +76,13 @@ bool readId(std::string_view text, Id& id) {
          result.ptr == text.data() + text.size();
 }
 
-// Calls `use` with each line of `bytes`.
-template <typename Use>
-void forEachLine(std::string_view bytes, Use use) {
-  while (!bytes.empty()) {
-    const std::size_t end = bytes.find('\n');
-    use(bytes.substr(0, end));
-    if (end == std::string_view::npos) break;
-    bytes.remove_prefix(end + 1);
-  }
+// Takes the first line off `bytes` into `line`; false when none is left.
+bool takeLine(std::string_view& bytes, std::string_view& line) {
+  if (bytes.empty()) return false;
+  const std::size_t end = bytes.find('\n');
+  line = bytes.substr(0, end);
+  bytes.remove_prefix(end == std::string_view::npos ? bytes.size() : end + 1);
+  return true;
 }
 
 // The account's groups from the databases; false when one cannot be read.
@@ -127,23 +125,22 @@ void accountGroups(std::string_view users, std::string_view groups,
                    gid_t folderGroup, OwnerAccount& account) {
   std::string_view name;
   bool found = false;
-  forEachLine(users, [&](std::string_view line) {
+  std::string_view line;
+  for (std::string_view rest = users; !found && takeLine(rest, line);) {
     uid_t user = kRoot;
-    if (found || !readId(fieldOf(line, 2), user) || user != account.user) {
-      return;
-    }
+    if (!readId(fieldOf(line, 2), user) || user != account.user) continue;
     found = readId(fieldOf(line, 3), account.group);
     if (found) name = fieldOf(line, 0);
-  });
+  }
   if (!found || name.empty()) {
     account.group = folderGroup;
     account.groups = {folderGroup};
     return;
   }
   account.groups = {account.group};
-  forEachLine(groups, [&](std::string_view line) {
+  for (std::string_view rest = groups; takeLine(rest, line);) {
     gid_t group = 0;
-    if (!readId(fieldOf(line, 2), group)) return;
+    if (!readId(fieldOf(line, 2), group)) continue;
     bool member = false;
     std::string_view members = fieldOf(line, 3);
     while (!member && !members.empty()) {
@@ -156,7 +153,7 @@ void accountGroups(std::string_view users, std::string_view groups,
                             group) == account.groups.end()) {
       account.groups.push_back(group);
     }
-  });
+  }
 }
 
 ErrorCode takeOwnerRights(const char* folder) {
