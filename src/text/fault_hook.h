@@ -29,9 +29,14 @@ enum class OsCall : unsigned char {
   kOpenDirectory,
   kReadDirectory,
   kCloseDirectory,
+  kOpenWithoutLinks,
+  kOpenFileAt,
+  kStatLinkAt,
+  kReadLinkAt,
+  kListDirectory,
 };
 inline constexpr std::size_t kOsCallCount =
-    static_cast<std::size_t>(OsCall::kCloseDirectory) + 1;
+    static_cast<std::size_t>(OsCall::kListDirectory) + 1;
 
 // A call about to be made, and what it works on.
 struct CallSite {

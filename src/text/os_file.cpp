@@ -1,8 +1,10 @@
 #include "text/os_file.h"
 
 #include <fcntl.h>
+#include <linux/openat2.h>
 #include <sys/file.h>
 #include <sys/stat.h>
+#include <sys/syscall.h>
 #include <sys/sysmacros.h>
 #include <unistd.h>
 
@@ -183,6 +185,62 @@ dirent* readDirectory(DIR* directory) {
 int closeDirectory(DIR* directory) {
   return closeAnyway({OsCall::kCloseDirectory, nullptr, -1, directory},
                      [&] { return ::closedir(directory); });
+}
+
+int openWithoutLinks(int directory, const char* path, int flags) {
+  if (failsOnPurpose({OsCall::kOpenWithoutLinks, path})) return -1;
+#ifdef SYS_openat2
+  open_how how{};
+  how.flags = static_cast<unsigned long long>(flags);
+  how.resolve = RESOLVE_NO_SYMLINKS | RESOLVE_NO_MAGICLINKS;
+  return retryInterrupted([&] {
+    return static_cast<int>(
+        ::syscall(SYS_openat2, directory, path, &how, sizeof how));
+  });
+#else
+  (void)directory;
+  (void)path;
+  (void)flags;
+  errno = ENOSYS;
+  return -1;
+#endif
+}
+
+int openFileAt(int directory, const char* name, int flags) {
+  if (failsOnPurpose({OsCall::kOpenFileAt, name})) return -1;
+  return retryInterrupted([&] { return ::openat(directory, name, flags); });
+}
+
+int statLinkAt(int directory, const char* name, struct stat& status) {
+  if (failsOnPurpose({OsCall::kStatLinkAt, name})) return -1;
+  return retryInterrupted(
+      [&] { return ::fstatat(directory, name, &status, AT_SYMLINK_NOFOLLOW); });
+}
+
+ssize_t readLinkAt(int directory, const char* name, char* target,
+                   std::size_t size) {
+  if (failsOnPurpose({OsCall::kReadLinkAt, name})) return -1;
+  return retryInterrupted(
+      [&] { return ::readlinkat(directory, name, target, size); });
+}
+
+DIR* listDirectory(int descriptor) {
+  if (failsOnPurpose({OsCall::kListDirectory, nullptr, descriptor})) {
+    return nullptr;
+  }
+  // A descriptor of its own: the listing closes it.
+  const int copy = ::fcntl(descriptor, F_DUPFD_CLOEXEC, 0);
+  if (copy < 0) return nullptr;
+  DIR* listing = ::fdopendir(copy);
+  if (listing == nullptr) {
+    const int error = errno;
+    ::close(copy);
+    errno = error;
+    return nullptr;
+  }
+  // The copy shares the reading position: a listing starts at the start.
+  ::rewinddir(listing);
+  return listing;
 }
 
 }  // namespace kestran::os

@@ -45,4 +45,20 @@ namespace kestran::os {
 [[nodiscard]] dirent* readDirectory(DIR* directory);
 int closeDirectory(DIR* directory);
 
+// Opening a path one part at a time, never through a link the caller has
+// not checked. `directory` is a descriptor of a directory, or AT_FDCWD.
+// openat2 with RESOLVE_NO_SYMLINKS | RESOLVE_NO_MAGICLINKS: fails with ELOOP
+// at a link in any part of `path`, with ENOSYS where the kernel lacks it.
+[[nodiscard]] int openWithoutLinks(int directory, const char* path, int flags);
+[[nodiscard]] int openFileAt(int directory, const char* name, int flags);
+// The entry `name` itself: a link is described, not followed.
+[[nodiscard]] int statLinkAt(int directory, const char* name,
+                             struct stat& status);
+// As readLink, for the link `name` in `directory`.
+[[nodiscard]] ssize_t readLinkAt(int directory, const char* name, char* target,
+                                 std::size_t size);
+// A listing of the directory open on `descriptor`, which stays open and the
+// caller's; closed with closeDirectory.
+[[nodiscard]] DIR* listDirectory(int descriptor);
+
 }  // namespace kestran::os

@@ -34,6 +34,11 @@ inline constexpr std::array<OsCallName, os::kOsCallCount> kOsCallNames = {{
     {os::OsCall::kOpenDirectory, "openDirectory", "open"},
     {os::OsCall::kReadDirectory, "readDirectory", "read"},
     {os::OsCall::kCloseDirectory, "closeDirectory", "close"},
+    {os::OsCall::kOpenWithoutLinks, "openWithoutLinks", "open"},
+    {os::OsCall::kOpenFileAt, "openFileAt", "open"},
+    {os::OsCall::kStatLinkAt, "statLinkAt", "stat"},
+    {os::OsCall::kReadLinkAt, "readLinkAt", "stat"},
+    {os::OsCall::kListDirectory, "listDirectory", "open"},
 }};
 
 // The name the seam reports for a failed allocation.
