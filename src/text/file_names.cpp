@@ -57,8 +57,11 @@ struct OpenedDirectory {
   explicit OpenedDirectory(int opened) : descriptor(opened) {}
   OpenedDirectory(const OpenedDirectory&) = delete;
   OpenedDirectory& operator=(const OpenedDirectory&) = delete;
+  // Keeps errno: a lookup that fails says why after it let go.
   ~OpenedDirectory() {
+    const int error = errno;
     if (descriptor >= 0) (void)os::closeFile(descriptor);
+    errno = error;
   }
 };
 

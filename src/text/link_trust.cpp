@@ -30,9 +30,12 @@ struct HeldDirectory {
   HeldDirectory(const HeldDirectory&) = delete;
   HeldDirectory& operator=(const HeldDirectory&) = delete;
   ~HeldDirectory() { take(-1); }
+  // Keeps errno: a walk that fails says why after it let go.
   void take(int opened) {
+    const int error = errno;
     if (descriptor >= 0) (void)os::closeFile(descriptor);
     descriptor = opened;
+    errno = error;
   }
 };
 
