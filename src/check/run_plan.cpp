@@ -4,6 +4,9 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <fstream>
+#include <string>
+
 #include "answers/node_sequence.h"
 #include "check/opened_name.h"
 #include "core/board_list.h"
@@ -18,6 +21,20 @@ namespace {
 // run would be refused or not. Asks only; opens nothing.
 bool mayAccess(const char* path, int mode) {
   return ::faccessat(AT_FDCWD, path, mode, AT_EACCESS) == 0;
+}
+
+std::optional<bool> hardLinksProtected() {
+  std::ifstream setting{std::string(kHardLinkProtectionFile)};
+  char value = 0;
+  if (!(setting >> value)) return std::nullopt;
+  return value != '0';
+}
+
+// The group too: its other members are others.
+bool writableByOthers(const char* directory) {
+  struct stat status {};
+  return ::stat(directory, &status) == 0 &&
+         (status.st_mode & (S_IWGRP | S_IWOTH)) != 0;
 }
 
 ListOutcome listOutcome() {
@@ -101,6 +118,8 @@ NodePlan& nodeInUse(PlanScan& scan, RunPlan& plan) {
 
 void planBeforeScan(RunPlan& plan, const ListSettings& settings) {
   plan.list = listOutcome();
+  plan.hardLinksProtected = hardLinksProtected();
+  plan.boardWritableByOthers = writableByOthers(".");
   plan.flagNamesStop = !flagNamesFit(settings);
   if (plan.flagNamesStop) return;
   planNodes(plan, settings);

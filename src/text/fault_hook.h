@@ -47,9 +47,12 @@ enum class OsCall : unsigned char {
   kUserIds,
   kGroupIds,
   kSetUserId,
+  // Walking a path through checked links.
+  kReadLinkAt,
+  kListDirectory,
 };
 inline constexpr std::size_t kOsCallCount =
-    static_cast<std::size_t>(OsCall::kSetUserId) + 1;
+    static_cast<std::size_t>(OsCall::kListDirectory) + 1;
 
 // A call about to be made, and what it works on.
 struct CallSite {

@@ -1,8 +1,8 @@
 #include "text/os_file.h"
 
 #include <fcntl.h>
-#include <linux/openat2.h>
 #include <grp.h>
+#include <linux/openat2.h>
 #include <sys/file.h>
 #include <sys/random.h>
 #include <sys/stat.h>
@@ -201,6 +201,9 @@ int openWithoutLinks(int folder, const char* path, int flags) {
         ::syscall(SYS_openat2, folder, path, &how, sizeof how));
   });
 #else
+  (void)folder;
+  (void)path;
+  (void)flags;
   errno = ENOSYS;
   return -1;
 #endif
@@ -299,6 +302,32 @@ int groupIds(gid_t& real, gid_t& effective, gid_t& saved) {
 int setUserId(uid_t user) {
   if (failsOnPurpose({OsCall::kSetUserId})) return -1;
   return ::setuid(user);
+}
+
+ssize_t readLinkAt(int directory, const char* name, char* target,
+                   std::size_t size) {
+  if (failsOnPurpose({OsCall::kReadLinkAt, name})) return -1;
+  return retryInterrupted(
+      [&] { return ::readlinkat(directory, name, target, size); });
+}
+
+DIR* listDirectory(int descriptor) {
+  if (failsOnPurpose({OsCall::kListDirectory, nullptr, descriptor})) {
+    return nullptr;
+  }
+  // A descriptor of its own: the listing closes it.
+  const int copy = ::fcntl(descriptor, F_DUPFD_CLOEXEC, 0);
+  if (copy < 0) return nullptr;
+  DIR* listing = ::fdopendir(copy);
+  if (listing == nullptr) {
+    const int error = errno;
+    ::close(copy);
+    errno = error;
+    return nullptr;
+  }
+  // The copy shares the reading position: a listing starts at the start.
+  ::rewinddir(listing);
+  return listing;
 }
 
 }  // namespace kestran::os

@@ -76,5 +76,12 @@ int closeDirectory(DIR* directory);
 [[nodiscard]] int groupIds(gid_t& real, gid_t& effective, gid_t& saved);
 // setuid(2): 0 when the process could become `user`.
 [[nodiscard]] int setUserId(uid_t user);
+// Finding names through links the caller checks.
+// As readLink, for the link `name` in `directory`.
+[[nodiscard]] ssize_t readLinkAt(int directory, const char* name, char* target,
+                                 std::size_t size);
+// A listing of the directory open on `descriptor`, which stays open and the
+// caller's; closed with closeDirectory.
+[[nodiscard]] DIR* listDirectory(int descriptor);
 
 }  // namespace kestran::os

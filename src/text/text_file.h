@@ -73,8 +73,8 @@ KESTRAN_RT_EXPORT bool isOpen(const TextFile& file);
 // Opens the existing ordinary file `name` for reading. When no file has that
 // exact name, the one ordinary file of its directory whose name matches it
 // ignoring ASCII case is opened instead (operators copy directories from
-// DOS). A symbolic link is followed only when the user running the program
-// or the owner of its directory made it; any other fails with
+// DOS). A symbolic link, in any part of the name, is followed only when it
+// belongs to the user running the program; any other fails with
 // kPermissionDenied. Fails with kFileAlreadyOpen when `file` is open,
 // kBadFileNameOrNumber for an empty name, kBadFileName for a name with * or ?
 // or an otherwise malformed one, kFileNotFound when the file does not exist,

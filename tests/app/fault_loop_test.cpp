@@ -147,13 +147,20 @@ struct Effects {
   bool listBytesLost = false;   // a write to the list failed
 };
 
-// The example boards, and two made from Riverside: a text-only list with
-// rule lines of Ctrl-Z, and one with stretches longer than a buffer between
-// reopens: a long title, two nodes and a long advertisement (the second one
-// missing).
+// The example boards, Harbor with its first advertisement reached through
+// the operator's own link, and two made from Riverside: a text-only list
+// with rule lines of Ctrl-Z, and one with stretches longer than a buffer
+// between reopens: a long title, two nodes and a long advertisement (the
+// second one missing).
 void makeBoard(std::string_view board, const TempDir& dir) {
   if (board == "riverside" || board == "harbor") {
     copyExampleBoard(board, dir);
+    return;
+  }
+  if (board == "linkedad") {
+    copyExampleBoard("harbor", dir);
+    std::filesystem::rename(dir.file("ad#1.bbs"), dir.file("ad1.txt"));
+    std::filesystem::create_symlink("ad1.txt", dir.file("ad#1.bbs"));
     return;
   }
   if (board == kNobodysBoard) {
@@ -224,7 +231,9 @@ class FaultLoopTest : public ::testing::TestWithParam<const char*> {
       } else if (inputs_.count(name) != 0 && effects.inputs.count(name) == 0) {
         // A file that cannot be opened is as good as absent; one whose read
         // fails ends there.
-        if (was({OsCall::kOpenFile, OsCall::kStatDescriptor})) {
+        if (was({OsCall::kOpenFile, OsCall::kStatDescriptor,
+                 OsCall::kOpenWithoutLinks, OsCall::kOpenAt, OsCall::kStatAt,
+                 OsCall::kReadLinkAt})) {
           effects.inputs[name] = -1;
         } else if (was({OsCall::kReadFile})) {
           effects.inputs[name] = fault.offset;
@@ -431,8 +440,8 @@ TEST(FaultLoopNameLookupTest,
 
 INSTANTIATE_TEST_SUITE_P(
     FaultLoopBoards, FaultLoopTest,
-    ::testing::Values("riverside", "harbor", "textctrlz", "longblocks",
-                      kNobodysBoard.data()),
+    ::testing::Values("riverside", "harbor", "linkedad", "textctrlz",
+                      "longblocks", kNobodysBoard.data()),
     [](const ::testing::TestParamInfo<const char*>& board) {
       return std::string(board.param);
     });

@@ -1,12 +1,15 @@
 // The fault seam of kestran-faulty: answers the run-time's fault hook from a
 // plan, counts allocations, and reports what it did. KESTRAN_FAULT holds the
 // plan, read once:
-//   kind=open|read|write|close|stat|seek|lock|delete|owner|any,call=N,errno=E,
-//   mode=once|always[,partial=1]   the Nth matching call fails with E (a
-//                                  name such as EIO, or a number); "always"
-//                                  fails every matching call after it too;
-//                                  "partial" lets a failing write put half
-//                                  its bytes into the file first
+//   kind=K,call=N,errno=E,mode=once|always[,partial=1]
+//                                  the Nth call of kind K (open, read,
+//                                  write, close, stat, seek, lock, delete,
+//                                  owner, any, or the name of one wrapper as
+//                                  in os_calls.h) fails with E (a name such
+//                                  as EIO, or a number); "always" fails every
+//                                  matching call after it too; "partial"
+//                                  lets a failing write put half its bytes
+//                                  into the file first
 //   alloc=N[,mode=once|always]     the Nth allocation after main starts
 //                                  throws std::bad_alloc
 // When KESTRAN_FAULT_REPORT names a file, each injected fault appends
@@ -68,6 +71,7 @@ constexpr NamedError kErrors[] = {
     {"EPERM", EPERM},   {"EMFILE", EMFILE}, {"ENFILE", ENFILE},
     {"ENOMEM", ENOMEM}, {"EROFS", EROFS},   {"EDQUOT", EDQUOT},
     {"EFBIG", EFBIG},   {"EINTR", EINTR},   {"ENOLCK", ENOLCK},
+    {"ENOSYS", ENOSYS},
 };
 
 void writeAll(int descriptor, std::string_view bytes) {
@@ -118,7 +122,7 @@ bool readNumber(std::string_view text, long& number) {
 bool isKind(std::string_view name) {
   if (name == kAnyKind) return true;
   for (const auto& entry : kOsCallNames) {
-    if (entry.kind == name) return true;
+    if (entry.kind == name || entry.name == name) return true;
   }
   return false;
 }
@@ -293,7 +297,8 @@ void* allocate(std::size_t size) {
 InjectedFault injectedFault(const CallSite& site) {
   FaultPlan& plan = faultPlan();
   if (!plan.failsFiles ||
-      (plan.kind != kAnyKind && plan.kind != namesOf(site.call).kind)) {
+      (plan.kind != kAnyKind && plan.kind != namesOf(site.call).kind &&
+       plan.kind != namesOf(site.call).name)) {
     return {};
   }
   ++plan.calls;

@@ -50,6 +50,8 @@ inline constexpr std::array<OsCallName, os::kOsCallCount> kOsCallNames = {{
     {os::OsCall::kUserIds, "userIds", "owner"},
     {os::OsCall::kGroupIds, "groupIds", "owner"},
     {os::OsCall::kSetUserId, "setUserId", "owner"},
+    {os::OsCall::kReadLinkAt, "readLinkAt", "stat"},
+    {os::OsCall::kListDirectory, "listDirectory", "open"},
 }};
 
 // The name the seam reports for a failed allocation.
