@@ -19,6 +19,7 @@ namespace {
 // Links followed on the way, in all parts together, before the opening
 // gives up.
 constexpr int kMostLinks = 8;
+constexpr uid_t kRootUser = 0;
 // A folder on the way is only passed through, never read.
 constexpr int kPassingFlags = O_PATH | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC;
 constexpr std::size_t kLongestTarget = 4096;
@@ -144,8 +145,9 @@ int openWalkingTrustedLinks(int directory, const std::string& directoryPath,
       return -1;
     }
     // Anyone else's link may have been planted, also by the owner of the
-    // directory it stands in.
-    if (link.st_uid != geteuid()) {
+    // directory it stands in. Root's are the system's own (/var/run, say),
+    // which no one else can make.
+    if (link.st_uid != geteuid() && link.st_uid != kRootUser) {
       if (refused != nullptr) *refused = {joinPath(where, part), link.st_uid};
       errno = EACCES;
       return -1;

@@ -19,8 +19,9 @@ struct RefusedLink {
 
 // Opens `path` with `flags` (without O_CREAT). A symbolic link in any part
 // of it, a folder on the way or the last part, is followed only when it
-// belongs to the user running the program, and its target is opened by the
-// same rule; any other link is refused with errno EACCES. The links are
+// belongs to the user running the program or to root (the system's links,
+// which no one else can make), and its target is opened by the same rule;
+// any other link is refused with errno EACCES. The links are
 // read, never followed by the system, so a link swapped in between the check
 // and the opening cannot be followed unchecked. Gives the descriptor, or -1
 // with errno set (ELOOP after too many links). When it refuses a link for

@@ -250,5 +250,27 @@ TEST_F(PlantedLinkTest, OnlyTheOperatorsLinksAreFollowedInAnyPartOfAPath) {
   }
 }
 
+// The board account's own run follows root's links, which only root can
+// make, as it follows its own; anyone else's stays refused.
+TEST_F(PlantedLinkTest, AnUnprivilegedRunFollowsRootsLinksButNoOneElses) {
+  if (geteuid() != 0) GTEST_SKIP() << "needs root to give links to others";
+  ASSERT_EQ(chmod(dir_.path().c_str(), 0777), 0);
+  writeSettings({{10, "1"}});
+  writeAnswers("quest107.ans", {"Lighthouse Point"});
+  writeFile(dir_.file("ad1.txt"), crlf({"@0E@Visit Harbor Nights"}));
+  RunOptions asNobody;
+  asNobody.unprivileged = true;
+  for (const uid_t owner : {0u, 1u, 65534u}) {
+    SCOPED_TRACE(owner);
+    fs::remove(dir_.file("ad#1.bbs"));
+    fs::remove(dir_.file("kestran.lst"));
+    ASSERT_EQ(symlink("ad1.txt", dir_.file("ad#1.bbs").c_str()), 0);
+    ASSERT_EQ(lchown(dir_.file("ad#1.bbs").c_str(), owner, owner), 0);
+    EXPECT_EQ(run(kKestran, asNobody).exitCode, 0);
+    EXPECT_EQ(list().find("Visit Harbor Nights") != std::string::npos,
+              owner != 1u);
+  }
+}
+
 }  // namespace
 }  // namespace kestran::testing
