@@ -15,8 +15,7 @@ namespace kestran {
 enum class AnswerKind {
   kNothing,      // no tag, or one that does not count yet
   kFieldTaken,   // a field of the BoardEntry was set
-  kBoardClosed,  // "[Ref:017]": the entry is complete; whoever takes it
-                 // empties it after (emptyFieldsButName)
+  kBoardClosed,  // "[Ref:017]": the entry is complete
   kInfoAnswer,   // an information answer that infoLineCount admits
 };
 
