@@ -84,9 +84,9 @@ void scanAnswers(Check& check) {
       node = check.scan.node;
       boardWaiting = true;
     } else if (boardWaiting) {
-      info.push_back(check.scan.answer.infoText);
+      info.push_back(check.scan.scan.answer.infoText);
     } else {
-      check.infoBeforeFirstBoard.push_back(check.scan.answer.infoText);
+      check.infoBeforeFirstBoard.push_back(check.scan.scan.answer.infoText);
     }
   }
 }

@@ -132,13 +132,10 @@ void startPlanScan(PlanScan& scan, const ListSettings& settings) {
 
 PlanEvent nextPlanEvent(PlanScan& scan, RunPlan& plan,
                         const ListSettings& settings) {
-  while (nextAnswerLine(scan.scan, scan.noScreen)) {
-    examineAnswerLine(scan.scan.answerLine, settings, scan.entry, scan.answer);
-    switch (scan.answer.kind) {
-      case AnswerKind::kNothing:
-      case AnswerKind::kFieldTaken:
-        break;
-      case AnswerKind::kBoardClosed: {
+  ListEvent event{};
+  if (nextListEvent(scan.scan, settings, scan.noScreen, event)) {
+    switch (event) {
+      case ListEvent::kEntryLine: {
         ++nodeInUse(scan, plan).boards;
         ++plan.entryLines;
         const EntryLinePlace place = placeEntryLine(settings, scan.counters);
@@ -146,11 +143,11 @@ PlanEvent nextPlanEvent(PlanScan& scan, RunPlan& plan,
           plan.headingsBefore.push_back(plan.entryLines);
         }
         plan.headingBlocks += place.headingBlocks;
-        scan.listed = scan.entry;
-        emptyFieldsButName(scan.entry);
+        scan.listed = scan.scan.entry;
+        emptyFieldsButName(scan.scan.entry);
         return PlanEvent::kEntryLine;
       }
-      case AnswerKind::kInfoAnswer:
+      case ListEvent::kInfoLine:
         ++nodeInUse(scan, plan).infoLines;
         ++plan.infoLines;
         return PlanEvent::kInfoLine;

@@ -79,13 +79,11 @@ enum class PlanEvent { kEntryLine, kInfoLine, kDone };
 
 // The answers scanned as the run scans them, with the run's counters.
 struct PlanScan {
-  AnswerScan scan;
-  BoardEntry entry;
-  Answer answer;
+  AnswerScan scan;  // with the board entry and the answer
   ListCounters counters;
   TextConsole noScreen{.descriptor = -1};
   // kEntryLine: the board as its entry line shows it; kInfoLine: the text
-  // is answer.infoText. The node is the one whose file held the line.
+  // is scan.answer.infoText. The node is the one whose file held the line.
   BoardEntry listed;
   std::int16_t node = 1;
 };
