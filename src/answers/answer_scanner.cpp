@@ -4,6 +4,7 @@
 #include <array>
 
 #include "core/failure_policy.h"
+#include "core/line_reading.h"
 #include "text/text_ops.h"
 
 namespace kestran {
@@ -120,6 +121,9 @@ void startAnswerScan(AnswerScan& scan, const ListSettings& settings) {
   passOver(openForReading(scan.file, scan.nodes.answerFileName));
 }
 
+namespace {
+
+// What nextAnswerLine does when the plain read gave no line.
 bool nextAnswerLineAfter(LineRead read, AnswerScan& scan,
                          TextConsole& console) {
   for (;;) {
@@ -137,6 +141,34 @@ bool nextAnswerLineAfter(LineRead read, AnswerScan& scan,
         break;
     }
   }
+}
+
+// Reads the next line into scan.answerLine; false when all nodes are done.
+// Kept small enough to inline: nearly every line takes the plain read.
+bool nextAnswerLine(AnswerScan& scan, TextConsole& console) {
+  const LineRead read = readNextLine(scan.file, scan.answerLine);
+  return read == LineRead::kRead || nextAnswerLineAfter(read, scan, console);
+}
+
+}  // namespace
+
+bool nextListEvent(AnswerScan& scan, const ListSettings& settings,
+                   TextConsole& console, ListEvent& event) {
+  while (nextAnswerLine(scan, console)) {
+    examineAnswerLine(scan.answerLine, settings, scan.entry, scan.answer);
+    switch (scan.answer.kind) {
+      case AnswerKind::kNothing:
+      case AnswerKind::kFieldTaken:
+        break;
+      case AnswerKind::kBoardClosed:
+        event = ListEvent::kEntryLine;
+        return true;
+      case AnswerKind::kInfoAnswer:
+        event = ListEvent::kInfoLine;
+        return true;
+    }
+  }
+  return false;
 }
 
 }  // namespace kestran

@@ -11,6 +11,7 @@
 #include "list/list_file.h"
 #include "settings/list_settings.h"
 #include "text/directory_lock.h"
+#include "text/owner_rights.h"
 #include "text/text_console.h"
 #include "text/text_file.h"
 
@@ -31,13 +32,11 @@ constexpr std::string_view kTextOnlyNotice = "Output is in TEXT";
 // Everything the run owns, one instance each, alive from start to end.
 struct Run {
   ListSettings settings;
-  BoardEntry entry;
   TextConsole console;
   ListFile list;
   ListCounters counters;
   TextFile settingsFile;
-  AnswerScan scan;
-  Answer answer;
+  AnswerScan scan;  // with the board entry
   TextFile adFile;
   // Keeps a second run in the board directory waiting until this one ends.
   DirectoryLock boardLock;
@@ -62,22 +61,20 @@ void showProgressScreen(Run& run) {
   }
 }
 
-// The scanner says what each answer line means; the list gets its entry and
+// The scan says what the list must get next; the list gets its entry and
 // information lines from here.
 void scanAnswers(Run& run) {
-  startAnswerScan(run.scan, run.settings);
-  Answer& answer = run.answer;
-  while (nextAnswerLine(run.scan, run.console)) {
-    examineAnswerLine(run.scan.answerLine, run.settings, run.entry, answer);
-    switch (answer.kind) {
-      case AnswerKind::kNothing:
-      case AnswerKind::kFieldTaken:
+  AnswerScan& scan = run.scan;
+  startAnswerScan(scan, run.settings);
+  ListEvent event{};
+  while (nextListEvent(scan, run.settings, run.console, event)) {
+    switch (event) {
+      case ListEvent::kEntryLine:
+        writeEntryLine(run.list, run.settings, run.counters, scan.entry);
         break;
-      case AnswerKind::kBoardClosed:
-        writeEntryLine(run.list, run.settings, run.counters, run.entry);
-        break;
-      case AnswerKind::kInfoAnswer:
-        writeInfoLine(run.list, run.settings, run.counters, answer.infoText);
+      case ListEvent::kInfoLine:
+        writeInfoLine(run.list, run.settings, run.counters,
+                      scan.answer.infoText);
         break;
     }
   }
@@ -111,6 +108,12 @@ void runSteps(Run& run) {
 int runKestran() {
   // A reader that goes away (kestran | head) must not end the run.
   std::signal(SIGPIPE, SIG_IGN);
+  // Root in a board directory of the board account's works with that
+  // account's rights, or does nothing at all.
+  if (takeOwnerRights(".") != ErrorCode::kNone) {
+    reportOwnerRightsRefused("kestran");
+    return kExitOwnerRightsRefused;
+  }
   try {
     Run run;
     run.console = openConsole();

@@ -21,6 +21,8 @@ inline constexpr std::string_view kHelpText =
     "Run it in the board directory, for example from the nightly event.\n"
     "Any other arguments are ignored and the list is built. The exit status\n"
     "is 0; the only message is the one for flag names that are too long.\n"
+    "Started by root in a board directory of another user's, it works with\n"
+    "that user's rights; when it cannot, it ends at once with status 77.\n"
     "kestran-rtm is the same program linked to the shared run-time library.\n"
     "\n"
     "  --help     show this help and touch no file\n"

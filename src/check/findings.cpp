@@ -90,8 +90,8 @@ std::string refusedLinkMessage(const RefusedLink& link,
   message += ": Kestran does not follow it, so ";
   message += outcome;
   message +=
-      "; a link is followed only when it belongs to the user running "
-      "Kestran or to the owner of the directory; make the link belong to "
+      "; a link, as a file or as a folder on the way, is followed only "
+      "when it belongs to the user running Kestran; make the link belong to "
       "that user (chown -h), or copy the file in its place";
   return message;
 }
@@ -460,6 +460,21 @@ void checkListFile(Findings& f, const RunPlan& plan) {
   }
 }
 
+// A hard link is the file itself, whoever made it: only the kernel can
+// refuse one to a file of someone else's.
+void checkHardLinks(Findings& f, const RunPlan& plan) {
+  if (plan.hardLinksProtected.value_or(true) || !plan.boardWritableByOthers) {
+    return;
+  }
+  f.addFor(Text(kHardLinkProtectionFile), Severity::kWarning,
+           "the kernel lets anyone make hard links to files of others "
+           "(fs.protected_hardlinks = 0), and others than its owner can "
+           "write the board directory: they can give an input's name to a "
+           "file that only the user running Kestran may read, and the run "
+           "copies it into the list; set fs.protected_hardlinks = 1, the "
+           "default (sysctl), or let only the owner write the directory");
+}
+
 }  // namespace
 
 std::vector<Finding> settingsFindings(const SettingsReport& report,
@@ -497,6 +512,7 @@ std::vector<Finding> planFindings(const SettingsReport& report,
                                   const RunPlan& plan,
                                   const Cp437Table& table) {
   Findings f{report, table, {}};
+  checkHardLinks(f, plan);
   if (plan.flagNamesStop) return f.list;
   checkListFile(f, plan);
   checkAnswerFiles(f, plan);

@@ -133,6 +133,7 @@ void startAfresh(TextFile& file, int descriptor, FileMode mode) {
   file.bufferCount = 0;
   file.bufferPosition = 0;
   file.ended = false;
+  file.readFailed = false;
   file.pendingLine.clear();
   file.nulBlocks = 0;
 }
@@ -146,6 +147,7 @@ bool fillBuffer(TextFile& file) {
   ssize_t got = os::readFile(file.descriptor, file.buffer.get(), kBufferSize);
   if (got <= 0) {
     file.ended = true;
+    file.readFailed = got < 0;
     return false;
   }
   file.bufferCount = static_cast<std::size_t>(got);

@@ -52,6 +52,7 @@ struct KESTRAN_RT_EXPORT TextFile {
   std::size_t bufferCount = 0;     // bytes in the buffer, or waiting to go
   std::size_t bufferPosition = 0;  // reading: the next byte to take
   bool ended = false;              // reading: the end has been met, for good
+  bool readFailed = false;         // reading: a failed read made that end
   Text pendingLine;                // reading: the line being assembled
   std::size_t nulBlocks = 0;  // reading: blocks of nothing but NUL in a row
   // The file that the handle's last opening for appending made or took;
@@ -72,8 +73,8 @@ KESTRAN_RT_EXPORT bool isOpen(const TextFile& file);
 // Opens the existing ordinary file `name` for reading. When no file has that
 // exact name, the one ordinary file of its directory whose name matches it
 // ignoring ASCII case is opened instead (operators copy directories from
-// DOS). A symbolic link is followed only when the user running the program
-// or the owner of its directory made it; any other fails with
+// DOS). A symbolic link, in any part of the name, is followed only when it
+// belongs to the user running the program; any other fails with
 // kPermissionDenied. Fails with kFileAlreadyOpen when `file` is open,
 // kBadFileNameOrNumber for an empty name, kBadFileName for a name with * or ?
 // or an otherwise malformed one, kFileNotFound when the file does not exist,

@@ -7,7 +7,7 @@ namespace kestran {
 namespace {
 
 constexpr std::string_view kHtmlOption = "--html";
-// Where a form's help text starts in its usage line.
+// Where the help text starts in a usage line.
 constexpr std::size_t kHelpColumn = 14;
 
 bool isFormOption(std::string_view argument) {
@@ -22,11 +22,16 @@ void takeForm(std::string_view argument, ViewOptions& options) {
   }
 }
 
-// "  OPTION      help", the help's further lines below its first.
+// "  OPTION      help", the help's further lines below its first; an option
+// too long for its column stands on a line of its own.
 void appendOptionHelp(std::string_view option, std::string_view help,
                       std::string& out) {
   std::string line = "  ";
   line += option;
+  if (line.size() >= kHelpColumn) {
+    out += line + '\n';
+    line.clear();
+  }
   for (std::size_t start = 0; start <= help.size();) {
     std::size_t end = help.find('\n', start);
     if (end == std::string_view::npos) end = help.size();
@@ -41,7 +46,7 @@ void appendOptionHelp(std::string_view option, std::string_view help,
 
 std::string buildUsageText() {
   std::string usage =
-      "Usage: kestran-view [FORM] [FILE]\n"
+      "Usage: kestran-view [FORM] [-o OUTPUT] [FILE]\n"
       "Shows a Kestran board list as callers see it, or writes it for\n"
       "another board host.\n"
       "\n"
@@ -65,6 +70,13 @@ std::string buildUsageText() {
       sauceTold = true;
     }
   }
+  appendOptionHelp("-o, --output OUTPUT",
+                   "write to the file OUTPUT instead of standard output:\n"
+                   "it replaces OUTPUT whole, keeping its mode (0644\n"
+                   "less the umask for a new file), or leaves it as it\n"
+                   "was when anything fails; no part of OUTPUT's folder\n"
+                   "may be a symbolic link",
+                   usage);
   appendOptionHelp("-h, --help", "show this help", usage);
   usage +=
       "\n"
@@ -73,11 +85,13 @@ std::string buildUsageText() {
       "and CR LF line ends; a control byte in its text that a terminal\n"
       "acts on (ESC, BEL, BS...) becomes \"?\" (its glyph in UTF-8).\n"
       "Write them to a file:\n"
-      "kestran-view --ans > /bbs/text/bbslist.ans\n"
+      "kestran-view --ans -o /bbs/text/bbslist.ans\n"
       "\n"
       "Exit status: 0 when the list was shown, 1 when it could not be read\n"
       "or written, 2 for a wrong command line, 130 when stopped at a "
-      "pause.\n";
+      "pause,\n"
+      "77 when root could not take the rights of the owner of the list's\n"
+      "folder (nothing was read).\n";
   return usage;
 }
 
@@ -93,10 +107,36 @@ ViewOptions parseArguments(const std::vector<std::string_view>& arguments) {
   bool optionsEnded = false;
   bool fileGiven = false;
   bool formGiven = false;
+  bool outputNext = false;  // the argument before was -o or --output
   for (std::string_view argument : arguments) {
     bool isOption =
         !optionsEnded && argument.size() > 1 && argument.front() == '-';
-    if (isOption && argument == "--") {
+    std::string_view output;
+    bool outputGiven = false;
+    if (outputNext) {
+      output = argument;
+      outputGiven = true;
+      outputNext = false;
+    } else if (isOption && (argument == "-o" || argument == "--output")) {
+      outputNext = true;
+      continue;
+    } else if (isOption && argument.starts_with("--output=")) {
+      output = argument.substr(std::string_view("--output=").size());
+      outputGiven = true;
+    }
+    if (outputGiven && output.empty()) {
+      options.problem = ArgumentProblem::kOutputWithoutName;
+      options.offending = argument;
+      return options;
+    }
+    if (outputGiven) {
+      if (!options.outputName.empty()) {
+        options.problem = ArgumentProblem::kTwoOutputs;
+        options.offending = output;
+        return options;
+      }
+      options.outputName = output;
+    } else if (isOption && argument == "--") {
       optionsEnded = true;
     } else if (isOption && (argument == "--help" || argument == "-h")) {
       options.mode = ViewMode::kHelp;
@@ -123,6 +163,11 @@ ViewOptions parseArguments(const std::vector<std::string_view>& arguments) {
       options.fileName = argument;
       fileGiven = true;
     }
+  }
+  if (outputNext) {
+    options.problem = ArgumentProblem::kOutputWithoutName;
+    options.offending = arguments.back();
+    return options;
   }
   if (options.sauce && !(options.mode == ViewMode::kHostForm &&
                          hostForm(options.dialect).sauceMayFollow)) {

@@ -12,11 +12,14 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <cstdlib>
 #include <filesystem>
+#include <map>
 #include <set>
 #include <string>
 #include <vector>
 
+#include "app/board_fixture.h"
 #include "support/fault_support.h"
 
 namespace kestran::testing {
@@ -153,6 +156,120 @@ TEST(AttackTest, SwappingTheListForLinksWritesIntoNothingElse) {
   EXPECT_EQ(entriesOf(shelf), shelfBefore) << "a file appeared in the shelf";
   EXPECT_GT(spoilt, 0) << "the attacker never got in the way of " << runs
                        << " runs";
+}
+
+// The operator's nightly run, as root, in a root-owned board directory that
+// uid 65534 may write. A link in any part of an input's path is followed
+// only when it is the operator's: a file that only root may read must never
+// reach the list through a link that uid 65534 planted, as a file or as a
+// folder on the way, while the operator's own links keep working.
+struct PlantedLink {
+  const char* what;
+  std::map<int, std::string> settings;  // changed settings lines
+  const char* operatorDoes;             // shell commands, as root
+  const char* attackerDoes;             // then these, as uid 65534
+  const char* listShows;                // what the list must hold
+};
+
+// $SECRET is the root-only file, in a folder only root may enter.
+const PlantedLink kPlantedLinks[] = {
+    {"a folder swapped in the target of the operator's link",
+     {{10, "1"}},
+     "mkdir ads && mv 'ad#1.bbs' ads/ad1.bbs && ln -s ads/ad1.bbs 'ad#1.bbs'",
+     "mv ads ads.old && mkdir ads && ln -s \"$SECRET\" ads/ad1.bbs",
+     "@PAUSE@"},
+    {"a linked folder in the answer file's name",
+     {{2, "evil/shadow"}},
+     "",
+     "ln -s \"$(dirname \"$SECRET\")\" evil",
+     "Harbor Lights BBS"},
+    {"a link of the owner of the folder it stands in",
+     {{2, "nodes/quest107.ans"}},
+     "",
+     "mkdir nodes && ln -s \"$SECRET\" nodes/quest107.ans",
+     "Harbor Lights BBS"},
+    {"the operator's own link to an advertisement",
+     {{10, "1"}},
+     "mkdir ads && mv 'ad#1.bbs' ads/ad1.bbs && ln -s ads/ad1.bbs 'ad#1.bbs'",
+     "",
+     "Visit Harbor Nights"},
+    {"the operator's own linked folder in the answer file's name",
+     {{2, "nodes/quest107.ans"}},
+     "mkdir store && mv quest107.ans store/ && ln -s store nodes",
+     "",
+     "Lighthouse Point"},
+};
+
+class PlantedLinkTest : public BoardTest {
+ protected:
+  TempDir vault_;  // mode 0700: root's alone
+};
+
+TEST_F(PlantedLinkTest, OnlyTheOperatorsLinksAreFollowedInAnyPartOfAPath) {
+  if (geteuid() != 0) GTEST_SKIP() << "needs root to run as the operator does";
+  const std::string secret = vault_.file("shadow");
+  writeFile(secret, crlf(boardAnswers("Root Secret")) + "@0E@Root Secret\r\n");
+  ASSERT_EQ(chmod(secret.c_str(), 0600), 0);
+  ASSERT_EQ(chmod(dir_.path().c_str(), 0777), 0);
+  const std::string inBoard = "cd '" + dir_.path() + "' && SECRET='" + secret +
+                              "' && export SECRET && ";
+  // Where the kernel has no openat2 every path is walked part by part.
+  const std::string noOpenat2 =
+      "kind=openWithoutLinks,call=1,errno=ENOSYS,mode=always";
+  for (const PlantedLink& row : kPlantedLinks) {
+    SCOPED_TRACE(row.what);
+    writeSettings(row.settings);
+    writeAnswers("quest107.ans", {"Lighthouse Point"});
+    writeFile(dir_.file("ad#1.bbs"), crlf({"@0E@Visit Harbor Nights"}));
+    if (*row.operatorDoes != '\0') {
+      ASSERT_EQ(std::system((inBoard + row.operatorDoes).c_str()), 0);
+    }
+    if (*row.attackerDoes != '\0') {
+      ASSERT_EQ(std::system((inBoard +
+                             "setpriv --reuid=65534 --regid=65534 "
+                             "--clear-groups sh -c '" +
+                             row.attackerDoes + "'")
+                                .c_str()),
+                0);
+    }
+    const TempDir report;
+    for (bool walkOnly : {false, true}) {
+      SCOPED_TRACE(walkOnly ? "without openat2" : "with openat2");
+      const RunResult result =
+          walkOnly
+              ? runWithFault(dir_.path(), noOpenat2, report.file("r")).result
+              : run();
+      EXPECT_EQ(result.exitCode, 0);
+      const std::string shown = list();
+      EXPECT_NE(shown.find(row.listShows), std::string::npos) << shown;
+      EXPECT_EQ(shown.find("Root Secret"), std::string::npos) << shown;
+    }
+    for (const auto& entry : fs::directory_iterator(dir_.path())) {
+      fs::remove_all(entry.path());
+    }
+  }
+}
+
+// The board account's own run follows root's links, which only root can
+// make, as it follows its own; anyone else's stays refused.
+TEST_F(PlantedLinkTest, AnUnprivilegedRunFollowsRootsLinksButNoOneElses) {
+  if (geteuid() != 0) GTEST_SKIP() << "needs root to give links to others";
+  ASSERT_EQ(chmod(dir_.path().c_str(), 0777), 0);
+  writeSettings({{10, "1"}});
+  writeAnswers("quest107.ans", {"Lighthouse Point"});
+  writeFile(dir_.file("ad1.txt"), crlf({"@0E@Visit Harbor Nights"}));
+  RunOptions asNobody;
+  asNobody.unprivileged = true;
+  for (const uid_t owner : {0u, 1u, 65534u}) {
+    SCOPED_TRACE(owner);
+    fs::remove(dir_.file("ad#1.bbs"));
+    fs::remove(dir_.file("kestran.lst"));
+    ASSERT_EQ(symlink("ad1.txt", dir_.file("ad#1.bbs").c_str()), 0);
+    ASSERT_EQ(lchown(dir_.file("ad#1.bbs").c_str(), owner, owner), 0);
+    EXPECT_EQ(run(kKestran, asNobody).exitCode, 0);
+    EXPECT_EQ(list().find("Visit Harbor Nights") != std::string::npos,
+              owner != 1u);
+  }
 }
 
 }  // namespace

@@ -696,6 +696,27 @@ TEST_F(FaultSuiteTest, PipeClosedByItsReaderLeavesTheListWhole) {
 
 // ---- Memory errors and leaks
 
+// A valgrind that does not know openat2 (syscall 437) says so in five lines
+// each time and answers ENOSYS, which the run takes in its stride: those
+// lines are about valgrind, not about the program.
+std::string withoutUnknownOpenat2(const std::string& log) {
+  constexpr std::size_t kNoticeLines = 5;
+  std::string kept;
+  std::size_t skipping = 0;
+  for (const std::string& line : splitLines(log, "\n")) {
+    if (line.find("WARNING: unhandled") != std::string::npos &&
+        line.ends_with("syscall: 437")) {
+      skipping = kNoticeLines;
+    }
+    if (skipping > 0) {
+      --skipping;
+      continue;
+    }
+    kept += line + "\n";
+  }
+  return kept;
+}
+
 // memcheck follows the program built against the shared run-time; in the
 // static one it cannot see the allocations.
 TEST_F(FaultSuiteTest, MemcheckFindsNoErrorsOverTheExampleBoards) {
@@ -723,7 +744,7 @@ TEST_F(FaultSuiteTest, MemcheckFindsNoErrorsOverTheExampleBoards) {
       GTEST_SKIP() << "valgrind could not run:\n" << log;
     }
     EXPECT_EQ(WEXITSTATUS(status), 0) << log;
-    EXPECT_EQ(log, "");
+    EXPECT_EQ(withoutUnknownOpenat2(log), "");
     EXPECT_EQ(readFile(copy.file("kestran.lst")),
               goldenList(std::string(board) == "harbor" ? "harbor.lst"
                                                         : "river.lst"));

@@ -308,12 +308,8 @@ TEST(HostFormTest, TheNightlyJobReplacesTheDisplayFileWhole) {
   writeFile(dir.file("victim"), "keep");
   ASSERT_EQ(
       symlink(dir.file("victim").c_str(), dir.file("bbslist.ans").c_str()), 0);
-  const std::string job =
-      "cd " + quoted(dir.path()) + " && new=$(mktemp " +
-      quoted(dir.file("bbslist.XXXXXX")) + ") && " + quoted(kKestranView) +
-      " --ans > \"$new\" && chmod 644 \"$new\" && mv -f \"$new\" " +
-      quoted(dir.file("bbslist.ans")) + " || { rm -f \"$new\"; false; }";
-  ASSERT_EQ(std::system(("bash -c " + quoted(job)).c_str()), 0);
+  const std::vector<std::string> job = {"--ans", "-o", dir.file("bbslist.ans")};
+  ASSERT_EQ(runView(job, dir.path()).exitCode, 0);
   EXPECT_EQ(readFile(dir.file("victim")), "keep");
   EXPECT_EQ(readFile(dir.file("bbslist.ans")),
             converted(HostDialect::kAnsi, readFile(kGolden + "harbor.lst")));
@@ -321,13 +317,13 @@ TEST(HostFormTest, TheNightlyJobReplacesTheDisplayFileWhole) {
   // A failed night says so, and leaves the file as it was and no stray file
   // behind.
   std::filesystem::remove(dir.file("kestran.lst"));
-  EXPECT_NE(std::system(("bash -c " + quoted(job) + " 2>/dev/null").c_str()),
-            0);
+  const ViewRun failed = runView(job, dir.path());
+  EXPECT_EQ(failed.exitCode, 1);
   EXPECT_EQ(readFile(dir.file("bbslist.ans")),
             converted(HostDialect::kAnsi, readFile(kGolden + "harbor.lst")));
   int files = 0;
   for (const auto& entry : std::filesystem::directory_iterator(dir.path())) {
-    files += entry.path().filename().string().starts_with("bbslist.") ? 1 : 0;
+    files += entry.path().filename().string() != "victim" ? 1 : 0;
   }
   EXPECT_EQ(files, 1);
 }
