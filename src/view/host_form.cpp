@@ -73,8 +73,8 @@ void appendText(const HostForm& form, const Cp437Table& table,
         if (opensPipeCode(text, at)) out += pipeForeground(inForce);
         break;
       case CodeGuard::kAtNames:
-        // Codes never hold an "@", so one piece of text is enough to look
-        // at.
+        // A list code never holds an "@", so the rest of this piece of
+        // text is enough to look at.
         if (text[at] == kCodeMark &&
             text.find(kCodeMark, at + 1) != std::string_view::npos) {
           out += colourCodes(form.dialect, inForce);
