@@ -99,21 +99,58 @@ int creationFor(AppendTarget target) {
   return target == AppendTarget::kExistingOrNew ? O_CREAT : O_CREAT | O_EXCL;
 }
 
-// Creates the new file `path`; with kNewFileClearingName, deletes what it
-// finds there and tries again, a bounded number of times.
+// A name beside `path` for a new file that is to take its place.
+std::string spareName(const std::string& path, int attempt) {
+  return joinPath(splitPath(path).directory,
+                  ".kestran-new-" + std::to_string(attempt));
+}
+
+// Makes a new file under a spare name and renames it onto `path`: whatever
+// someone keeps putting under `path` is replaced in one step, which leaves
+// them no moment to win, as a deletion before a creation does. Sets
+// `nameTaken` when it is worth trying again.
+ErrorCode createInPlaceOf(const std::string& path, int attempt,
+                          OpenedDescriptor& opened, bool& nameTaken) {
+  const std::string spare = spareName(path, attempt);
+  OpenedDescriptor made;
+  if (ErrorCode failure =
+          openReadWrite(spare, O_CREAT | O_EXCL, made, &nameTaken);
+      failure != ErrorCode::kNone) {
+    return failure;  // a spare name taken too: the next one
+  }
+  if (os::renameAt(AT_FDCWD, spare.c_str(), AT_FDCWD, path.c_str()) != 0) {
+    const int error = errno;  // a directory under the name, say
+    (void)os::unlinkFile(spare.c_str());
+    return errorCodeFor(error, FileAction::kOpeningForAppending, path);
+  }
+  // Where others may rename too, the name may hold another file already.
+  dev_t device = 0;
+  ino_t inode = 0;
+  struct stat named {};
+  if (os::identifyDescriptor(made.descriptor, device, inode) != 0 ||
+      os::statLink(path.c_str(), named) != 0) {
+    return errorCodeFor(errno, FileAction::kOpeningForAppending, path);
+  }
+  if (makedev(major(named.st_dev), minor(named.st_dev)) != device ||
+      named.st_ino != inode) {
+    nameTaken = true;
+    return ErrorCode::kPathFileAccessError;
+  }
+  opened.descriptor = made.release();
+  return ErrorCode::kNone;
+}
+
+// Creates the new file `path`. With kNewFileClearingName, a file found
+// there is replaced by a new one, a bounded number of times.
 ErrorCode createForAppending(const std::string& path, AppendTarget target,
                              OpenedDescriptor& opened) {
   bool nameTaken = false;
   ErrorCode failure =
       openReadWrite(path, creationFor(target), opened, &nameTaken);
   if (target != AppendTarget::kNewFileClearingName) return failure;
-  for (int again = 0; nameTaken && again < kRecreations; ++again) {
-    // Whatever is in the way goes, a link (never its target) too; a
-    // directory stays and keeps the name taken.
-    if (deleteFiles(path) == ErrorCode::kOutOfMemory) {
-      return ErrorCode::kOutOfMemory;
-    }
-    failure = openReadWrite(path, creationFor(target), opened, &nameTaken);
+  for (int attempt = 1; nameTaken && attempt <= kRecreations; ++attempt) {
+    nameTaken = false;
+    failure = createInPlaceOf(path, attempt, opened, nameTaken);
   }
   return failure;
 }

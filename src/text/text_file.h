@@ -21,8 +21,8 @@ inline constexpr std::size_t kBufferSize = 512;
 
 enum class FileMode { kClosed, kReading, kAppending };
 
-// How often an opening with AppendTarget::kNewFileClearingName deletes what
-// it finds under the name and creates the file again.
+// How often an opening with AppendTarget::kNewFileClearingName replaces what
+// it finds under the name by a new file.
 inline constexpr int kRecreations = 100;
 
 // Where writing starts when a file is opened for appending.
@@ -42,10 +42,11 @@ enum class AppendTarget {
   // a run has deleted its old list, whatever appears under the list's name
   // before it is created is someone else's.
   kNewFile,
-  // As kNewFile, except that what is found under the name is deleted and
-  // the file created again, up to kRecreations times, before the opening
-  // fails: right after the run deleted its old list, a file there was put
-  // by someone racing it for the name.
+  // As kNewFile, except that a file or link found under the name is
+  // replaced by a new file (made under a spare name, ".kestran-new-" and a
+  // number, and renamed onto it), up to kRecreations times, before the
+  // opening fails: right after the run deleted its old list, a file there
+  // was put by someone racing it for the name.
   kNewFileClearingName,
   // The ordinary file already there, unless it has other names too (someone
   // may have linked a file of theirs to that name), or else a new one.
