@@ -295,7 +295,7 @@ TEST_F(PlantedLinkTest, AnUnprivilegedRunFollowsRootsLinksButNoOneElses) {
 const std::string kFedBoard = crlf({"[Ref:009] Fed board", "[Ref:017] done"});
 
 // The board account appends boards to the answer file from the moment the
-// run opens it, 1 MiB every 20 ms (far more than a run lists), without end,
+// run opens it, 1 MiB every 10 ms (far more than a run lists), without end,
 // punching holes far behind itself so that the disk never holds more than
 // 64 MiB of it. Never returns; ends on its own after a minute at most.
 [[noreturn]] void feed(const std::string& answers, int ready) {
@@ -321,7 +321,7 @@ const std::string kFedBoard = crlf({"[Ref:009] Fed board", "[Ref:017] done"});
                       size - kKeptBytes - punched);
       punched = size - kKeptBytes;
     }
-    usleep(20000);
+    usleep(10000);
   }
 }
 
@@ -329,7 +329,12 @@ class FeederTest : public BoardTest {};
 
 TEST_F(FeederTest, AnAnswerFileThatGrowsWithoutEndIsReadAsItWasWhenOpened) {
   writeSettings();
-  writeAnswers(std::string(kAnswers), {"Harbor Lights", "Night Owl"});
+  // Enough boards that the run is still reading them when the feed starts.
+  std::vector<std::string> names;
+  for (int board = 1; board <= kBoards; ++board) {
+    names.push_back("Board " + std::to_string(board));
+  }
+  writeAnswers(std::string(kAnswers), names);
   const std::string answers = dir_.file(kAnswers);
   const std::string initial = readFile(answers);
   if (geteuid() == 0) {
