@@ -64,18 +64,21 @@ pid_t holderOnLine(std::string_view line, dev_t device, ino_t inode) {
   const std::string_view file = words[kFile];
   const std::size_t first = file.find(':');
   const std::size_t second = file.find(':', first + 1);
-  unsigned major = 0, minor = 0;
+  unsigned majorNumber = 0, minorNumber = 0;
   unsigned long long number = 0;
   pid_t pid = 0;
   if (first == std::string_view::npos || second == std::string_view::npos ||
-      !readNumber(file.substr(0, first), major, 16) ||
-      !readNumber(file.substr(first + 1, second - first - 1), minor, 16) ||
+      !readNumber(file.substr(0, first), majorNumber, 16) ||
+      !readNumber(file.substr(first + 1, second - first - 1), minorNumber,
+                  16) ||
       !readNumber(file.substr(second + 1), number, 10) ||
       !readNumber(words[kPid], pid, 10)) {
     return 0;
   }
-  return makedev(major, minor) == device && number == inode && pid > 0 ? pid
-                                                                       : 0;
+  return makedev(majorNumber, minorNumber) == device && number == inode &&
+                 pid > 0
+             ? pid
+             : 0;
 }
 
 // Who holds the lock on the directory `descriptor` is open on, as the lock
