@@ -1,8 +1,7 @@
 #include "check/check_json.h"
 
-#include <utility>
-
 #include "check/visible_text.h"
+#include "settings/settings_table.h"
 
 namespace kestran {
 namespace {
@@ -97,37 +96,44 @@ std::string numbers(const std::vector<std::int64_t>& values) {
 }  // namespace
 
 std::string jsonOpening(const ListSettings& settings, const Cp437Table& table) {
-  const auto text = [&table](const Text& value) {
-    return jsonText(value, table);
-  };
-  const std::pair<std::string_view, std::string> fields[] = {
-      {"boardName", text(settings.boardName)},
-      {"answerFileName", text(settings.answerFileName)},
-      {"textOnly", flag(settings.textOnly)},
-      {"ruleCode", text(settings.ruleCode)},
-      {"titleCode", text(settings.titleCode)},
-      {"legendCode", text(settings.legendCode)},
-      {"headingCode", text(settings.headingCode)},
-      {"entryCodeA", text(settings.entryCodeA)},
-      {"entryCodeB", text(settings.entryCodeB)},
-      {"adsEnabled", flag(settings.adsEnabled)},
-      {"adCountText", text(settings.adCountText)},
-      {"flagNames", texts(settings.flagName, table)},
-      {"flagLetters", texts(settings.flagLetter, table)},
-      {"nodeCount", to_string(settings.nodeCount)},
-      {"ruleCharCode", to_string(settings.ruleCharCode)},
-      {"repeatHeadings", flag(settings.repeatHeadings)},
-      {"firstPageEntries", to_string(settings.firstPageEntries)},
-      {"pageEntries", to_string(settings.pageEntries)},
-      {"infoLineCount", to_string(settings.infoLineCount)},
-      {"infoCode", text(settings.infoCode)},
-  };
   std::string out = "{\n  \"settings\": {";
   bool first = true;
-  for (const auto& [key, value] : fields) {
+  const auto field = [&out, &first](std::string_view key,
+                                    const std::string& value) {
     out += first ? "\n    \"" : ",\n    \"";
     out += std::string(key) + "\": " + value;
     first = false;
+  };
+  for (const SettingsRow& row : kSettingsTable) {
+    switch (row.kind) {
+      case SettingKind::kText:
+      case SettingKind::kColour:
+      case SettingKind::kTitleColour:
+      case SettingKind::kInfoColour:
+        field(row.name, jsonText(settings.*row.text, table));
+        break;
+      case SettingKind::kMark:
+        field(row.name, flag(settings.*row.flag));
+        if (row.text != nullptr) {
+          field(row.secondName, jsonText(settings.*row.text, table));
+        }
+        break;
+      case SettingKind::kFlagName:
+        // The four as one array each, where the first stands.
+        if (row.flagIndex == 0) {
+          field(std::string(row.name) + "s",
+                texts(settings.*row.flagNames, table));
+          field(std::string(row.secondName) + "s",
+                texts(settings.*row.flagLetters, table));
+        }
+        break;
+      case SettingKind::kNumber:
+      case SettingKind::kRule:
+      case SettingKind::kPageCount:
+      case SettingKind::kInfoCount:
+        field(row.name, to_string(settings.*row.number));
+        break;
+    }
   }
   return out + "\n  },\n  \"boards\": [";
 }
