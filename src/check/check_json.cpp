@@ -105,33 +105,34 @@ std::string jsonOpening(const ListSettings& settings, const Cp437Table& table) {
     first = false;
   };
   for (const SettingsRow& row : kSettingsTable) {
+    using enum SettingKind;
     switch (row.kind) {
-      case SettingKind::kText:
-      case SettingKind::kColour:
-      case SettingKind::kTitleColour:
-      case SettingKind::kInfoColour:
-        field(row.name, jsonText(settings.*row.text, table));
+      case kText:
+      case kColour:
+      case kTitleColour:
+      case kInfoColour:
+        field(row.name, jsonText(textOf(settings, row.member), table));
         break;
-      case SettingKind::kMark:
-        field(row.name, flag(settings.*row.flag));
-        if (row.text != nullptr) {
-          field(row.secondName, jsonText(settings.*row.text, table));
+      case kMark:
+        field(row.name, flag(settings.*row.member.flag));
+        if (row.second.text != nullptr) {
+          field(row.secondName, jsonText(textOf(settings, row.second), table));
         }
         break;
-      case SettingKind::kFlagName:
+      case kFlagName:
         // The four as one array each, where the first stands.
-        if (row.flagIndex == 0) {
+        if (row.member.index == 0) {
           field(std::string(row.name) + "s",
-                texts(settings.*row.flagNames, table));
+                texts(settings.*row.member.texts, table));
           field(std::string(row.secondName) + "s",
-                texts(settings.*row.flagLetters, table));
+                texts(settings.*row.second.texts, table));
         }
         break;
-      case SettingKind::kNumber:
-      case SettingKind::kRule:
-      case SettingKind::kPageCount:
-      case SettingKind::kInfoCount:
-        field(row.name, to_string(settings.*row.number));
+      case kNumber:
+      case kRule:
+      case kPageCount:
+      case kInfoCount:
+        field(row.name, to_string(settings.*row.member.number));
         break;
     }
   }

@@ -48,35 +48,35 @@ std::string fieldsOf(const Shown& s, const SettingsRow& row, bool read,
   const std::string name(row.name);
   ownText = false;
   std::string out;
+  using enum SettingKind;
   switch (row.kind) {
-    case SettingKind::kText:
+    case kText:
       ownText = true;
-      return name + " = " + s.text(settings.*row.text);
-    case SettingKind::kFlagName: {
+      return name + " = " + s.text(textOf(settings, row.member));
+    case kFlagName: {
       ownText = true;
-      const std::string digit = to_string(row.flagIndex + 1);
-      return name + digit + " = " +
-             s.text((settings.*row.flagNames)[row.flagIndex]) + ", " +
-             std::string(row.secondName) + digit + " = " +
-             s.text((settings.*row.flagLetters)[row.flagIndex]);
+      const std::string digit = to_string(row.member.index + 1);
+      return name + digit + " = " + s.text(textOf(settings, row.member)) +
+             ", " + std::string(row.secondName) + digit + " = " +
+             s.text(textOf(settings, row.second));
     }
-    case SettingKind::kMark:
-      out = name + " = " + onOff(settings.*row.flag);
-      if (row.text != nullptr) {
+    case kMark:
+      out = name + " = " + onOff(settings.*row.member.flag);
+      if (row.second.text != nullptr) {
         out += ", " + std::string(row.secondName) + " = " +
-               s.text(settings.*row.text);
+               s.text(textOf(settings, row.second));
       }
       break;
-    case SettingKind::kColour:
-    case SettingKind::kTitleColour:
-    case SettingKind::kInfoColour:
-      out = name + " = " + s.text(settings.*row.text);
+    case kColour:
+    case kTitleColour:
+    case kInfoColour:
+      out = name + " = " + s.text(textOf(settings, row.member));
       break;
-    case SettingKind::kNumber:
-    case SettingKind::kRule:
-    case SettingKind::kPageCount:
-    case SettingKind::kInfoCount:
-      out = name + " = " + to_string(settings.*row.number);
+    case kNumber:
+    case kRule:
+    case kPageCount:
+    case kInfoCount:
+      out = name + " = " + to_string(settings.*row.member.number);
       break;
   }
   if (read && !isUsed(row, settings)) {

@@ -29,7 +29,6 @@ constexpr int kRepeatHeadingsLine = lineOf(&ListSettings::repeatHeadings);
 constexpr int kFirstPageLine = lineOf(&ListSettings::firstPageEntries);
 constexpr int kPageLine = lineOf(&ListSettings::pageEntries);
 constexpr int kInfoCountLine = lineOf(&ListSettings::infoLineCount);
-constexpr int kInfoCodeLine = lineOf(&ListSettings::infoCode);
 constexpr int kMaxInfoLines = 4;
 // A node's file name keeps this much of the name in use.
 constexpr std::size_t kNodeNameStem = 11;

@@ -13,9 +13,6 @@ namespace {
 // Colour 0 is black on the board host's screen; the title would vanish.
 constexpr std::string_view kBlackTitleColour = "0";
 constexpr std::string_view kTitleColourInstead = "4";
-// A rule line starting with one of these draws the double rule, and the
-// reading ends with it.
-constexpr char kDoubleRuleMarks[] = {'-', ' '};
 constexpr std::int16_t kDoubleRuleCharCode = 205;
 constexpr std::string_view kInfoCounts[] = {"1", "2", "3", "4"};
 
@@ -27,12 +24,8 @@ void setWholeNumber(std::int16_t& field, std::string_view line) {
   passOver(wholeNumberOf(line, field));
 }
 
-bool startsWithDoubleRuleMark(std::string_view line) {
-  if (line.empty()) return false;
-  for (char mark : kDoubleRuleMarks) {
-    if (line.front() == mark) return true;
-  }
-  return false;
+bool startsWithDoubleRuleMark(const SettingsRow& row, std::string_view line) {
+  return !line.empty() && row.mark.find(line.front()) != std::string_view::npos;
 }
 
 void setInfoLineCount(std::int16_t& count, std::string_view line) {
@@ -48,43 +41,43 @@ bool applySettingsLine(ListSettings& settings, int lineNumber,
                        std::string_view line) {
   const SettingsRow& row = settingsRow(lineNumber);
   if (!isUsed(row, settings)) return true;
+  using enum SettingKind;
   switch (row.kind) {
-    case SettingKind::kText:
-      settings.*row.text = line;
+    case kText:
+      textOf(settings, row.member) = line;
       break;
-    case SettingKind::kColour:
-    case SettingKind::kInfoColour:
-      setColourCode(settings.*row.text, line);
+    case kColour:
+    case kTitleColour:
+    case kInfoColour: {
+      const bool black = row.kind == kTitleColour && line == kBlackTitleColour;
+      setColourCode(textOf(settings, row.member),
+                    black ? kTitleColourInstead : line);
       break;
-    case SettingKind::kTitleColour:
-      setColourCode(settings.*row.text,
-                    line == kBlackTitleColour ? kTitleColourInstead : line);
-      break;
-    case SettingKind::kMark:
-      if (!row.markTurnsOff) {
-        settings.*row.flag = isMark(row, line);
+    }
+    case kMark:
+      if (row.second.text == nullptr) {
+        settings.*row.member.flag = isMark(row, line);
       } else if (!isMark(row, line)) {
-        settings.*row.flag = true;
-        settings.*row.text = line;
+        settings.*row.member.flag = true;
+        textOf(settings, row.second) = line;
       }
       break;
-    case SettingKind::kFlagName:
-      (settings.*row.flagNames)[row.flagIndex] = line;
-      passOver(leftPart(line, 1, (settings.*row.flagLetters)[row.flagIndex]));
+    case kFlagName:
+      textOf(settings, row.member) = line;
+      passOver(leftPart(line, 1, textOf(settings, row.second)));
       break;
-    case SettingKind::kNumber:
-    case SettingKind::kPageCount:
-      setWholeNumber(settings.*row.number, line);
-      break;
-    case SettingKind::kRule:
-      if (startsWithDoubleRuleMark(line)) {
-        settings.*row.number = kDoubleRuleCharCode;
+    case kRule:
+      if (startsWithDoubleRuleMark(row, line)) {
+        settings.*row.member.number = kDoubleRuleCharCode;
         return false;
       }
-      setWholeNumber(settings.*row.number, line);
+      [[fallthrough]];
+    case kNumber:
+    case kPageCount:
+      setWholeNumber(settings.*row.member.number, line);
       break;
-    case SettingKind::kInfoCount:
-      setInfoLineCount(settings.*row.number, line);
+    case kInfoCount:
+      setInfoLineCount(settings.*row.member.number, line);
       break;
   }
   return true;

@@ -6,6 +6,16 @@ namespace kestran {
 
 using enum SettingKind;
 
+Text& textOf(ListSettings& settings, const SettingMember& member) {
+  return member.texts != nullptr ? (settings.*member.texts)[member.index]
+                                 : settings.*member.text;
+}
+
+const Text& textOf(const ListSettings& settings, const SettingMember& member) {
+  return member.texts != nullptr ? (settings.*member.texts)[member.index]
+                                 : settings.*member.text;
+}
+
 bool isMark(const SettingsRow& row, std::string_view line) {
   return line == row.mark || upperCase(line) == row.mark;
 }

@@ -16,9 +16,10 @@ enum class SettingKind {
   kColour,       // the colour code of the line
   kTitleColour,  // the same, black replaced by a colour that shows
   kNumber,       // the whole-number value of the line
-  kMark,         // a flag that says whether the line is the row's mark
+  kMark,         // a flag set by whether the line is the row's mark
   kFlagName,     // a flag column's name and its first character
-  kRule,         // the rule character, or the double rule that ends reading
+  kRule,         // the rule character; the double rule, which ends the
+                 // reading, when the line starts with a character of the mark
   kPageCount,    // a number, used only when headings are repeated
   kInfoCount,    // "1" to "4" alone, anything else 0
   kInfoColour,   // a colour code, used only with information lines
@@ -26,119 +27,83 @@ enum class SettingKind {
 
 using FlagTexts = std::array<Text, 4>;
 
-// One line of the settings file: its number, the field it sets, as it is
-// named, and how. A row uses only the members its kind needs.
+// The field of ListSettings that a line sets: one of the pointers, or one
+// of four texts. Made from the pointer itself, so that rows stay short.
+struct SettingMember {
+  constexpr SettingMember() = default;
+  constexpr SettingMember(Text ListSettings::*member) : text(member) {}
+  constexpr SettingMember(bool ListSettings::*member) : flag(member) {}
+  constexpr SettingMember(std::int16_t ListSettings::*member)
+      : number(member) {}
+  constexpr SettingMember(FlagTexts ListSettings::*member, std::size_t index)
+      : texts(member), index(index) {}
+
+  Text ListSettings::*text = nullptr;
+  bool ListSettings::*flag = nullptr;
+  std::int16_t ListSettings::*number = nullptr;
+  FlagTexts ListSettings::*texts = nullptr;
+  std::size_t index = 0;  // which of the four texts
+};
+
+// One line of the settings file: its number, the name of the field it
+// sets, how, and the field. A mark or rule row also gives its mark. A mark
+// row with a second field turns its flag off at the mark, and on at any
+// other line, which it keeps in the second field; a flag name's second
+// field is its letter.
 struct SettingsRow {
   int line = 0;
   std::string_view name = {};
   SettingKind kind = SettingKind::kText;
-  Text ListSettings::*text = nullptr;  // text, colours, a mark's kept line
-  bool ListSettings::*flag = nullptr;  // marks
-  std::int16_t ListSettings::*number = nullptr;  // numbers and counts
-  // Flag names: the four names, their letters and which of them.
-  FlagTexts ListSettings::*flagNames = nullptr;
-  FlagTexts ListSettings::*flagLetters = nullptr;
-  std::size_t flagIndex = 0;
-  // Marks: the mark; whether it turns the flag off, any other line turning
-  // it on and being kept in `text`.
+  SettingMember member = {};
   std::string_view mark = {};
-  bool markTurnsOff = false;
-  // The second field the line sets (`text` of a mark, a flag's letter).
   std::string_view secondName = {};
+  SettingMember second = {};
 };
 
-// Lines 11 to 14 name the four flag columns.
+namespace settings_lines {
+
+using S = ListSettings;
+using enum SettingKind;
+
 constexpr SettingsRow flagNameRow(int line, std::size_t index) {
-  return {.line = line,
-          .name = "flagName",
-          .kind = SettingKind::kFlagName,
-          .flagNames = &ListSettings::flagName,
-          .flagLetters = &ListSettings::flagLetter,
-          .flagIndex = index,
-          .secondName = "flagLetter"};
+  return {line,
+          "flagName",
+          kFlagName,
+          {&S::flagName, index},
+          {},
+          "flagLetter",
+          {&S::flagLetter, index}};
 }
 
-// The 21 lines, in their order.
-inline constexpr SettingsRow kSettingsTable[] = {
-    {.line = 1,
-     .name = "boardName",
-     .kind = SettingKind::kText,
-     .text = &ListSettings::boardName},
-    {.line = 2,
-     .name = "answerFileName",
-     .kind = SettingKind::kText,
-     .text = &ListSettings::answerFileName},
-    {.line = 3,
-     .name = "textOnly",
-     .kind = SettingKind::kMark,
-     .flag = &ListSettings::textOnly,
-     .mark = "t"},
-    {.line = 4,
-     .name = "ruleCode",
-     .kind = SettingKind::kColour,
-     .text = &ListSettings::ruleCode},
-    {.line = 5,
-     .name = "titleCode",
-     .kind = SettingKind::kTitleColour,
-     .text = &ListSettings::titleCode},
-    {.line = 6,
-     .name = "legendCode",
-     .kind = SettingKind::kColour,
-     .text = &ListSettings::legendCode},
-    {.line = 7,
-     .name = "headingCode",
-     .kind = SettingKind::kColour,
-     .text = &ListSettings::headingCode},
-    {.line = 8,
-     .name = "entryCodeA",
-     .kind = SettingKind::kColour,
-     .text = &ListSettings::entryCodeA},
-    {.line = 9,
-     .name = "entryCodeB",
-     .kind = SettingKind::kColour,
-     .text = &ListSettings::entryCodeB},
-    {.line = 10,
-     .name = "adsEnabled",
-     .kind = SettingKind::kMark,
-     .text = &ListSettings::adCountText,
-     .flag = &ListSettings::adsEnabled,
-     .mark = "n",
-     .markTurnsOff = true,
-     .secondName = "adCountText"},
+inline constexpr SettingsRow kRows[] = {
+    {1, "boardName", kText, &S::boardName},
+    {2, "answerFileName", kText, &S::answerFileName},
+    {3, "textOnly", kMark, &S::textOnly, "t"},
+    {4, "ruleCode", kColour, &S::ruleCode},
+    {5, "titleCode", kTitleColour, &S::titleCode},
+    {6, "legendCode", kColour, &S::legendCode},
+    {7, "headingCode", kColour, &S::headingCode},
+    {8, "entryCodeA", kColour, &S::entryCodeA},
+    {9, "entryCodeB", kColour, &S::entryCodeB},
+    {10, "adsEnabled", kMark, &S::adsEnabled, "n", "adCountText",
+     &S::adCountText},
     flagNameRow(11, 0),
     flagNameRow(12, 1),
     flagNameRow(13, 2),
     flagNameRow(14, 3),
-    {.line = 15,
-     .name = "nodeCount",
-     .kind = SettingKind::kNumber,
-     .number = &ListSettings::nodeCount},
-    {.line = 16,
-     .name = "ruleCharCode",
-     .kind = SettingKind::kRule,
-     .number = &ListSettings::ruleCharCode},
-    {.line = 17,
-     .name = "repeatHeadings",
-     .kind = SettingKind::kMark,
-     .flag = &ListSettings::repeatHeadings,
-     .mark = "H"},
-    {.line = 18,
-     .name = "firstPageEntries",
-     .kind = SettingKind::kPageCount,
-     .number = &ListSettings::firstPageEntries},
-    {.line = 19,
-     .name = "pageEntries",
-     .kind = SettingKind::kPageCount,
-     .number = &ListSettings::pageEntries},
-    {.line = 20,
-     .name = "infoLineCount",
-     .kind = SettingKind::kInfoCount,
-     .number = &ListSettings::infoLineCount},
-    {.line = 21,
-     .name = "infoCode",
-     .kind = SettingKind::kInfoColour,
-     .text = &ListSettings::infoCode},
+    {15, "nodeCount", kNumber, &S::nodeCount},
+    {16, "ruleCharCode", kRule, &S::ruleCharCode, "- "},
+    {17, "repeatHeadings", kMark, &S::repeatHeadings, "H"},
+    {18, "firstPageEntries", kPageCount, &S::firstPageEntries},
+    {19, "pageEntries", kPageCount, &S::pageEntries},
+    {20, "infoLineCount", kInfoCount, &S::infoLineCount},
+    {21, "infoCode", kInfoColour, &S::infoCode},
 };
+
+}  // namespace settings_lines
+
+// The 21 lines, in their order.
+inline constexpr const auto& kSettingsTable = settings_lines::kRows;
 
 constexpr bool settingsTableNumberedInOrder() {
   int line = 0;
@@ -153,32 +118,36 @@ static_assert(settingsTableNumberedInOrder(),
 // The row of the line that sets `member`: `field` names the row's member
 // that holds it. Not finding it fails to compile where it is constant.
 template <typename Member>
-constexpr const SettingsRow& settingsRowWith(Member SettingsRow::*field,
+constexpr const SettingsRow& settingsRowWith(Member SettingMember::*field,
                                              Member member) {
   for (const SettingsRow& row : kSettingsTable) {
-    if (row.*field == member) return row;
+    if (row.member.*field == member) return row;
   }
   throw "no settings line sets this member";
 }
 
 constexpr const SettingsRow& settingsRowOf(Text ListSettings::*member) {
-  return settingsRowWith(&SettingsRow::text, member);
+  return settingsRowWith(&SettingMember::text, member);
 }
 constexpr const SettingsRow& settingsRowOf(bool ListSettings::*member) {
-  return settingsRowWith(&SettingsRow::flag, member);
+  return settingsRowWith(&SettingMember::flag, member);
 }
 constexpr const SettingsRow& settingsRowOf(std::int16_t ListSettings::*member) {
-  return settingsRowWith(&SettingsRow::number, member);
+  return settingsRowWith(&SettingMember::number, member);
 }
 // The first flag name's row.
 constexpr const SettingsRow& settingsRowOf(FlagTexts ListSettings::*member) {
-  return settingsRowWith(&SettingsRow::flagNames, member);
+  return settingsRowWith(&SettingMember::texts, member);
 }
 
 // The row of settings line `line` (1 to 21).
 constexpr const SettingsRow& settingsRow(int line) {
   return kSettingsTable[static_cast<std::size_t>(line - 1)];
 }
+
+// The text a member names.
+Text& textOf(ListSettings& settings, const SettingMember& member);
+const Text& textOf(const ListSettings& settings, const SettingMember& member);
 
 // True when `line` is the row's mark: exactly, or, for a mark in capitals,
 // in any letter case.
