@@ -50,9 +50,11 @@ enum class OsCall : unsigned char {
   // Walking a path through checked links.
   kReadLinkAt,
   kListDirectory,
+  // Waiting for a lock.
+  kSleep,
 };
 inline constexpr std::size_t kOsCallCount =
-    static_cast<std::size_t>(OsCall::kListDirectory) + 1;
+    static_cast<std::size_t>(OsCall::kSleep) + 1;
 
 // A call about to be made, and what it works on.
 struct CallSite {

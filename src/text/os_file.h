@@ -84,4 +84,8 @@ int closeDirectory(DIR* directory);
 // caller's; closed with closeDirectory.
 [[nodiscard]] DIR* listDirectory(int descriptor);
 
+// Sleeps `milliseconds`, going on with the time left after an interruption:
+// a pause while another process holds a lock.
+[[nodiscard]] int sleepFor(long milliseconds);
+
 }  // namespace kestran::os

@@ -10,8 +10,8 @@
 
 #include "core/cp437.h"
 #include "core/tool_output.h"
-#include "text/replacement_file.h"
 #include "text/owner_rights.h"
+#include "text/replacement_file.h"
 #include "text/text_console.h"
 #include "text/text_file.h"
 #include "view/host_form.h"
