@@ -34,7 +34,7 @@ std::string problemText(const CheckOptions& options) {
     case CommandLineProblem::kTooManyOperands:
       return "one board directory at most: " + offending +
              " is one too many (kestran-check --help shows the usage)";
-    default:
+    default:  // the others the check's options cannot give
       break;
   }
   return {};
