@@ -28,8 +28,8 @@ void flushWhenFull(ToolOutput& output, std::size_t block) {
   if (output.pending.size() >= block) (void)flushOutput(output);
 }
 
-void complain(std::string_view program, std::string_view message) {
-  std::string line(program);
+void complain(const ToolOutput& output, std::string_view message) {
+  std::string line(output.program);
   line += ": ";
   line += escapedText(message, localeIsUtf8());
   line += '\n';
