@@ -49,8 +49,8 @@ constexpr std::int16_t kMostNodes = 20;
 constexpr std::int16_t kMostAds = 20;
 // The report of an empty board, at most, and what each input byte may add:
 // it is shown escaped (six bytes at most) in a few places.
-constexpr std::size_t kReportBase = 64 * 1024;
-constexpr std::size_t kReportPerByte = 64;
+constexpr std::size_t kReportBase = 16 * 1024;
+constexpr std::size_t kReportPerByte = 32;
 // The list's fixed lines: the opening block, and the closing block in
 // text-only and in display-code mode (with the pause line that opens the
 // advertisements when they are wanted).
@@ -146,6 +146,14 @@ std::int64_t plannedListLines(std::string_view json) {
   return lines;
 }
 
+// A CR that follows an LF stays inside a line, so a text may hold CR LF;
+// without such a CR every CR LF of the list ends one of its lines.
+bool textMayHoldLineEnds(std::string_view input) {
+  std::string bytes(input);
+  std::erase(bytes, '\0');  // never part of a line
+  return bytes.find("\n\r") != std::string::npos;
+}
+
 std::int64_t listLines(const std::string& list) {
   std::int64_t lines = 0;
   for (std::size_t at = list.find("\r\n"); at != std::string::npos;
@@ -176,8 +184,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data,
                                       std::size_t size) {
   using namespace kestran;
   using namespace kestran::fuzz;
-  const std::vector<std::string_view> parts =
-      partsOf(std::string_view(reinterpret_cast<const char*>(data), size));
+  const std::string_view input(reinterpret_cast<const char*>(data), size);
+  const std::vector<std::string_view> parts = partsOf(input);
   enterFreshBoard();
   require(writeBytes(std::string(kSettingsFileName), parts[0]),
           "settings file is written");
@@ -230,7 +238,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data,
   require(runKestran() == 0, "the run's exit code is 0");
   std::string list;
   const bool made = readBytes(std::string(kListFile), list);
-  if (!listNamed) {
+  if (!listNamed && !textMayHoldLineEnds(input)) {
     const std::int64_t planned = plannedListLines(json);
     require(made == (planned >= 0),
             "the plan foretells whether a list is made");

@@ -6,6 +6,7 @@
 // the list's own text and codes: the same characters in the same colours,
 // cleared and paused in the same places.
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
@@ -86,34 +87,57 @@ FormReading readForm(HostDialect dialect, const std::string& form) {
   return plain;
 }
 
-// The list as the form can say it: pipe codes have no bright background, so
-// backgrounds 8-F stand as their colour without intensity.
-std::string sayable(HostDialect dialect, std::string_view list) {
-  if (dialect != HostDialect::kPipe) return std::string(list);
+// A byte the input does not hold that every reader takes for plain text;
+// 0 when the input holds them all.
+char unusedMark(std::string_view list) {
+  for (char mark : std::string_view("~^_`{}")) {
+    if (list.find(mark) == std::string_view::npos) return mark;
+  }
+  return 0;
+}
+
+// The list as the form can say it, its text's "@" as `mark`: pipe codes
+// have no bright background, so backgrounds 8-F stand as their colour
+// without intensity.
+std::string sayable(HostDialect dialect, std::string_view list, char mark) {
   std::string out;
   std::size_t position = 0;
   ListPiece piece;
   while (nextPiece(list, position, piece)) {
     if (piece.kind == PieceKind::kColour) {
-      out += testing::listCode(backgroundOf(piece.attribute) % 8,
-                               foregroundOf(piece.attribute));
+      const unsigned background = backgroundOf(piece.attribute);
+      out += testing::listCode(
+          dialect == HostDialect::kPipe ? background % 8 : background,
+          foregroundOf(piece.attribute));
     } else if (piece.kind == PieceKind::kText) {
-      out += piece.text;
+      for (char byte : piece.text) out += byte == kCodeMark ? mark : byte;
     } else {
-      out += piece.kind == PieceKind::kClearScreen ? "@CLS@" : "@PAUSE@";
+      out +=
+          piece.kind == PieceKind::kClearScreen ? kClearScreenCode : kPauseCode;
     }
   }
   return out;
 }
 
-// The form shows the list's cells, but for an "@" that may be the join
-// guard's stand-in.
+// No line of the form reads as holding a list code.
+bool holdsNoListCode(std::string_view form) {
+  std::size_t position = 0;
+  ListPiece piece;
+  // CR and LF stand only in line ends, which no code spans.
+  while (nextPiece(form, position, piece)) {
+    if (piece.kind != PieceKind::kText) return false;
+  }
+  return true;
+}
+
+// The form shows the list's cells, but for an "@" (as `mark`) that may be
+// the join guard's stand-in.
 bool showsTheSame(const FormCase& form, std::string_view shown,
-                  std::string_view wanted) {
+                  std::string_view wanted, char mark) {
   if (shown.size() != wanted.size()) return false;
   for (std::size_t at = 0; at < shown.size(); ++at) {
     const bool guarded =
-        form.joins && shown[at] == kControlStandIn && wanted[at] == kCodeMark;
+        form.joins && shown[at] == kControlStandIn && wanted[at] == mark;
     if (shown[at] != wanted[at] && !guarded) return false;
   }
   return true;
@@ -129,6 +153,18 @@ void checkForm(const FormCase& form, const std::vector<std::string>& lines,
   }
   require(host.bytesWritten == out.size(), "every byte written is counted");
   require(host.lineCount == lines.size(), "every line is counted");
+  // Not even where a code left nothing and the text on both sides joins: a
+  // host of "@" codes would act on it.
+  require(holdsNoListCode(out), "no form holds a list code");
+  // Where codes are bytes of their own, a text "@" is read back as a mark
+  // the input does not hold: in the list the reader writes it could join
+  // the code written after it ("@0F" and "@5C@").
+  char mark = kCodeMark;
+  if (form.joins && form.dialect != HostDialect::kPlain) {
+    mark = unusedMark(list);
+    if (mark == 0) return;
+    std::replace(out.begin(), out.end(), kCodeMark, mark);
+  }
   const FormReading reading = readForm(form.dialect, out);
   if (!reading.problem.empty()) {
     std::fprintf(stderr, "\nform %d: %s\n", static_cast<int>(form.dialect),
@@ -138,8 +174,8 @@ void checkForm(const FormCase& form, const std::vector<std::string>& lines,
   // Cell by cell, line by line: a clear or a pause that moved shows too.
   const std::string shown = testing::shownCells(reading.list, form.shown);
   const std::string wanted =
-      testing::shownCells(sayable(form.dialect, list), form.shown);
-  const bool same = showsTheSame(form, shown, wanted);
+      testing::shownCells(sayable(form.dialect, list, mark), form.shown);
+  const bool same = showsTheSame(form, shown, wanted, mark);
   if (!same) {
     std::fprintf(stderr, "\nform %d shows:\n%s\nthe list shows:\n%s\n",
                  static_cast<int>(form.dialect), shown.c_str(), wanted.c_str());
