@@ -1,6 +1,7 @@
 // The display-file forms, read back as a board host reads them. The input is
-// a list, one line per LF, with display codes and whatever callers typed;
-// NUL bytes are dropped, as the list reader drops them.
+// a list, lines ended by CR LF, with display codes and whatever callers
+// typed (a lone CR or LF included); NUL bytes are dropped, as the list
+// reader drops them.
 // Each form of it must read cleanly (no byte a host would take for a code
 // the list did not hold, no control byte a terminal acts on) and back into
 // the list's own text and codes: the same characters in the same colours,
@@ -12,7 +13,6 @@
 #include <cstdio>
 #include <string>
 #include <string_view>
-#include <utility>
 #include <vector>
 
 #include "core/board_list.h"
@@ -24,6 +24,8 @@
 
 namespace kestran::fuzz {
 namespace {
+
+constexpr std::string_view kLineEnd = "\r\n";
 
 using testing::FormReading;
 using testing::Shown;
@@ -53,15 +55,16 @@ const Cp437Table& table() {
   return *loaded;
 }
 
-std::vector<std::string> linesOf(std::string_view input) {
+std::vector<std::string> linesOf(std::string_view bytes) {
+  std::string kept(bytes);
+  std::erase(kept, '\0');
+  std::string_view input = kept;
   std::vector<std::string> lines;
   while (!input.empty()) {
-    const std::size_t end = input.find('\n');
-    std::string line(input.substr(0, end));
-    std::erase(line, '\0');
-    lines.push_back(std::move(line));
+    const std::size_t end = input.find(kLineEnd);
+    lines.emplace_back(input.substr(0, end));
     if (end == std::string_view::npos) break;
-    input.remove_prefix(end + 1);
+    input.remove_prefix(end + kLineEnd.size());
   }
   return lines;
 }
@@ -195,7 +198,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data,
   std::string list;
   for (const std::string& line : lines) {
     list += line;
-    list += "\r\n";
+    list += kLineEnd;
   }
   for (const FormCase& form : kForms) checkForm(form, lines, list);
   return 0;
