@@ -103,13 +103,13 @@ std::string checkReport(std::vector<std::string> arguments) {
   return text;
 }
 
-// The number after "KEY": in the JSON report, 0 when it is not there. A
-// caller's text cannot hold the pattern: its quotes are escaped.
-std::int64_t jsonNumber(std::string_view json, std::string_view key,
-                        std::size_t from = 0) {
+// The number after "KEY": in the JSON report, from `from` on. A caller's
+// text cannot hold the pattern: its quotes are escaped.
+std::int64_t jsonNumber(const std::string& json, std::string_view key,
+                        std::size_t from) {
   const std::string pattern = "\"" + std::string(key) + "\": ";
   const std::size_t at = json.find(pattern, from);
-  if (at == std::string_view::npos) return 0;
+  require(at != std::string::npos, "the JSON plan holds each count");
   return std::strtoll(json.data() + at + pattern.size(), nullptr, 10);
 }
 
@@ -119,17 +119,17 @@ bool jsonTrue(std::string_view json, std::string_view key) {
 }
 
 // The list lines the plan foretells; -1 for no list at all.
-std::int64_t plannedListLines(std::string_view json) {
+std::int64_t plannedListLines(const std::string& json) {
   const std::size_t plan = json.find("\n  \"plan\": {");
-  require(plan != std::string_view::npos, "the report has a plan");
-  if (json.find("\"stop\": null", plan) == std::string_view::npos) return -1;
+  require(plan != std::string::npos, "the report has a plan");
+  if (json.find("\"stop\": null", plan) == std::string::npos) return -1;
   std::int64_t lines = kOpeningLines + jsonNumber(json, "entryLines", plan) +
                        jsonNumber(json, "infoLines", plan);
   const std::size_t headings = json.find("\"headingsBefore\": [", plan);
-  require(headings != std::string_view::npos, "the plan counts headings");
+  require(headings != std::string::npos, "the plan counts headings");
   const std::size_t headingsEnd = json.find(']', headings);
   const std::string_view numbers =
-      json.substr(headings, headingsEnd - headings);
+      std::string_view(json).substr(headings, headingsEnd - headings);
   if (!numbers.ends_with('[')) {
     const auto blocks = std::count(numbers.begin(), numbers.end(), ',') + 1;
     lines += kHeadingBlockLines * blocks;
@@ -139,7 +139,7 @@ std::int64_t plannedListLines(std::string_view json) {
   if (!jsonTrue(json, "adsEnabled")) return lines;
   ++lines;  // the pause before the first advertisement
   const std::string adLines = "\"lines\": ";
-  for (std::size_t at = json.find(adLines, plan); at != std::string_view::npos;
+  for (std::size_t at = json.find(adLines, plan); at != std::string::npos;
        at = json.find(adLines, at + 1)) {
     lines += jsonNumber(json, "lines", at) + 1;  // and the pause after it
   }
