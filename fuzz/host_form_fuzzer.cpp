@@ -133,6 +133,24 @@ bool holdsNoListCode(std::string_view form) {
   return true;
 }
 
+// The glyphs of the bytes a terminal acts on as the stand-in, which is how
+// the list's cells show those bytes: read back as the bytes themselves, a
+// CR and an LF glyph that a vanished code brought together would read as a
+// line end.
+void showActedOnAsStandIn(std::string& form) {
+  for (std::size_t code = 1; code < kCharacterCount; ++code) {
+    const std::string& glyph = table().utf8[code];
+    if (!testing::isActedOn(static_cast<unsigned char>(code)) ||
+        glyph.size() < 2) {
+      continue;
+    }
+    for (std::size_t at = form.find(glyph); at != std::string::npos;
+         at = form.find(glyph, at + 1)) {
+      form.replace(at, glyph.size(), 1, kControlStandIn);
+    }
+  }
+}
+
 // The form shows the list's cells, but for an "@" (as `mark`) that may be
 // the join guard's stand-in.
 bool showsTheSame(const FormCase& form, std::string_view shown,
@@ -168,6 +186,7 @@ void checkForm(const FormCase& form, const std::vector<std::string>& lines,
     if (mark == 0) return;
     std::replace(out.begin(), out.end(), kCodeMark, mark);
   }
+  if (form.dialect == HostDialect::kUtf8Ansi) showActedOnAsStandIn(out);
   const FormReading reading = readForm(form.dialect, out);
   if (!reading.problem.empty()) {
     std::fprintf(stderr, "\nform %d: %s\n", static_cast<int>(form.dialect),
