@@ -133,5 +133,5 @@ if(KESTRAN_BUILD_TESTS)
             -DWORK=${PROJECT_BINARY_DIR}/unit-verify
             -P ${PROJECT_SOURCE_DIR}/packaging/systemd/verify.cmake)
   set_tests_properties(ManPages.LintClean SystemdUnits.VerifyClean
-    PROPERTIES SKIP_RETURN_CODE 77)
+    PROPERTIES SKIP_REGULAR_EXPRESSION "is not installed")
 endif()

@@ -1,13 +1,14 @@
 # Lints every man page with mandoc, cross references included: the pages are
 # staged in a manual tree of their own, so that each finds the others.
 #   cmake -DWORK=<scratch directory> -P man/lint.cmake
-# Exits 77 (a skipped test) when mandoc is not installed.
+# Says "is not installed", which the test takes for a skip, when mandoc is
+# missing (cmake_language(EXIT) needs CMake 3.29).
 cmake_minimum_required(VERSION 3.25)
 find_program(MANDOC mandoc)
 find_program(MAKEWHATIS makewhatis)
 if(NOT MANDOC OR NOT MAKEWHATIS)
   message("mandoc is not installed (Debian package mandoc): not linted")
-  cmake_language(EXIT 77)
+  return()
 endif()
 file(REMOVE_RECURSE ${WORK})
 file(GLOB pages ${CMAKE_CURRENT_LIST_DIR}/*.[1-9])

@@ -1,13 +1,14 @@
 # Runs systemd-analyze verify on the units, made for the build tree's
 # programs, for one instance (a board directory).
 #   cmake -DBINDIR=<programs> -DWORK=<scratch directory> -P verify.cmake
-# Exits 77 (a skipped test) when systemd-analyze is not installed.
+# Says "is not installed", which the test takes for a skip, when systemd-analyze is
+# missing (cmake_language(EXIT) needs CMake 3.29).
 cmake_minimum_required(VERSION 3.25)
 find_program(SYSTEMD_ANALYZE systemd-analyze)
 if(NOT SYSTEMD_ANALYZE)
   message("systemd-analyze is not installed (Debian package systemd): "
     "not verified")
-  cmake_language(EXIT 77)
+  return()
 endif()
 file(REMOVE_RECURSE ${WORK})
 file(MAKE_DIRECTORY ${WORK})

@@ -4,6 +4,7 @@
 #include <array>
 
 #include "core/failure_policy.h"
+#include "core/line_reading.h"
 #include "text/text_ops.h"
 
 namespace kestran {
@@ -118,8 +119,12 @@ void examineAnswerLine(Text& answerLine, const ListSettings& settings,
 void startAnswerScan(AnswerScan& scan, const ListSettings& settings) {
   scan.nodes = firstNode(settings);
   passOver(openForReading(scan.file, scan.nodes.answerFileName));
+  if (scan.list != nullptr) readOnWhenWrittenBy(scan.file, *scan.list);
 }
 
+namespace {
+
+// What nextAnswerLine does when the plain read gave no line.
 bool nextAnswerLineAfter(LineRead read, AnswerScan& scan,
                          TextConsole& console) {
   for (;;) {
@@ -128,6 +133,7 @@ bool nextAnswerLineAfter(LineRead read, AnswerScan& scan,
         return true;
       case LineRead::kEnded:
         if (!nextNode(scan.nodes, scan.file, console)) return false;
+        if (scan.list != nullptr) readOnWhenWrittenBy(scan.file, *scan.list);
         read = readWithoutEndTest(scan.file, scan.answerLine);
         break;
       case LineRead::kUnreadable:
@@ -137,6 +143,34 @@ bool nextAnswerLineAfter(LineRead read, AnswerScan& scan,
         break;
     }
   }
+}
+
+// Reads the next line into scan.answerLine; false when all nodes are done.
+// Kept small enough to inline: nearly every line takes the plain read.
+bool nextAnswerLine(AnswerScan& scan, TextConsole& console) {
+  const LineRead read = readNextLine(scan.file, scan.answerLine);
+  return read == LineRead::kRead || nextAnswerLineAfter(read, scan, console);
+}
+
+}  // namespace
+
+bool nextListEvent(AnswerScan& scan, const ListSettings& settings,
+                   TextConsole& console, ListEvent& event) {
+  while (nextAnswerLine(scan, console)) {
+    examineAnswerLine(scan.answerLine, settings, scan.entry, scan.answer);
+    switch (scan.answer.kind) {
+      case AnswerKind::kNothing:
+      case AnswerKind::kFieldTaken:
+        break;
+      case AnswerKind::kBoardClosed:
+        event = ListEvent::kEntryLine;
+        return true;
+      case AnswerKind::kInfoAnswer:
+        event = ListEvent::kInfoLine;
+        return true;
+    }
+  }
+  return false;
 }
 
 }  // namespace kestran

@@ -1,7 +1,6 @@
 #pragma once
 
 #include "answers/node_sequence.h"
-#include "core/line_reading.h"
 #include "list/board_entry.h"
 #include "settings/list_settings.h"
 #include "text/text.h"
@@ -16,8 +15,7 @@ namespace kestran {
 enum class AnswerKind {
   kNothing,      // no tag, or one that does not count yet
   kFieldTaken,   // a field of the BoardEntry was set
-  kBoardClosed,  // "[Ref:017]": the entry is complete; whoever takes it
-                 // empties it after (emptyFieldsButName)
+  kBoardClosed,  // "[Ref:017]": the entry is complete
   kInfoAnswer,   // an information answer that infoLineCount admits
 };
 
@@ -35,27 +33,35 @@ struct Answer {
 void examineAnswerLine(Text& answerLine, const ListSettings& settings,
                        BoardEntry& entry, Answer& answer);
 
-// The answer files of every node, read one line after the other.
+// The answer files of every node, read one line after the other, and the
+// board they build.
 struct AnswerScan {
   NodeCursor nodes;
-  TextFile file;    // the answer file in use; left open at the end
-  Text answerLine;  // the line last read
+  TextFile file;     // the answer file in use; left open at the end
+  Text answerLine;   // the line last read
+  BoardEntry entry;  // never reset: the name carries on to the next board
+  Answer answer;     // what the line last examined meant
+  // The list being written, if any: an answer file that is the list itself
+  // is read as it grows, so that the run reads back its own lines.
+  const TextFile* list = nullptr;
 };
 
 // Puts the cursor at node 1 and opens its answer file.
 void startAnswerScan(AnswerScan& scan, const ListSettings& settings);
 
-// What nextAnswerLine does when the plain read gave no line.
-bool nextAnswerLineAfter(LineRead read, AnswerScan& scan, TextConsole& console);
+// What the list must get next.
+enum class ListEvent {
+  kEntryLine,  // a board closed: scan.entry holds it, and whoever lists it
+               // empties it after (emptyFieldsButName)
+  kInfoLine,   // an information line: its text is scan.answer.infoText
+};
 
-// Reads the next line into scan.answerLine, moving on to the next node's
-// file (nextNode) at every end of a file. A node file just opened is read
-// without an end test; a line that cannot be read is passed over. Gives
-// false when all nodes are done. Inline, since it runs for every line; the
-// rest is out of line.
-inline bool nextAnswerLine(AnswerScan& scan, TextConsole& console) {
-  const LineRead read = readNextLine(scan.file, scan.answerLine);
-  return read == LineRead::kRead || nextAnswerLineAfter(read, scan, console);
-}
+// Reads and examines answer lines up to the next one the list must get
+// something for, and sets `event` to it. At every end of a file the scan
+// moves on to the next node's file (nextNode, its message on `console`),
+// which is read without an end test; a line that cannot be read is passed
+// over. Gives false, leaving `event` as it was, when all nodes are done.
+bool nextListEvent(AnswerScan& scan, const ListSettings& settings,
+                   TextConsole& console, ListEvent& event);
 
 }  // namespace kestran

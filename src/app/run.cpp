@@ -1,16 +1,19 @@
 #include "app/run.h"
 
 #include <csignal>
+#include <cstdlib>
 #include <new>
 
 #include "answers/answer_scanner.h"
 #include "answers/node_sequence.h"
+#include "app/lock_wait.h"
 #include "core/board_list.h"
 #include "core/failure_policy.h"
 #include "list/board_entry.h"
 #include "list/list_file.h"
 #include "settings/list_settings.h"
 #include "text/directory_lock.h"
+#include "text/owner_rights.h"
 #include "text/text_console.h"
 #include "text/text_file.h"
 
@@ -31,13 +34,11 @@ constexpr std::string_view kTextOnlyNotice = "Output is in TEXT";
 // Everything the run owns, one instance each, alive from start to end.
 struct Run {
   ListSettings settings;
-  BoardEntry entry;
   TextConsole console;
   ListFile list;
   ListCounters counters;
   TextFile settingsFile;
-  AnswerScan scan;
-  Answer answer;
+  AnswerScan scan;  // with the board entry
   TextFile adFile;
   // Keeps a second run in the board directory waiting until this one ends.
   DirectoryLock boardLock;
@@ -62,38 +63,44 @@ void showProgressScreen(Run& run) {
   }
 }
 
-// The scanner says what each answer line means; the list gets its entry and
+// The scan says what the list must get next; the list gets its entry and
 // information lines from here.
 void scanAnswers(Run& run) {
-  startAnswerScan(run.scan, run.settings);
-  Answer& answer = run.answer;
-  while (nextAnswerLine(run.scan, run.console)) {
-    examineAnswerLine(run.scan.answerLine, run.settings, run.entry, answer);
-    switch (answer.kind) {
-      case AnswerKind::kNothing:
-      case AnswerKind::kFieldTaken:
+  AnswerScan& scan = run.scan;
+  scan.list = &run.list.file;
+  startAnswerScan(scan, run.settings);
+  ListEvent event{};
+  while (nextListEvent(scan, run.settings, run.console, event)) {
+    switch (event) {
+      case ListEvent::kEntryLine:
+        writeEntryLine(run.list, run.settings, run.counters, scan.entry);
         break;
-      case AnswerKind::kBoardClosed:
-        writeEntryLine(run.list, run.settings, run.counters, run.entry);
-        break;
-      case AnswerKind::kInfoAnswer:
-        writeInfoLine(run.list, run.settings, run.counters, answer.infoText);
+      case ListEvent::kInfoLine:
+        writeInfoLine(run.list, run.settings, run.counters,
+                      scan.answer.infoText);
         break;
     }
   }
 }
 
-void runSteps(Run& run) {
+// Gives false when the lock stayed with another process: the run then ends
+// before it touches anything, with one line on standard error.
+bool runSteps(Run& run) {
   // One run at a time per board directory, from the delete to the end; a
   // directory that cannot be locked is run unlocked.
-  passOver(lockCurrentDirectory(run.boardLock));
+  const unsigned waitSeconds = lockWaitOf(std::getenv(kLockWaitVariable));
+  passOver(lockCurrentDirectory(run.boardLock, waitSeconds));
+  if (run.boardLock.gaveUp) {
+    reportLockNotGot(waitSeconds, run.boardLock.holder);
+    return false;
+  }
   forgetDirectoryListings();  // each run reads a directory afresh, once
   deleteOldList(run.list);
   loadSettings(run.settings, run.settingsFile);
   if (!flagNamesFit(run.settings)) {
     clearScreen(run.console);
     writeScreenLine(run.console, kFlagNamesTooLong);
-    return;
+    return true;
   }
   openListFile(run.list);
   showProgressScreen(run);
@@ -104,6 +111,7 @@ void runSteps(Run& run) {
   writeClosingBlock(run.list, run.settings,
                     questionnaireNumberOf(run.scan.nodes.answerFileName),
                     run.adFile, run.console);
+  return true;
 }
 
 }  // namespace
@@ -111,18 +119,25 @@ void runSteps(Run& run) {
 int runKestran() {
   // A reader that goes away (kestran | head) must not end the run.
   std::signal(SIGPIPE, SIG_IGN);
+  // Root in a board directory of the board account's works with that
+  // account's rights, or does nothing at all.
+  if (takeOwnerRights(".") != ErrorCode::kNone) {
+    reportOwnerRightsRefused("kestran");
+    return kExitOwnerRightsRefused;
+  }
+  int exitCode = 0;
   try {
     Run run;
     run.console = openConsole();
     try {
-      runSteps(run);
+      if (!runSteps(run)) exitCode = kLockNotGotExitCode;
     } catch (const std::bad_alloc&) {
     }
     closeEverything(run);
   } catch (const std::bad_alloc&) {
     // Not even the run's records could be made: there is nothing to close.
   }
-  return 0;
+  return exitCode;
 }
 
 }  // namespace kestran

@@ -17,6 +17,7 @@
 #include "check/run_plan.h"
 #include "check/settings_report.h"
 #include "core/cp437.h"
+#include "text/owner_rights.h"
 
 namespace kestran {
 namespace {
@@ -83,9 +84,9 @@ void scanAnswers(Check& check) {
       node = check.scan.node;
       boardWaiting = true;
     } else if (boardWaiting) {
-      info.push_back(check.scan.answer.infoText);
+      info.push_back(check.scan.scan.answer.infoText);
     } else {
-      check.infoBeforeFirstBoard.push_back(check.scan.answer.infoText);
+      check.infoBeforeFirstBoard.push_back(check.scan.scan.answer.infoText);
     }
   }
 }
@@ -155,6 +156,10 @@ int checkMain(int argc, char** argv) {
       complain("cannot change into \"" + check.options.directory +
                "\": " + std::strerror(errno));
       return kErrors;
+    }
+    if (takeOwnerRights(".") != ErrorCode::kNone) {
+      reportOwnerRightsRefused("kestran-check");
+      return kExitOwnerRightsRefused;
     }
     return runCheck(check);
   } catch (const std::bad_alloc&) {

@@ -24,8 +24,9 @@ struct Finding {
 std::vector<Finding> settingsFindings(const SettingsReport& report,
                                       const Cp437Table& table);
 
-// The findings on what a run would do: the list file, the stop, the
-// answer and advertisement files and the list's figures.
+// The findings on what a run would do: the hard links others could make,
+// the list file, the stop, the answer and advertisement files and the
+// list's figures.
 std::vector<Finding> planFindings(const SettingsReport& report,
                                   const RunPlan& plan, const Cp437Table& table);
 

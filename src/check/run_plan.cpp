@@ -4,6 +4,9 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <fstream>
+#include <string>
+
 #include "answers/node_sequence.h"
 #include "check/opened_name.h"
 #include "core/board_list.h"
@@ -18,6 +21,20 @@ namespace {
 // run would be refused or not. Asks only; opens nothing.
 bool mayAccess(const char* path, int mode) {
   return ::faccessat(AT_FDCWD, path, mode, AT_EACCESS) == 0;
+}
+
+std::optional<bool> hardLinksProtected() {
+  std::ifstream setting{std::string(kHardLinkProtectionFile)};
+  char value = 0;
+  if (!(setting >> value)) return std::nullopt;
+  return value != '0';
+}
+
+// The group too: its other members are others.
+bool writableByOthers(const char* directory) {
+  struct stat status {};
+  return ::stat(directory, &status) == 0 &&
+         (status.st_mode & (S_IWGRP | S_IWOTH)) != 0;
 }
 
 ListOutcome listOutcome() {
@@ -101,6 +118,8 @@ NodePlan& nodeInUse(PlanScan& scan, RunPlan& plan) {
 
 void planBeforeScan(RunPlan& plan, const ListSettings& settings) {
   plan.list = listOutcome();
+  plan.hardLinksProtected = hardLinksProtected();
+  plan.boardWritableByOthers = writableByOthers(".");
   plan.flagNamesStop = !flagNamesFit(settings);
   if (plan.flagNamesStop) return;
   planNodes(plan, settings);
@@ -113,13 +132,10 @@ void startPlanScan(PlanScan& scan, const ListSettings& settings) {
 
 PlanEvent nextPlanEvent(PlanScan& scan, RunPlan& plan,
                         const ListSettings& settings) {
-  while (nextAnswerLine(scan.scan, scan.noScreen)) {
-    examineAnswerLine(scan.scan.answerLine, settings, scan.entry, scan.answer);
-    switch (scan.answer.kind) {
-      case AnswerKind::kNothing:
-      case AnswerKind::kFieldTaken:
-        break;
-      case AnswerKind::kBoardClosed: {
+  ListEvent event{};
+  if (nextListEvent(scan.scan, settings, scan.noScreen, event)) {
+    switch (event) {
+      case ListEvent::kEntryLine: {
         ++nodeInUse(scan, plan).boards;
         ++plan.entryLines;
         const EntryLinePlace place = placeEntryLine(settings, scan.counters);
@@ -127,11 +143,11 @@ PlanEvent nextPlanEvent(PlanScan& scan, RunPlan& plan,
           plan.headingsBefore.push_back(plan.entryLines);
         }
         plan.headingBlocks += place.headingBlocks;
-        scan.listed = scan.entry;
-        emptyFieldsButName(scan.entry);
+        scan.listed = scan.scan.entry;
+        emptyFieldsButName(scan.scan.entry);
         return PlanEvent::kEntryLine;
       }
-      case AnswerKind::kInfoAnswer:
+      case ListEvent::kInfoLine:
         ++nodeInUse(scan, plan).infoLines;
         ++plan.infoLines;
         return PlanEvent::kInfoLine;

@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <optional>
+#include <string_view>
 #include <vector>
 
 #include "answers/answer_scanner.h"
@@ -42,11 +43,19 @@ enum class ListOutcome {
   kNoList,        // it can be neither deleted nor made
 };
 
+// Where the kernel says whether it refuses hard links to files of others.
+inline constexpr std::string_view kHardLinkProtectionFile =
+    "/proc/sys/fs/protected_hardlinks";
+
 // What a run in the current directory would do, worked out with the run's
 // own node sequence, scanner and page counters, without writing anything.
 struct RunPlan {
   bool flagNamesStop = false;
   ListOutcome list = ListOutcome::kNewList;
+  // Whether the kernel refuses hard links to files of others; not known
+  // when kHardLinkProtectionFile cannot be read.
+  std::optional<bool> hardLinksProtected;
+  bool boardWritableByOthers = false;  // than the directory's owner
   std::vector<NodePlan> nodes;
   std::int64_t entryLines = 0;
   std::int64_t infoLines = 0;
@@ -70,13 +79,11 @@ enum class PlanEvent { kEntryLine, kInfoLine, kDone };
 
 // The answers scanned as the run scans them, with the run's counters.
 struct PlanScan {
-  AnswerScan scan;
-  BoardEntry entry;
-  Answer answer;
+  AnswerScan scan;  // with the board entry and the answer
   ListCounters counters;
   TextConsole noScreen{.descriptor = -1};
   // kEntryLine: the board as its entry line shows it; kInfoLine: the text
-  // is answer.infoText. The node is the one whose file held the line.
+  // is scan.answer.infoText. The node is the one whose file held the line.
   BoardEntry listed;
   std::int16_t node = 1;
 };

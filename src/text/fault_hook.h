@@ -29,9 +29,32 @@ enum class OsCall : unsigned char {
   kOpenDirectory,
   kReadDirectory,
   kCloseDirectory,
+  // Replacing a file in its folder.
+  kOpenWithoutLinks,
+  kOpenAt,
+  kMakeFolderAt,
+  kStatAt,
+  kChangeMode,
+  kSyncFile,
+  kRenameAt,
+  kUnlinkAt,
+  kRandomBytes,
+  // Giving up root.
+  kOwnerOf,
+  kSetGroups,
+  kSetGroupIds,
+  kSetUserIds,
+  kUserIds,
+  kGroupIds,
+  kSetUserId,
+  // Walking a path through checked links.
+  kReadLinkAt,
+  kListDirectory,
+  // Waiting for a lock.
+  kSleep,
 };
 inline constexpr std::size_t kOsCallCount =
-    static_cast<std::size_t>(OsCall::kCloseDirectory) + 1;
+    static_cast<std::size_t>(OsCall::kSleep) + 1;
 
 // A call about to be made, and what it works on.
 struct CallSite {

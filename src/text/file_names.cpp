@@ -1,5 +1,6 @@
 #include "text/file_names.h"
 
+#include <fcntl.h>
 #include <fnmatch.h>
 #include <sys/stat.h>
 
@@ -28,20 +29,20 @@ char lowerAscii(char c) {
   return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
 }
 
-// Adds to `found` the names of the directory's entries that `matches`
-// accepts, in the order the file system lists them. False, with errno set,
-// when the directory cannot be opened.
-// `complete`, when given, tells whether the reading got to the end.
+// Adds to `found` the names of the entries of the listing `stream` (which
+// it closes; nullptr: none could be made) that `matches` accepts, in the
+// order the file system lists them. False, with errno set, without a
+// listing. `complete`, when given, tells whether the reading got to the end.
 template <typename Matches>
-bool listEntries(const std::string& directory, Matches matches,
-                 std::vector<std::string>& found, bool* complete = nullptr) {
+bool listEntries(DIR* stream, Matches matches, std::vector<std::string>& found,
+                 bool* complete = nullptr) {
   // Closed also when memory for a name runs out.
   struct Listing {
     DIR* stream;
     ~Listing() {
       if (stream != nullptr) (void)os::closeDirectory(stream);
     }
-  } listing{os::openDirectory(directory.c_str())};
+  } listing{stream};
   if (listing.stream == nullptr) return false;
   while (dirent* entry = os::readDirectory(listing.stream)) {
     if (matches(entry->d_name)) found.emplace_back(entry->d_name);
@@ -49,6 +50,20 @@ bool listEntries(const std::string& directory, Matches matches,
   if (complete != nullptr) *complete = errno == 0;
   return true;
 }
+
+// A directory opened for a name lookup, closed with the lookup.
+struct OpenedDirectory {
+  int descriptor;
+  explicit OpenedDirectory(int opened) : descriptor(opened) {}
+  OpenedDirectory(const OpenedDirectory&) = delete;
+  OpenedDirectory& operator=(const OpenedDirectory&) = delete;
+  // Keeps errno: a lookup that fails says why after it let go.
+  ~OpenedDirectory() {
+    const int error = errno;
+    if (descriptor >= 0) (void)os::closeFile(descriptor);
+    errno = error;
+  }
+};
 
 // The names of one directory, read once and kept for the run: a board
 // directory of thousands of files is not read again for each of thousands
@@ -83,17 +98,18 @@ DirectoryListing* keptListingOf(const struct stat& status) {
   return nullptr;
 }
 
-// The listing of `directory`, read now unless it is kept; nullptr when it
-// cannot be read (it is tried again next time, at the cost of one failing
-// call). Kept only when read to its end.
-const DirectoryListing* listingOf(const std::string& directory) {
+// The listing of the directory open on `directory`, read now unless it is
+// kept; nullptr when it cannot be read (it is tried again next time, at the
+// cost of one failing call). Kept only when read to its end.
+const DirectoryListing* listingOf(int directory) {
   struct stat status {};
-  if (os::statPath(directory.c_str(), status) != 0) return nullptr;
+  if (os::statDescriptor(directory, status) != 0) return nullptr;
   if (const DirectoryListing* kept = keptListingOf(status)) return kept;
   std::vector<std::string> names;
   bool complete = false;
   if (!listEntries(
-          directory, [](const char*) { return true; }, names, &complete) ||
+          os::listDirectory(directory), [](const char*) { return true; }, names,
+          &complete) ||
       !complete) {
     return nullptr;
   }
@@ -129,7 +145,8 @@ ErrorCode deleteMatching(const PathParts& parts) {
     // Hidden entries (and . and ..) never match.
     return entry[0] != '.' && fnmatch(pattern.c_str(), entry, 0) == 0;
   };
-  if (!listEntries(parts.directory, matchesPattern, matches)) {
+  if (!listEntries(os::openDirectory(parts.directory.c_str()), matchesPattern,
+                   matches)) {
     return errorCodeFor(errno, FileAction::kDeleting);
   }
   bool deletedAny = false;
@@ -164,19 +181,30 @@ bool isPatternCharacter(char c) { return c == kAnyRun || c == kAnyOne; }
 
 int openCaseVariant(const std::string& path, int flags, RefusedLink* refused) {
   const PathParts parts = splitPath(path);
-  const DirectoryListing* listing = listingOf(parts.directory);
-  if (listing != nullptr) {
+  // The folder is opened by the rule for links too, and its names are
+  // opened from it: it is the folder that was listed.
+  const OpenedDirectory directory(openFollowingTrustedLinks(
+      parts.directory, O_RDONLY | O_DIRECTORY | O_CLOEXEC, refused));
+  if (directory.descriptor < 0) return -1;
+  if (const DirectoryListing* listing = listingOf(directory.descriptor)) {
     const auto found = listing->namesByFoldedName.find(folded(parts.base));
     if (found != listing->namesByFoldedName.end()) {
       std::vector<std::string> candidates = found->second;
       std::sort(candidates.begin(), candidates.end());
       for (const std::string& candidate : candidates) {
-        const std::string candidatePath = joinPath(parts.directory, candidate);
-        struct stat status {};
-        if (os::statPath(candidatePath.c_str(), status) == 0 &&
-            S_ISREG(status.st_mode)) {
-          return openFollowingTrustedLinks(candidatePath, flags, refused);
+        const int opened = openFollowingTrustedLinksIn(
+            directory.descriptor, parts.directory, candidate, flags, refused);
+        if (opened < 0) {
+          if (errno == ENOENT) continue;  // gone, or a link to nothing
+          return -1;
         }
+        // Directories, devices and FIFOs are passed over.
+        struct stat status {};
+        if (os::statDescriptor(opened, status) == 0 &&
+            S_ISREG(status.st_mode)) {
+          return opened;
+        }
+        (void)os::closeFile(opened);
       }
     }
   }

@@ -25,12 +25,13 @@ bool isPatternCharacter(char c);
 
 // Opens, with `flags`, the ordinary file of the directory of `path` whose
 // name differs from its last part only in ASCII case; the byte-wise smallest
-// of them when there are several. A link among them is followed only as
-// openFollowingTrustedLinks allows. Gives -1 with errno ENOENT when there is
-// none. Operators copy their directories from DOS, where VAZUVO.CFG and
-// vazuvo.cfg are one name. Each directory is read once and its names kept
-// for the rest of the run: a file that others add later under another case
-// is not found (its exact name always is).
+// of them when there are several. The directory, and a link among them,
+// are opened only as openFollowingTrustedLinks allows. Gives -1 with errno
+// ENOENT when there is none, or as the opening of the directory or of the
+// one it takes failed. Operators copy their directories from DOS, where
+// VAZUVO.CFG and vazuvo.cfg are one name. Each directory is read once and its
+// names kept for the rest of the run: a file that others add later under
+// another case is not found (its exact name always is).
 [[nodiscard]] int openCaseVariant(const std::string& path, int flags,
                                   RefusedLink* refused = nullptr);
 

@@ -1,12 +1,18 @@
 #include "text/os_file.h"
 
 #include <fcntl.h>
+#include <grp.h>
+#include <linux/openat2.h>
 #include <sys/file.h>
+#include <sys/random.h>
 #include <sys/stat.h>
+#include <sys/syscall.h>
 #include <sys/sysmacros.h>
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdio>
+#include <ctime>
 
 #include "text/fault_hook.h"
 
@@ -183,6 +189,158 @@ dirent* readDirectory(DIR* directory) {
 int closeDirectory(DIR* directory) {
   return closeAnyway({OsCall::kCloseDirectory, nullptr, -1, directory},
                      [&] { return ::closedir(directory); });
+}
+
+int openWithoutLinks(int folder, const char* path, int flags) {
+  if (failsOnPurpose({OsCall::kOpenWithoutLinks, path, folder})) return -1;
+#ifdef SYS_openat2
+  open_how how{};
+  how.flags = static_cast<unsigned long long>(flags);
+  how.resolve = RESOLVE_NO_SYMLINKS | RESOLVE_NO_MAGICLINKS;
+  return retryInterrupted([&] {
+    return static_cast<int>(
+        ::syscall(SYS_openat2, folder, path, &how, sizeof how));
+  });
+#else
+  (void)folder;
+  (void)path;
+  (void)flags;
+  errno = ENOSYS;
+  return -1;
+#endif
+}
+
+int openAt(int folder, const char* name, int flags, mode_t mode) {
+  if (failsOnPurpose({OsCall::kOpenAt, name, folder})) return -1;
+  return retryInterrupted([&] { return ::openat(folder, name, flags, mode); });
+}
+
+int makeFolderAt(int folder, const char* name, mode_t mode) {
+  if (failsOnPurpose({OsCall::kMakeFolderAt, name, folder})) return -1;
+  return retryInterrupted([&] { return ::mkdirat(folder, name, mode); });
+}
+
+int statAt(int folder, const char* name, struct stat& status) {
+  if (failsOnPurpose({OsCall::kStatAt, name, folder})) return -1;
+  return retryInterrupted(
+      [&] { return ::fstatat(folder, name, &status, AT_SYMLINK_NOFOLLOW); });
+}
+
+int changeMode(int descriptor, mode_t mode) {
+  if (failsOnPurpose({OsCall::kChangeMode, nullptr, descriptor})) return -1;
+  return retryInterrupted([&] { return ::fchmod(descriptor, mode); });
+}
+
+int syncFile(int descriptor) {
+  if (failsOnPurpose({OsCall::kSyncFile, nullptr, descriptor})) return -1;
+  return retryInterrupted([&] { return ::fsync(descriptor); });
+}
+
+int renameAt(int fromFolder, const char* from, int toFolder, const char* to) {
+  if (failsOnPurpose({OsCall::kRenameAt, from, fromFolder})) return -1;
+  return retryInterrupted(
+      [&] { return ::renameat(fromFolder, from, toFolder, to); });
+}
+
+int unlinkAt(int folder, const char* name, int flags) {
+  if (failsOnPurpose({OsCall::kUnlinkAt, name, folder})) return -1;
+  return retryInterrupted([&] { return ::unlinkat(folder, name, flags); });
+}
+
+int randomBytes(void* data, std::size_t size) {
+  if (failsOnPurpose({OsCall::kRandomBytes})) return -1;
+  auto* bytes = static_cast<unsigned char*>(data);
+  std::size_t filled = 0;
+  while (filled < size) {
+    const ssize_t got = retryInterrupted(
+        [&] { return ::getrandom(bytes + filled, size - filled, 0); });
+    if (got < 0) return -1;
+    filled += static_cast<std::size_t>(got);
+  }
+  return 0;
+}
+
+mode_t creationMask() {
+  const mode_t mask = ::umask(0);
+  ::umask(mask);
+  return mask;
+}
+
+int ownerOf(const char* path, uid_t& user, gid_t& group) {
+  if (failsOnPurpose({OsCall::kOwnerOf, path})) return -1;
+  struct stat status {};
+  if (retryInterrupted([&] { return ::stat(path, &status); }) != 0) return -1;
+  user = status.st_uid;
+  group = status.st_gid;
+  return 0;
+}
+
+int setGroups(std::size_t count, const gid_t* groups) {
+  if (failsOnPurpose({OsCall::kSetGroups})) return -1;
+  return ::setgroups(count, groups);
+}
+
+int setGroupIds(gid_t real, gid_t effective, gid_t saved) {
+  if (failsOnPurpose({OsCall::kSetGroupIds})) return -1;
+  return ::setresgid(real, effective, saved);
+}
+
+int setUserIds(uid_t real, uid_t effective, uid_t saved) {
+  if (failsOnPurpose({OsCall::kSetUserIds})) return -1;
+  return ::setresuid(real, effective, saved);
+}
+
+int userIds(uid_t& real, uid_t& effective, uid_t& saved) {
+  if (failsOnPurpose({OsCall::kUserIds})) return -1;
+  return ::getresuid(&real, &effective, &saved);
+}
+
+int groupIds(gid_t& real, gid_t& effective, gid_t& saved) {
+  if (failsOnPurpose({OsCall::kGroupIds})) return -1;
+  return ::getresgid(&real, &effective, &saved);
+}
+
+int setUserId(uid_t user) {
+  if (failsOnPurpose({OsCall::kSetUserId})) return -1;
+  return ::setuid(user);
+}
+
+ssize_t readLinkAt(int directory, const char* name, char* target,
+                   std::size_t size) {
+  if (failsOnPurpose({OsCall::kReadLinkAt, name})) return -1;
+  return retryInterrupted(
+      [&] { return ::readlinkat(directory, name, target, size); });
+}
+
+DIR* listDirectory(int descriptor) {
+  if (failsOnPurpose({OsCall::kListDirectory, nullptr, descriptor})) {
+    return nullptr;
+  }
+  // A descriptor of its own: the listing closes it.
+  const int copy = ::fcntl(descriptor, F_DUPFD_CLOEXEC, 0);
+  if (copy < 0) return nullptr;
+  DIR* listing = ::fdopendir(copy);
+  if (listing == nullptr) {
+    const int error = errno;
+    ::close(copy);
+    errno = error;
+    return nullptr;
+  }
+  // The copy shares the reading position: a listing starts at the start.
+  ::rewinddir(listing);
+  return listing;
+}
+
+int sleepFor(long milliseconds) {
+  if (failsOnPurpose({OsCall::kSleep})) return -1;
+  constexpr long kPerSecond = 1000;
+  constexpr long kNanosecondsPerMillisecond = 1000000;
+  timespec left{milliseconds / kPerSecond,
+                milliseconds % kPerSecond * kNanosecondsPerMillisecond};
+  int result;
+  while ((result = ::nanosleep(&left, &left)) == -1 && errno == EINTR) {
+  }
+  return result;
 }
 
 }  // namespace kestran::os

@@ -45,4 +45,47 @@ namespace kestran::os {
 [[nodiscard]] dirent* readDirectory(DIR* directory);
 int closeDirectory(DIR* directory);
 
+// Calls on names inside an open folder, for replacing a file there.
+// openat2(2) with RESOLVE_NO_SYMLINKS | RESOLVE_NO_MAGICLINKS: no part of
+// `path` may be a link; -1 with ENOSYS on a kernel without openat2.
+[[nodiscard]] int openWithoutLinks(int folder, const char* path, int flags);
+[[nodiscard]] int openAt(int folder, const char* name, int flags,
+                         mode_t mode = 0);
+[[nodiscard]] int makeFolderAt(int folder, const char* name, mode_t mode);
+// fstatat(2) of the name itself: a link is not followed.
+[[nodiscard]] int statAt(int folder, const char* name, struct stat& status);
+[[nodiscard]] int changeMode(int descriptor, mode_t mode);
+[[nodiscard]] int syncFile(int descriptor);
+[[nodiscard]] int renameAt(int fromFolder, const char* from, int toFolder,
+                           const char* to);
+// unlinkat(2); AT_REMOVEDIR in `flags` removes an empty folder.
+[[nodiscard]] int unlinkAt(int folder, const char* name, int flags);
+// Fills `data` from the system's random source.
+[[nodiscard]] int randomBytes(void* data, std::size_t size);
+// The process's umask. It cannot fail, so no fault hook is asked.
+[[nodiscard]] mode_t creationMask();
+// Giving up root for another user's rights, for good.
+// Who owns `path` (followed if a link): stat(2)'s uid and gid.
+[[nodiscard]] int ownerOf(const char* path, uid_t& user, gid_t& group);
+[[nodiscard]] int setGroups(std::size_t count, const gid_t* groups);
+// setresgid(2) and setresuid(2).
+[[nodiscard]] int setGroupIds(gid_t real, gid_t effective, gid_t saved);
+[[nodiscard]] int setUserIds(uid_t real, uid_t effective, uid_t saved);
+// getresuid(2) and getresgid(2).
+[[nodiscard]] int userIds(uid_t& real, uid_t& effective, uid_t& saved);
+[[nodiscard]] int groupIds(gid_t& real, gid_t& effective, gid_t& saved);
+// setuid(2): 0 when the process could become `user`.
+[[nodiscard]] int setUserId(uid_t user);
+// Finding names through links the caller checks.
+// As readLink, for the link `name` in `directory`.
+[[nodiscard]] ssize_t readLinkAt(int directory, const char* name, char* target,
+                                 std::size_t size);
+// A listing of the directory open on `descriptor`, which stays open and the
+// caller's; closed with closeDirectory.
+[[nodiscard]] DIR* listDirectory(int descriptor);
+
+// Sleeps `milliseconds`, going on with the time left after an interruption:
+// a pause while another process holds a lock.
+[[nodiscard]] int sleepFor(long milliseconds);
+
 }  // namespace kestran::os

@@ -1,13 +1,16 @@
 #include "view/pipe_codes.h"
 
 #include "view/display_code.h"
+#include "view/pc_colours.h"
 
 namespace kestran {
 namespace {
 
-constexpr unsigned kBasicColours = 8;
 constexpr unsigned kFirstBackgroundCode = 16;
 constexpr std::size_t kCodeLength = 3;  // "|" and two characters
+constexpr char kCursorCodeMark = '[';
+constexpr char kFormatCodeMark = '$';
+constexpr char kWwivColourMark = '\x03';
 
 std::string twoDigits(unsigned number) {
   constexpr unsigned kTen = 10;
@@ -33,8 +36,15 @@ std::string pipeColour(std::uint8_t attribute) {
 }
 
 bool opensPipeCode(std::string_view text, std::size_t at) {
-  return at + kCodeLength <= text.size() && text[at] == kPipeMark &&
-         isLetterOrDigit(text[at + 1]) && isLetterOrDigit(text[at + 2]);
+  if (at + 1 >= text.size()) return false;
+  const char next = text[at + 1];
+  if (text[at] == kWwivColourMark) return next >= '0' && next <= '9';
+  if (text[at] != kPipeMark) return false;
+  // Cursor and format codes run on for a varying length: whatever follows
+  // their mark may belong to them.
+  if (next == kCursorCodeMark || next == kFormatCodeMark) return true;
+  return at + kCodeLength <= text.size() && isLetterOrDigit(next) &&
+         isLetterOrDigit(text[at + 2]);
 }
 
 }  // namespace kestran

@@ -7,8 +7,6 @@
 namespace kestran {
 
 inline constexpr char kPipeMark = '|';
-inline constexpr std::string_view kPipeClearScreen = "|CL";
-inline constexpr std::string_view kPipePause = "|PA";
 
 // The pipe codes for a PC text attribute: the foreground |00-|15, then the
 // background |16-|23. Pipe codes have no bright background that every host
@@ -23,7 +21,9 @@ std::string pipeForeground(std::uint8_t attribute);
 
 // Whether a host could read `text` from `at` on as a code: a "|" followed
 // by two letters or digits (the colour codes, |CL, |PA and the hosts' other
-// two-character codes).
+// two-character codes), by "[" (cursor codes: |[X05, |[Y10, |[K, |[0) or by
+// "$" (format codes: |$D09#, |$L20); or a heart (byte 3) followed by a
+// digit, which a WWIV host reads as a colour.
 bool opensPipeCode(std::string_view text, std::size_t at);
 
 }  // namespace kestran

@@ -19,8 +19,10 @@ enum class ArgumentProblem {
   kNone,
   kUnknownOption,
   kTooManyFiles,
-  kTwoForms,          // two output forms asked for
-  kSauceWithoutAnsi,  // --sauce without --ans
+  kTwoForms,           // two output forms asked for
+  kSauceWithoutAnsi,   // --sauce without a form it may follow
+  kOutputWithoutName,  // -o as the last argument, or "--output="
+  kTwoOutputs,         // -o given twice
 };
 
 struct ViewOptions {
@@ -28,12 +30,14 @@ struct ViewOptions {
   HostDialect dialect = HostDialect::kAnsi;  // kHostForm only
   bool sauce = false;  // a SAUCE record after the ANSI form
   std::string fileName{kDefaultListName};
+  std::string outputName;  // -o: the file to replace; standard output if empty
   ArgumentProblem problem = ArgumentProblem::kNone;
   std::string offending;  // the argument that caused `problem`
 };
 
-// Reads `kestran-view [FORM] [FILE]`, FORM one of --html, --ans (with
-// --sauce), --utf8-ans, --pipe, --ctrl-a and --plain, or `--help` (or
+// Reads `kestran-view [FORM] [-o OUTPUT] [FILE]`, FORM --html or the option
+// of one of kHostForms (with --sauce where it may follow), OUTPUT given as
+// `-o OUTPUT`, `--output OUTPUT` or `--output=OUTPUT`, or `--help` (or
 // `-h`); "--" ends the options, so that a list named "--html" can be shown.
 // Stops at the first problem and at --help.
 ViewOptions parseArguments(const std::vector<std::string_view>& arguments);

@@ -10,6 +10,8 @@
 
 #include "core/cp437.h"
 #include "core/tool_output.h"
+#include "text/owner_rights.h"
+#include "text/replacement_file.h"
 #include "text/text_console.h"
 #include "text/text_file.h"
 #include "view/host_form.h"
@@ -121,9 +123,72 @@ void appendSauceFor(const HostForm& host, const std::string& fileName,
   appendSauce(record, out);
 }
 
+// Where the output goes: standard output, or the file that -o replaces.
+struct Destination {
+  bool toFile = false;
+  ReplacementFile file;
+};
+
+void deliver(ToolOutput& output, Destination& destination) {
+  if (!destination.toFile) {
+    (void)flushOutput(output);
+    return;
+  }
+  if (output.failure == 0 && !output.pending.empty()) {
+    output.failure = writeReplacement(destination.file, output.pending);
+  }
+  output.pending.clear();
+}
+
+void deliverWhenFull(ToolOutput& output, Destination& destination) {
+  if (output.pending.size() >= kOutputBlock) deliver(output, destination);
+}
+
+std::string replacementProblem(int error) {
+  switch (error) {
+    case ELOOP:
+      return "a part of its folder's name is a symbolic link";
+    case EISDIR:
+      return "is a directory";
+    default:
+      return std::strerror(error);
+  }
+}
+
+// Puts the written file in place when all went well, and keeps the old one
+// otherwise. Gives the exit status.
+int finishOutputFile(const std::string& name, ReplacementFile& file,
+                     int writeFailure, int status) {
+  if (writeFailure == 0 && status == kExitShown) {
+    writeFailure = commitReplacement(file);
+    if (writeFailure == 0) {
+      if (file.ownFolderLeft) {
+        complain(name + ": written, but its empty work folder " + file.ownName +
+                 " is left beside it");
+      }
+      return kExitShown;
+    }
+  } else {
+    abandonReplacement(file);
+  }
+  // A list that could not be shown whole has had its line already.
+  if (writeFailure != 0 && status == kExitShown) {
+    complain(name + ": cannot be written: " + std::strerror(writeFailure) +
+             "; left as it was");
+  }
+  return kExitTrouble;
+}
+
 }  // namespace
 
 int runViewer(const ViewOptions& options) {
+  const std::string folder =
+      std::filesystem::path(options.fileName).parent_path().string();
+  if (takeOwnerRights(folder.empty() ? "." : folder.c_str()) !=
+      ErrorCode::kNone) {
+    reportOwnerRightsRefused(kProgramName);
+    return kExitOwnerRightsRefused;
+  }
   Cp437Table table;
   if (!loadCp437Table(table)) {
     complain("the C library cannot convert code page 437 (iconv IBM437)");
@@ -136,6 +201,18 @@ int runViewer(const ViewOptions& options) {
     return kExitTrouble;
   }
 
+  Destination destination;
+  if (!options.outputName.empty()) {
+    if (int error = beginReplacement(destination.file, options.outputName);
+        error != 0) {
+      complain(options.outputName +
+               ": cannot be written: " + replacementProblem(error));
+      [[maybe_unused]] ErrorCode ignored = closeFile(list);
+      return kExitTrouble;
+    }
+    destination.toFile = true;
+  }
+
   Renderer renderer;
   renderer.mode = options.mode;
   renderer.table = &table;
@@ -143,7 +220,7 @@ int runViewer(const ViewOptions& options) {
   ToolOutput output;
   if (options.mode == ViewMode::kHtml) {
     beginHtmlPage(table, baseName(options.fileName), output.pending);
-  } else if (isatty(STDOUT_FILENO)) {
+  } else if (!destination.toFile && isatty(STDOUT_FILENO)) {
     renderer.terminal.escapes = isSmartTerminal(STDOUT_FILENO);
     restoreTerminalOnSignals(renderer.terminal.escapes);
     renderer.keys = openKeySource();
@@ -154,9 +231,10 @@ int runViewer(const ViewOptions& options) {
   while (output.failure == 0) {
     bool ended = false;
     ErrorCode code = atEnd(list, ended);
-    if (code != ErrorCode::kNone || ended) break;
+    if (code == ErrorCode::kNone && ended) break;
     Text line;
-    code = readLine(list, line);
+    // A failed look ahead is a failed read, not the end of the list.
+    if (code == ErrorCode::kNone) code = readLine(list, line);
     ++lineNumber;
     if (code == ErrorCode::kIllegalFunctionCall) {
       // The reader has skipped the line whole; the rest can still be shown.
@@ -175,7 +253,12 @@ int runViewer(const ViewOptions& options) {
       status = kExitStopped;
       break;
     }
-    flushWhenFull(output, kOutputBlock);
+    deliverWhenFull(output, destination);
+  }
+  if (list.readFailed && status == kExitShown) {
+    // The run-time ends a list at a failed read; the view is then cut short.
+    complain(options.fileName + ": read error");
+    status = kExitTrouble;
   }
   if (options.mode == ViewMode::kHtml && status != kExitStopped) {
     endHtmlPage(renderer.page, output.pending);
@@ -183,9 +266,13 @@ int runViewer(const ViewOptions& options) {
   if (options.sauce && status != kExitStopped) {
     appendSauceFor(renderer.host, options.fileName, output.pending);
   }
-  (void)flushOutput(output);
+  deliver(output, destination);
   closeKeySource(renderer.keys);
   [[maybe_unused]] ErrorCode ignored = closeFile(list);
+  if (destination.toFile) {
+    return finishOutputFile(options.outputName, destination.file,
+                            output.failure, status);
+  }
   if (output.failure != 0) {
     complain(std::string("cannot write to standard output: ") +
              std::strerror(output.failure));
@@ -211,7 +298,17 @@ int viewMain(int argc, const char* const* argv) {
                "' is one too many (see kestran-view --help)");
       return kExitUsage;
     case ArgumentProblem::kSauceWithoutAnsi:
-      complain("--sauce goes with --ans (see kestran-view --help)");
+      complain("--sauce goes with " + sauceFormOptions() +
+               " (see kestran-view --help)");
+      return kExitUsage;
+    case ArgumentProblem::kOutputWithoutName:
+      complain("'" + options.offending +
+               "' needs the name of the file to write (see kestran-view "
+               "--help)");
+      return kExitUsage;
+    case ArgumentProblem::kTwoOutputs:
+      complain("one output file at a time: '" + options.offending +
+               "' is one too many (see kestran-view --help)");
       return kExitUsage;
     case ArgumentProblem::kNone:
       break;

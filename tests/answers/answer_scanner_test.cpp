@@ -84,16 +84,16 @@ TEST_F(AnswersTest, FieldsAreCutFromCharacterElevenToTheirWidths) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.line);
-    entry_ = BoardEntry{.name = "Board",
-                        .phone = "old",
-                        .software = "old",
-                        .baud = "old",
-                        .flag1 = "o",
-                        .flag2 = "o",
-                        .flag3 = "o",
-                        .flag4 = "o"};
+    scan_.entry = BoardEntry{.name = "Board",
+                             .phone = "old",
+                             .software = "old",
+                             .baud = "old",
+                             .flag1 = "o",
+                             .flag2 = "o",
+                             .flag3 = "o",
+                             .flag4 = "o"};
     examine(c.line);
-    EXPECT_EQ(entry_.*c.field, c.expected);
+    EXPECT_EQ(scan_.entry.*c.field, c.expected);
   }
 }
 
@@ -105,12 +105,12 @@ TEST_F(AnswersTest, LinesThatAreNoTagChangeNothing) {
         "[Ref:00:] 555", "[Ref:01/] 555", "[Ref:010) 555", "[Ref:0010] 555",
         "[Ref:110] 555"}) {
     SCOPED_TRACE(line);
-    entry_ = BoardEntry{};
-    entry_.name = "Board";
-    entry_.phone = "old";
+    scan_.entry = BoardEntry{};
+    scan_.entry.name = "Board";
+    scan_.entry.phone = "old";
     examine(line);
-    EXPECT_EQ(entry_.name, "Board");
-    EXPECT_EQ(entry_.phone, "old");
+    EXPECT_EQ(scan_.entry.name, "Board");
+    EXPECT_EQ(scan_.entry.phone, "old");
   }
   EXPECT_EQ(listLines(), Lines{});
 }
@@ -126,8 +126,8 @@ TEST_F(AnswersTest, LineFeedOnlyFileIsOneLine) {
   writeFile(dir_.file("answers.txt"),
             "[Ref:009] Alpha\n[Ref:010] 555\n[Ref:017] x\n");
   EXPECT_EQ(scan(), Lines{});
-  EXPECT_EQ(entry_.name, "Alpha\n[Ref:010] 555\n[Ref");
-  EXPECT_EQ(entry_.phone, "");
+  EXPECT_EQ(scan_.entry.name, "Alpha\n[Ref:010] 555\n[Ref");
+  EXPECT_EQ(scan_.entry.phone, "");
 }
 
 // ---- Information lines
@@ -165,13 +165,13 @@ TEST_F(AnswersTest, InfoLineEmptiesTheAnswerLine) {
   settings_.infoLineCount = 2;
   Answer answer;
   Text line = "[Ref:025] text";
-  examineAnswerLine(line, settings_, entry_, answer);
+  examineAnswerLine(line, settings_, scan_.entry, answer);
   EXPECT_EQ(line, "");
   line = "[Ref:026] text";
-  examineAnswerLine(line, settings_, entry_, answer);
+  examineAnswerLine(line, settings_, scan_.entry, answer);
   EXPECT_EQ(line, "[Ref:026] text");
   line = "[Ref:017] x";
-  examineAnswerLine(line, settings_, entry_, answer);
+  examineAnswerLine(line, settings_, scan_.entry, answer);
   EXPECT_EQ(line, "[Ref:017] x");
 }
 
@@ -202,8 +202,8 @@ TEST_F(AnswersTest, EachLineSaysWhatItMeans) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.line);
     settings_.infoLineCount = c.infoLineCount;
-    entry_ = BoardEntry{};
-    entry_.name = c.name;
+    scan_.entry = BoardEntry{};
+    scan_.entry.name = c.name;
     const Answer answer = examine(c.line);
     EXPECT_EQ(answer.kind, c.kind);
     EXPECT_EQ(answer.infoText, c.infoText);
@@ -216,13 +216,16 @@ TEST_F(AnswersTest, BoardsCanBeCollectedInsteadOfWritten) {
   write("answers.txt", {"[Ref:009] Alpha", "[Ref:010] 555-0100", "[Ref:013] Y",
                         "[Ref:017] x", "[Ref:012] 2400", "[Ref:017] x"});
   std::vector<BoardEntry> boards;
-  Answer answer;
   startAnswerScan(scan_, settings_);
-  while (nextAnswerLine(scan_, console_)) {
-    examineAnswerLine(scan_.answerLine, settings_, entry_, answer);
-    if (answer.kind == AnswerKind::kBoardClosed) {
-      boards.push_back(entry_);
-      emptyFieldsButName(entry_);
+  ListEvent event{};
+  while (nextListEvent(scan_, settings_, console_, event)) {
+    switch (event) {
+      case ListEvent::kEntryLine:
+        boards.push_back(scan_.entry);
+        emptyFieldsButName(scan_.entry);
+        break;
+      case ListEvent::kInfoLine:
+        break;
     }
   }
   ASSERT_EQ(boards.size(), 2u);

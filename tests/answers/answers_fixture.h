@@ -49,7 +49,7 @@ class AnswersTest : public ::testing::Test {
     }
     settings_ = ListSettings{};
     counters_ = ListCounters{};
-    entry_ = BoardEntry{};
+    scan_.entry = BoardEntry{};
     screenFd_ = ::open("screen.out", O_WRONLY | O_CREAT | O_TRUNC, 0644);
     ASSERT_GE(screenFd_, 0);
     console_ = openConsole(screenFd_);
@@ -79,13 +79,15 @@ class AnswersTest : public ::testing::Test {
   // scanner finds, and gives the lines written to the list.
   std::vector<std::string> scan() {
     startAnswerScan(scan_, settings_);
-    Answer answer;
-    while (nextAnswerLine(scan_, console_)) {
-      examineAnswerLine(scan_.answerLine, settings_, entry_, answer);
-      if (answer.kind == AnswerKind::kBoardClosed) {
-        writeEntryLine(list_, settings_, counters_, entry_);
-      } else if (answer.kind == AnswerKind::kInfoAnswer) {
-        writeInfoLine(list_, settings_, counters_, answer.infoText);
+    ListEvent event{};
+    while (nextListEvent(scan_, settings_, console_, event)) {
+      switch (event) {
+        case ListEvent::kEntryLine:
+          writeEntryLine(list_, settings_, counters_, scan_.entry);
+          break;
+        case ListEvent::kInfoLine:
+          writeInfoLine(list_, settings_, counters_, scan_.answer.infoText);
+          break;
       }
     }
     return listLines();
@@ -94,7 +96,7 @@ class AnswersTest : public ::testing::Test {
   // Examines one line, as the scan does with a line it has read.
   Answer examine(std::string line) {
     Answer answer;
-    examineAnswerLine(line, settings_, entry_, answer);
+    examineAnswerLine(line, settings_, scan_.entry, answer);
     return answer;
   }
 
@@ -120,7 +122,6 @@ class AnswersTest : public ::testing::Test {
   TextConsole console_;
   ListSettings settings_;
   ListCounters counters_;
-  BoardEntry entry_;
   AnswerScan scan_;
   ListFile list_;
 };

@@ -3,6 +3,8 @@
 // injects no fault. Every outcome must be one the failure policy allows.
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cstdint>
@@ -14,6 +16,7 @@
 #include <optional>
 #include <set>
 
+#include "app/lock_wait.h"
 #include "support/fault_support.h"
 #include "support/os_calls.h"
 
@@ -25,8 +28,17 @@ constexpr std::string_view kListName = "kestran.lst";
 // by deleting it.
 const std::string kOldLines = crlf({"An old list", "from the night before"});
 const std::string kOldList = kOldLines + "\x1a";
+// The holder of a lock that the seam makes busy is not in the lock table.
+const std::string kLockNotGotLine =
+    "kestran: the board directory stayed locked by another process for 300 s "
+    "(KESTRAN_LOCK_WAIT); nothing was changed\n";
 // A run has a few dozen calls; a loop that goes on far longer is a defect.
 constexpr long kMostCalls = 5000;
+// A board of the board account's, which root's run works in with that
+// account's rights.
+constexpr std::string_view kNobodysBoard = "nobodys";
+constexpr uid_t kNobody = 65534;
+constexpr int kExitOwnerRightsRefused = 77;
 
 struct Fault {
   const char* kind;   // a kind of call, "any", or "alloc"
@@ -57,6 +69,10 @@ const Fault kFaults[] = {
     // A board directory that cannot be locked: the run goes on unlocked.
     {"lock", "ENOLCK", false},
     {"lock", "ENOLCK", true},
+    // A lock held by another process: found free again after a pause, or
+    // held past the wait, which ends the run before it touches anything.
+    {"lock", "EWOULDBLOCK", false},
+    {"lock", "EWOULDBLOCK", true},
     {"any", "EIO", false},
     {"any", "EIO", true},
     {"any", "EACCES", false},
@@ -65,6 +81,10 @@ const Fault kFaults[] = {
     {"any", "ENOMEM", true},
     {"alloc", "", false},
     {"alloc", "", true},
+    // Giving up root: root looks at the board directory's owner, and gives
+    // up root in a board of another user's.
+    {"owner", "EPERM", false},
+    {"owner", "EPERM", true},
 };
 
 std::string planFor(const Fault& fault, long call) {
@@ -86,6 +106,12 @@ std::string describe(const Fault& fault) {
          (fault.partial ? " partial" : "");
 }
 
+// A lock held throughout the wait: the run gives up, exit 75.
+bool givesUpTheLock(const Fault& fault) {
+  return std::string_view(fault.kind) == "lock" &&
+         std::string_view(fault.error) == "EWOULDBLOCK" && fault.always;
+}
+
 // Memory exhaustion ends the run: what was written stays, nothing follows.
 bool endsTheRun(const Fault& fault) {
   return std::string_view(fault.kind) == "alloc" ||
@@ -104,6 +130,29 @@ std::string baseName(const std::string& path) {
   return std::filesystem::path(path).filename().string();
 }
 
+// Whether the fault made giving up root fail: a step of the switch, the
+// look at the board directory's owner or a read of the user database. (A
+// failing setUserId is the proof that root cannot be taken back.)
+bool refusesOwnerRights(const FiredFault& fault) {
+  using os::OsCall;
+  const std::optional<OsCall> call = osCallNamed(fault.wrapper);
+  if (!call) return false;
+  switch (*call) {
+    case OsCall::kOwnerOf:
+    case OsCall::kSetGroups:
+    case OsCall::kSetGroupIds:
+    case OsCall::kSetUserIds:
+    case OsCall::kUserIds:
+    case OsCall::kGroupIds:
+      return true;
+    case OsCall::kOpenFile:
+    case OsCall::kReadFile:
+      return fault.path == "/etc/passwd" || fault.path == "/etc/group";
+    default:
+      return false;
+  }
+}
+
 // What the faults of one run did, read from the seam's report.
 struct Effects {
   // Input files as the run saw them: gone (-1) or cut at an offset.
@@ -113,13 +162,24 @@ struct Effects {
   bool listBytesLost = false;   // a write to the list failed
 };
 
-// The example boards, and two made from Riverside: a text-only list with
-// rule lines of Ctrl-Z, and one with stretches longer than a buffer between
-// reopens: a long title, two nodes and a long advertisement (the second one
-// missing).
+// The example boards, Harbor with its first advertisement reached through
+// the operator's own link, and two made from Riverside: a text-only list
+// with rule lines of Ctrl-Z, and one with stretches longer than a buffer
+// between reopens: a long title, two nodes and a long advertisement (the
+// second one missing).
 void makeBoard(std::string_view board, const TempDir& dir) {
   if (board == "riverside" || board == "harbor") {
     copyExampleBoard(board, dir);
+    return;
+  }
+  if (board == "linkedad") {
+    copyExampleBoard("harbor", dir);
+    std::filesystem::rename(dir.file("ad#1.bbs"), dir.file("ad1.txt"));
+    std::filesystem::create_symlink("ad1.txt", dir.file("ad#1.bbs"));
+    return;
+  }
+  if (board == kNobodysBoard) {
+    copyExampleBoard("riverside", dir);
     return;
   }
   copyExampleBoard("riverside", dir);
@@ -150,6 +210,12 @@ void makeBoard(std::string_view board, const TempDir& dir) {
 class FaultLoopTest : public ::testing::TestWithParam<const char*> {
  protected:
   void SetUp() override {
+    if (GetParam() == kNobodysBoard) {
+      if (geteuid() != 0) GTEST_SKIP() << "needs root to give up root";
+      ASSERT_EQ(chown(board_.path().c_str(), kNobody, kNobody), 0);
+      // The seam reports as the board account.
+      ASSERT_EQ(chmod(report_.path().c_str(), 0777), 0);
+    }
     makeBoard(GetParam(), board_);
     for (const auto& entry :
          std::filesystem::directory_iterator(board_.path())) {
@@ -180,7 +246,9 @@ class FaultLoopTest : public ::testing::TestWithParam<const char*> {
       } else if (inputs_.count(name) != 0 && effects.inputs.count(name) == 0) {
         // A file that cannot be opened is as good as absent; one whose read
         // fails ends there.
-        if (was({OsCall::kOpenFile, OsCall::kStatDescriptor})) {
+        if (was({OsCall::kOpenFile, OsCall::kStatDescriptor,
+                 OsCall::kOpenWithoutLinks, OsCall::kOpenAt, OsCall::kStatAt,
+                 OsCall::kReadLinkAt})) {
           effects.inputs[name] = -1;
         } else if (was({OsCall::kReadFile})) {
           effects.inputs[name] = fault.offset;
@@ -228,22 +296,54 @@ class FaultLoopTest : public ::testing::TestWithParam<const char*> {
       SCOPED_TRACE(plan);
       std::filesystem::remove(board_.file(kListName));
       writeFile(board_.file(kListName), kOldList);
+      // The night before's list is the board account's too.
+      if (GetParam() == kNobodysBoard) {
+        EXPECT_EQ(chown(board_.file(kListName).c_str(), kNobody, kNobody), 0);
+      }
       const FaultRun run = runWithFault(board_.path(), plan, report_.file("r"));
       EXPECT_EQ(run.result.signal, 0) << "crashed or hung";
-      EXPECT_EQ(run.result.exitCode, 0);
       EXPECT_TRUE(run.ended) << "main did not return";
       EXPECT_EQ(run.stillOpen, std::vector<std::string>{}) << "files left open";
       const bool exists = fileExists(board_.file(kListName));
       const std::string list = exists ? readFile(board_.file(kListName)) : "";
       if (run.fired.empty()) {
+        EXPECT_EQ(run.result.exitCode, 0);
         EXPECT_EQ(list, cleanList_) << "a run without a fault";
+        if (GetParam() == kNobodysBoard) {
+          struct stat status {};
+          EXPECT_EQ(stat(board_.file(kListName).c_str(), &status), 0);
+          EXPECT_EQ(status.st_uid, kNobody) << "the list is not the account's";
+        }
         break;
       }
       if (!fault.always) {
         EXPECT_EQ(run.fired.size(), 1u);
       }
-      ++outcomes[endsTheRun(fault) ? checkEndedRun(fault, run, exists, list)
-                                   : checkFaultyRun(fault, run, exists, list)];
+      // A run that cannot give up root ends at once, having touched nothing;
+      // memory may run out there too.
+      const bool refused =
+          std::any_of(run.fired.begin(), run.fired.end(), refusesOwnerRights);
+      if (refused || (endsTheRun(fault) &&
+                      run.result.exitCode == kExitOwnerRightsRefused)) {
+        EXPECT_EQ(run.result.exitCode, kExitOwnerRightsRefused);
+        EXPECT_EQ(list, kOldList) << "touched, though root was not given up";
+        ++outcomes["refused, nothing touched"];
+        if (failureCount() > failuresBefore) break;
+        continue;
+      }
+      // The run says nothing, unless it gives up the wait for the lock.
+      if (givesUpTheLock(fault) && call == 1) {
+        EXPECT_EQ(run.result.exitCode, kLockNotGotExitCode);
+        EXPECT_EQ(run.result.errors, kLockNotGotLine);
+        EXPECT_EQ(list, kOldList) << "the list was touched";
+        ++outcomes["lock not got"];
+      } else {
+        EXPECT_EQ(run.result.exitCode, 0);
+        EXPECT_EQ(run.result.errors, "");
+        ++outcomes[endsTheRun(fault)
+                       ? checkEndedRun(fault, run, exists, list)
+                       : checkFaultyRun(fault, run, exists, list)];
+      }
       if (failureCount() > failuresBefore) break;  // one report per kind
     }
     EXPECT_GT(call, 1) << "the seam never fired";
@@ -328,6 +428,10 @@ TEST_P(FaultLoopTest, EveryFaultOfAWholeRunEndsAsThePolicyAllows) {
   ASSERT_NE(cleanList_, "<missing>");
   std::string table;
   for (const Fault& fault : kFaults) {
+    if (std::string_view(fault.kind) == "owner" &&
+        GetParam() != kNobodysBoard) {
+      continue;  // root is not given up
+    }
     SCOPED_TRACE(describe(fault));
     table += "  " + runLoop(fault) + "\n";
   }
@@ -361,7 +465,8 @@ TEST(FaultLoopNameLookupTest,
 
 INSTANTIATE_TEST_SUITE_P(
     FaultLoopBoards, FaultLoopTest,
-    ::testing::Values("riverside", "harbor", "textctrlz", "longblocks"),
+    ::testing::Values("riverside", "harbor", "linkedad", "textctrlz",
+                      "longblocks", kNobodysBoard.data()),
     [](const ::testing::TestParamInfo<const char*>& board) {
       return std::string(board.param);
     });

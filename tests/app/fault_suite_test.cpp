@@ -181,6 +181,32 @@ TEST_F(FaultSuiteTest, OldListThatCannotBeDeletedKeepsItsLines) {
   }
 }
 
+// The settings name the list as the answer file, and the old list stays: the
+// run reads its own lines back as they reach the file, beyond the size the
+// list had when the scan opened it. A board named "[Ref:024] Echo" has entry
+// lines that read back as information answers.
+TEST_F(FaultSuiteTest, TheListNamedAsTheAnswerFileIsReadAsItGrows) {
+  if (geteuid() != 0) GTEST_SKIP() << "dropping to uid 65534 needs root";
+  writeFile(file("vazuvo.cfg"),
+            crlf(settingsLines({{2, "kestran.lst"}, {3, "t"}})));
+  writeFile(file("kestran.lst"),
+            crlf({"[Ref:009] [Ref:024] Echo", "[Ref:017] a", "[Ref:017] b"}));
+  ASSERT_EQ(chown(file("kestran.lst").c_str(), 65534, 65534), 0);
+  openDirectoryTo(false);
+  expectCleanEnd(runUnprivileged());
+  // Two entry lines from the old lines, and the information line that
+  // each of them gives when it is read back.
+  std::vector<std::string> echoes;
+  for (const std::string& line : listLines(list())) {
+    if (line.find("Echo ") != std::string::npos) echoes.push_back(line);
+  }
+  ASSERT_EQ(echoes.size(), 4u) << list();
+  EXPECT_TRUE(echoes[0].starts_with("[Ref:024] Echo")) << echoes[0];
+  EXPECT_TRUE(echoes[1].starts_with("[Ref:024] Echo")) << echoes[1];
+  EXPECT_TRUE(echoes[2].starts_with(" Info -Echo")) << echoes[2];
+  EXPECT_TRUE(echoes[3].starts_with("       Echo")) << echoes[3];
+}
+
 // ---- Input files that cannot be read
 
 enum class Spoil {
@@ -696,6 +722,27 @@ TEST_F(FaultSuiteTest, PipeClosedByItsReaderLeavesTheListWhole) {
 
 // ---- Memory errors and leaks
 
+// A valgrind that does not know openat2 (syscall 437) says so in five lines
+// each time and answers ENOSYS, which the run takes in its stride: those
+// lines are about valgrind, not about the program.
+std::string withoutUnknownOpenat2(const std::string& log) {
+  constexpr std::size_t kNoticeLines = 5;
+  std::string kept;
+  std::size_t skipping = 0;
+  for (const std::string& line : splitLines(log, "\n")) {
+    if (line.find("WARNING: unhandled") != std::string::npos &&
+        line.ends_with("syscall: 437")) {
+      skipping = kNoticeLines;
+    }
+    if (skipping > 0) {
+      --skipping;
+      continue;
+    }
+    kept += line + "\n";
+  }
+  return kept;
+}
+
 // memcheck follows the program built against the shared run-time; in the
 // static one it cannot see the allocations.
 TEST_F(FaultSuiteTest, MemcheckFindsNoErrorsOverTheExampleBoards) {
@@ -723,7 +770,7 @@ TEST_F(FaultSuiteTest, MemcheckFindsNoErrorsOverTheExampleBoards) {
       GTEST_SKIP() << "valgrind could not run:\n" << log;
     }
     EXPECT_EQ(WEXITSTATUS(status), 0) << log;
-    EXPECT_EQ(log, "");
+    EXPECT_EQ(withoutUnknownOpenat2(log), "");
     EXPECT_EQ(readFile(copy.file("kestran.lst")),
               goldenList(std::string(board) == "harbor" ? "harbor.lst"
                                                         : "river.lst"));

@@ -382,11 +382,11 @@ TEST(CheckProgramTest, ALinkKestranWillNotFollowIsNamedWithItsOwner) {
                                 ": Kestran does not follow it, so ";
     EXPECT_NE(text.output.find(planted.finding + message), std::string::npos)
         << text.output;
-    EXPECT_NE(text.output.find("a link is followed only when it belongs to "
-                               "the user running Kestran or to the owner of "
-                               "the directory; make the link belong to that "
-                               "user (chown -h), or copy the file in its "
-                               "place\n"),
+    EXPECT_NE(text.output.find("a link, as a file or as a folder on the "
+                               "way, is followed only when it belongs to the "
+                               "user running Kestran; make the link belong "
+                               "to that user (chown -h), or copy the file in "
+                               "its place\n"),
               std::string::npos);
     // Named once, as a link, never as missing.
     EXPECT_EQ(text.output.find(std::string(planted.link) + " is not there"),

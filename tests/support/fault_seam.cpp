@@ -1,12 +1,15 @@
 // The fault seam of kestran-faulty: answers the run-time's fault hook from a
 // plan, counts allocations, and reports what it did. KESTRAN_FAULT holds the
 // plan, read once:
-//   kind=open|read|write|close|stat|seek|lock|delete|any,call=N,errno=E,
-//   mode=once|always[,partial=1]   the Nth matching call fails with E (a
-//                                  name such as EIO, or a number); "always"
-//                                  fails every matching call after it too;
-//                                  "partial" lets a failing write put half
-//                                  its bytes into the file first
+//   kind=K,call=N,errno=E,mode=once|always[,partial=1]
+//                                  the Nth call of kind K (open, read,
+//                                  write, close, stat, seek, lock, delete,
+//                                  owner, any, or the name of one wrapper as
+//                                  in os_calls.h) fails with E (a name such
+//                                  as EIO, or a number); "always" fails every
+//                                  matching call after it too; "partial"
+//                                  lets a failing write put half its bytes
+//                                  into the file first
 //   alloc=N[,mode=once|always]     the Nth allocation after main starts
 //                                  throws std::bad_alloc
 // When KESTRAN_FAULT_REPORT names a file, each injected fault appends
@@ -49,7 +52,9 @@ struct FaultPlan {
   int error = EIO;
   bool always = false;
   bool partial = false;
-  const char* report = nullptr;
+  // Opened before main, so that a run that gives up root for another
+  // user's rights can still report.
+  int reportDescriptor = -1;
   bool countingAllocations = false;  // from main on
   long calls = 0;
   long allocations = 0;
@@ -62,10 +67,13 @@ struct NamedError {
 };
 
 constexpr NamedError kErrors[] = {
-    {"EIO", EIO},       {"ENOSPC", ENOSPC}, {"EACCES", EACCES},
-    {"EPERM", EPERM},   {"EMFILE", EMFILE}, {"ENFILE", ENFILE},
-    {"ENOMEM", ENOMEM}, {"EROFS", EROFS},   {"EDQUOT", EDQUOT},
-    {"EFBIG", EFBIG},   {"EINTR", EINTR},   {"ENOLCK", ENOLCK},
+    {"EIO", EIO},       {"ENOSPC", ENOSPC},
+    {"EACCES", EACCES}, {"EPERM", EPERM},
+    {"EMFILE", EMFILE}, {"ENFILE", ENFILE},
+    {"ENOMEM", ENOMEM}, {"EROFS", EROFS},
+    {"EDQUOT", EDQUOT}, {"EFBIG", EFBIG},
+    {"EINTR", EINTR},   {"ENOLCK", ENOLCK},
+    {"ENOSYS", ENOSYS}, {"EWOULDBLOCK", EWOULDBLOCK},
 };
 
 void writeAll(int descriptor, std::string_view bytes) {
@@ -95,13 +103,9 @@ struct ReportLine {
 };
 
 void appendToReport(const FaultPlan& plan, const ReportLine& line) {
-  if (plan.report == nullptr) return;
-  int descriptor =
-      ::open(plan.report, O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0644);
-  if (descriptor < 0) return;
-  writeAll(descriptor, std::string_view(line.text, line.size));
-  writeAll(descriptor, "\n");
-  ::close(descriptor);
+  if (plan.reportDescriptor < 0) return;
+  writeAll(plan.reportDescriptor, std::string_view(line.text, line.size));
+  writeAll(plan.reportDescriptor, "\n");
 }
 
 [[noreturn]] void refusePlan(const char* text) {
@@ -120,7 +124,7 @@ bool readNumber(std::string_view text, long& number) {
 bool isKind(std::string_view name) {
   if (name == kAnyKind) return true;
   for (const auto& entry : kOsCallNames) {
-    if (entry.kind == name) return true;
+    if (entry.kind == name || entry.name == name) return true;
   }
   return false;
 }
@@ -171,7 +175,10 @@ FaultPlan& faultPlan() {
   static FaultPlan plan = [] {
     FaultPlan read;
     if (const char* text = std::getenv("KESTRAN_FAULT")) readPlan(read, text);
-    read.report = std::getenv("KESTRAN_FAULT_REPORT");
+    if (const char* report = std::getenv("KESTRAN_FAULT_REPORT")) {
+      read.reportDescriptor =
+          ::open(report, O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0644);
+    }
     return read;
   }();
   return plan;
@@ -292,7 +299,8 @@ void* allocate(std::size_t size) {
 InjectedFault injectedFault(const CallSite& site) {
   FaultPlan& plan = faultPlan();
   if (!plan.failsFiles ||
-      (plan.kind != kAnyKind && plan.kind != namesOf(site.call).kind)) {
+      (plan.kind != kAnyKind && plan.kind != namesOf(site.call).kind &&
+       plan.kind != namesOf(site.call).name)) {
     return {};
   }
   ++plan.calls;

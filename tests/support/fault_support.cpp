@@ -123,13 +123,23 @@ unsigned long long fillDisk(const std::string& filler,
 
 FaultRun runWithFault(const std::string& directory, const std::string& plan,
                       const std::string& reportPath, unsigned timeoutSeconds) {
-  std::filesystem::remove(reportPath);
   RunOptions options;
-  options.environment = {"KESTRAN_FAULT=" + plan,
-                         "KESTRAN_FAULT_REPORT=" + reportPath};
   options.timeoutSeconds = timeoutSeconds;
+  // What the runs say on standard error is for the tests to look at: a run
+  // that cannot give up root, or one that gives up the wait for the lock.
+  options.captureStderr = true;
+  return runWithFault(kKestranFaulty, directory, plan, reportPath, options);
+}
+
+FaultRun runWithFault(const std::string& program, const std::string& directory,
+                      const std::string& plan, const std::string& reportPath,
+                      RunOptions options) {
+  std::filesystem::remove(reportPath);
+  options.environment.push_back("KESTRAN_FAULT=" + plan);
+  options.environment.push_back("KESTRAN_FAULT_REPORT=" + reportPath);
+  if (options.timeoutSeconds == 0) options.timeoutSeconds = 10;
   FaultRun run;
-  run.result = runProgram(kKestranFaulty, directory, options);
+  run.result = runProgram(program, directory, options);
   std::istringstream report(fileExists(reportPath) ? readFile(reportPath) : "");
   std::string line;
   while (std::getline(report, line)) {

@@ -78,5 +78,10 @@ struct FaultRun {
 FaultRun runWithFault(const std::string& directory, const std::string& plan,
                       const std::string& reportPath,
                       unsigned timeoutSeconds = 10);
+// The same for `program`, another build linked with the seam, run with
+// `options` (a timeout of 0 becomes 10 seconds).
+FaultRun runWithFault(const std::string& program, const std::string& directory,
+                      const std::string& plan, const std::string& reportPath,
+                      RunOptions options);
 
 }  // namespace kestran::testing

@@ -34,6 +34,26 @@ inline constexpr std::array<OsCallName, os::kOsCallCount> kOsCallNames = {{
     {os::OsCall::kOpenDirectory, "openDirectory", "open"},
     {os::OsCall::kReadDirectory, "readDirectory", "read"},
     {os::OsCall::kCloseDirectory, "closeDirectory", "close"},
+    {os::OsCall::kOpenWithoutLinks, "openWithoutLinks", "open"},
+    {os::OsCall::kOpenAt, "openAt", "open"},
+    {os::OsCall::kMakeFolderAt, "makeFolderAt", "open"},
+    {os::OsCall::kStatAt, "statAt", "stat"},
+    {os::OsCall::kChangeMode, "changeMode", "write"},
+    {os::OsCall::kSyncFile, "syncFile", "write"},
+    {os::OsCall::kRenameAt, "renameAt", "write"},
+    {os::OsCall::kUnlinkAt, "unlinkAt", "delete"},
+    {os::OsCall::kRandomBytes, "randomBytes", "read"},
+    {os::OsCall::kOwnerOf, "ownerOf", "owner"},
+    {os::OsCall::kSetGroups, "setGroups", "owner"},
+    {os::OsCall::kSetGroupIds, "setGroupIds", "owner"},
+    {os::OsCall::kSetUserIds, "setUserIds", "owner"},
+    {os::OsCall::kUserIds, "userIds", "owner"},
+    {os::OsCall::kGroupIds, "groupIds", "owner"},
+    {os::OsCall::kSetUserId, "setUserId", "owner"},
+    {os::OsCall::kReadLinkAt, "readLinkAt", "stat"},
+    {os::OsCall::kListDirectory, "listDirectory", "open"},
+    // Counted with the lock it waits for.
+    {os::OsCall::kSleep, "sleepFor", "lock"},
 }};
 
 // The name the seam reports for a failed allocation.

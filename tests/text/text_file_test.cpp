@@ -352,37 +352,67 @@ TEST_F(TextFileTest, ACaseLookupReadsTheDirectoryOncePerRun) {
   EXPECT_EQ(openForReading(file, at("notes.txt")), ErrorCode::kNone);
 }
 
-TEST_F(TextFileTest, ReadingFollowsOnlyLinksOfTrustedOwners) {
+TEST_F(TextFileTest, ReadingFollowsOnlyTheRunningUsersLinksInAnyPart) {
   if (geteuid() != 0) GTEST_SKIP() << "needs root to give links to others";
   writeFile(at("target"), "T\r\n");
   std::filesystem::create_directory(at("theirs"));  // another user's
   ASSERT_EQ(chown(at("theirs").c_str(), kNobody, kNobody), 0);
+  std::filesystem::create_directory(at("folder"));
+  writeFile(at("folder/inside"), "I\r\n");
   struct Case {
-    const char* name;  // a link to the target; opened under `opened`
+    const char* name;  // a link to `target`, opened as `opened`
     uid_t owner;
     ErrorCode code;
-    const char* opened = nullptr;
+    const char* opened;
+    const char* target = "target";
+    bool exactName = true;  // false: found only by a name in another case
   };
   const Case cases[] = {
-      {"mine", 0, ErrorCode::kNone},  // the user running the program
-      {"foreign", kNobody, ErrorCode::kPermissionDenied},
-      {"theirs/own", kNobody, ErrorCode::kNone},  // the directory's owner
-      {"MIXED.CASE", kNobody, ErrorCode::kPermissionDenied, "mixed.case"},
+      {"mine", 0, ErrorCode::kNone, "mine"},  // the user running the program
+      {"foreign", kNobody, ErrorCode::kPermissionDenied, "foreign"},
+      // The owner of the directory it stands in is trusted no more.
+      {"theirs/own", kNobody, ErrorCode::kPermissionDenied, "theirs/own"},
+      {"MIXED.CASE", kNobody, ErrorCode::kPermissionDenied, "mixed.case",
+       "target", false},
+      // A trusted link to an untrusted one is refused at the second.
+      {"via", 0, ErrorCode::kPermissionDenied, "via", "foreign"},
+      // Links as folders on the way, also found by a name in another case.
+      {"myfolder", 0, ErrorCode::kNone, "myfolder/inside", "folder"},
+      {"myfolder2", 0, ErrorCode::kNone, "myfolder2/INSIDE", "folder", false},
+      {"theirfolder", kNobody, ErrorCode::kPermissionDenied,
+       "theirfolder/inside", "folder"},
+      {"theirfolder2", kNobody, ErrorCode::kPermissionDenied,
+       "theirfolder2/INSIDE", "folder"},
+      {"deep", 0, ErrorCode::kPermissionDenied, "deep/inside",
+       "myfolder/../theirfolder"},
   };
   for (const Case& c : cases) {
-    ASSERT_EQ(symlink(at("target").c_str(), at(c.name).c_str()), 0);
+    ASSERT_EQ(symlink(at(c.target).c_str(), at(c.name).c_str()), 0);
     ASSERT_EQ(lchown(at(c.name).c_str(), c.owner, c.owner), 0);
   }
-  // A trusted link to an untrusted one is refused at the second.
-  ASSERT_EQ(symlink(at("foreign").c_str(), at("via").c_str()), 0);
   for (const Case& c : cases) {
+    SCOPED_TRACE(c.opened);
     TextFile file;
-    EXPECT_EQ(openForReading(file, at(c.opened ? c.opened : c.name)), c.code)
-        << c.name;
+    EXPECT_EQ(openForReading(file, at(c.opened)), c.code);
     EXPECT_EQ(isOpen(file), c.code == ErrorCode::kNone);
+    if (!c.exactName) continue;
+    // The walk alone, as where the kernel cannot refuse links in one call.
+    const int walked =
+        openWalkingTrustedLinks(AT_FDCWD, ".", at(c.opened), O_RDONLY);
+    EXPECT_EQ(walked >= 0, c.code == ErrorCode::kNone);
+    if (walked >= 0) {
+      close(walked);
+    } else {
+      EXPECT_EQ(errno, EACCES);
+    }
   }
-  TextFile file;
-  EXPECT_EQ(openForReading(file, at("via")), ErrorCode::kPermissionDenied);
+  // The lookup of a name in another case opens its folder by the same rule.
+  forgetDirectoryListings();
+  const int own = openCaseVariant(at("myfolder/INSIDE"), O_RDONLY);
+  EXPECT_GE(own, 0);
+  if (own >= 0) close(own);
+  EXPECT_EQ(openCaseVariant(at("theirfolder/INSIDE"), O_RDONLY), -1);
+  EXPECT_EQ(errno, EACCES);
 }
 
 // ---- Appending and writing -----------------------------------------------

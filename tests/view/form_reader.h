@@ -79,10 +79,19 @@ inline bool isAlnum(char c) {
          (c >= 'a' && c <= 'z');
 }
 
+// Besides the two-character codes, "|[" opens a cursor code (|[X05, |[K),
+// "|$" a format code (|$D09#), and a heart (byte 3) followed by a digit is
+// a WWIV host's colour code: the list has none of these.
 inline FormReading readPipeForm(std::string_view form) {
   FormReading reading;
   HostColour colour;
   for (std::size_t at = 0; at < form.size(); ++at) {
+    if (at + 1 < form.size() &&
+        ((form[at] == '|' && (form[at + 1] == '[' || form[at + 1] == '$')) ||
+         (form[at] == '\x03' && form[at + 1] >= '0' && form[at + 1] <= '9'))) {
+      reading.problem = "code at " + std::to_string(at);
+      return reading;
+    }
     if (form[at] == '|' && at + 2 < form.size() && isAlnum(form[at + 1]) &&
         isAlnum(form[at + 2])) {
       std::string code(form.substr(at + 1, 2));
@@ -282,6 +291,31 @@ inline std::string shownCells(std::string_view list, Shown shown) {
     lineStart = lineEnd + 2;
   }
   return cells;
+}
+
+// The codes of a list in order, its text left out, as far as `shown` says:
+// "[CLS]", "[PAUSE]" and each run of colour codes as its last one.
+inline std::string codesIn(std::string_view list, Shown shown) {
+  std::string codes;
+  std::string colour;
+  std::size_t position = 0;
+  ListPiece piece;
+  while (nextPiece(list, position, piece)) {
+    if (piece.kind == PieceKind::kColour) {
+      if (shown.colours) {
+        colour = listCode(backgroundOf(piece.attribute),
+                          foregroundOf(piece.attribute));
+      }
+      continue;
+    }
+    codes += colour;
+    colour.clear();
+    if (piece.kind == PieceKind::kClearScreen && shown.clears) {
+      codes += "[CLS]";
+    }
+    if (piece.kind == PieceKind::kPause && shown.pauses) codes += "[PAUSE]";
+  }
+  return codes + colour;
 }
 
 }  // namespace kestran::testing

@@ -45,7 +45,8 @@ TEST(ViewProgramTest, HelpPrintsUsageAndEndsWithZero) {
   for (std::string option : {"--help", "-h"}) {
     ViewRun run = runView({option}, dir.path());
     EXPECT_EQ(run.exitCode, 0) << option;
-    EXPECT_TRUE(run.output.starts_with("Usage: kestran-view [FORM] [FILE]\n"))
+    EXPECT_TRUE(run.output.starts_with(
+        "Usage: kestran-view [FORM] [-o OUTPUT] [FILE]\n"))
         << run.output;
     EXPECT_EQ(run.errors, "");
   }
@@ -161,6 +162,21 @@ TEST(ViewProgramTest, MissingFilesDirectoriesAndWrongCommandLinesFail) {
       {{"--utf8-ans", "--sauce", "a.lst"},
        2,
        "--sauce goes with --ans (see kestran-view --help)"},
+      {{"a.lst", "-o"},
+       2,
+       "'-o' needs the name of the file to write (see kestran-view --help)"},
+      {{"--output=", "a.lst"},
+       2,
+       "'--output=' needs the name of the file to write (see kestran-view "
+       "--help)"},
+      {{"-o", "x", "--output", "y", "a.lst"},
+       2,
+       "one output file at a time: 'y' is one too many (see kestran-view "
+       "--help)"},
+      {{"-o", "board", "a.lst"}, 1, "board: cannot be written: is a directory"},
+      {{"-o", "gone/x", "a.lst"},
+       1,
+       "gone/x: cannot be written: No such file or directory"},
   };
   for (const ErrorCase& c : cases)
     expectComplaint(runView(c.arguments, dir.path()), c);

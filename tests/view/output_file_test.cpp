@@ -1,0 +1,431 @@
+// kestran-view -o FILE: the display file is replaced in one step, keeps its
+// mode, and stays as it was when anything fails; nothing is written through
+// a link, and another user racing the run in the display folder gets
+// nothing of root's.
+
+#include <fcntl.h>
+#include <grp.h>
+#include <gtest/gtest.h>
+#include <poll.h>
+#include <sys/inotify.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+#include <climits>
+#include <csignal>
+#include <filesystem>
+#include <map>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "support/fault_support.h"
+#include "support/os_calls.h"
+#include "text/owner_rights.h"
+#include "view/view_test_support.h"
+
+namespace kestran::testing {
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr uid_t kNobody = 65534;
+const std::string kKestranViewFaulty = KESTRAN_VIEW_FAULTY_BIN;
+const std::string kList = kSourceDir + "/tests/list/golden/harbor.lst";
+const std::string kYesterday = "yesterday's display file\r\n";
+
+std::set<std::string> entriesOf(const std::string& folder) {
+  std::set<std::string> names;
+  for (const auto& entry : fs::directory_iterator(folder)) {
+    names.insert(entry.path().filename().string());
+  }
+  return names;
+}
+
+mode_t modeOf(const std::string& path) {
+  struct stat status {};
+  if (lstat(path.c_str(), &status) != 0) return 0;
+  return status.st_mode & 07777;
+}
+
+bool isPlainFile(const std::string& path) {
+  struct stat status {};
+  return lstat(path.c_str(), &status) == 0 && S_ISREG(status.st_mode);
+}
+
+int lineCount(const std::string& text) {
+  return static_cast<int>(std::count(text.begin(), text.end(), '\n'));
+}
+
+// The display file as the viewer writes it to standard output.
+const std::string& expectedDisplay() {
+  static const std::string display = [] {
+    TempDir dir;
+    return runView({"--ans", kList}, dir.path()).output;
+  }();
+  return display;
+}
+
+// Runs `kestran-view --ans -o OUTPUT` on the golden list with `mask` as its
+// umask.
+ViewRun writeDisplay(const std::string& output, mode_t mask = 022) {
+  TempDir dir;
+  const mode_t before = umask(mask);
+  ViewRun run = runView({"--ans", "-o", output, kList}, dir.path());
+  umask(before);
+  return run;
+}
+
+struct ModeCase {
+  mode_t oldMode;  // 0: no file there before
+  mode_t mask;
+  mode_t expected;
+};
+
+TEST(OutputFileTest, TheNewFileTakesTheOldOnesModeOr0644LessTheUmask) {
+  const ModeCase cases[] = {
+      {0, 022, 0644},    {0, 077, 0600},    {0, 0, 0644},
+      {0600, 022, 0600}, {0640, 077, 0640}, {0666, 022, 0666},
+  };
+  for (const ModeCase& test : cases) {
+    SCOPED_TRACE("old mode " + std::to_string(test.oldMode) + ", umask " +
+                 std::to_string(test.mask));
+    TempDir folder;
+    const std::string display = folder.file("bbslist.ans");
+    if (test.oldMode != 0) {
+      writeFile(display, kYesterday);
+      ASSERT_EQ(chmod(display.c_str(), test.oldMode), 0);
+    }
+    const ViewRun run = writeDisplay(display, test.mask);
+    EXPECT_EQ(run.exitCode, 0) << run.errors;
+    EXPECT_EQ(run.output, "");
+    EXPECT_EQ(readFile(display), expectedDisplay());
+    EXPECT_EQ(modeOf(display), test.expected);
+    EXPECT_EQ(entriesOf(folder.path()), std::set<std::string>{"bbslist.ans"});
+  }
+}
+
+// The spellings of the option all name the file; without a form the file
+// holds what the viewer writes to anything that is not a terminal.
+TEST(OutputFileTest, EverySpellingWritesTheFileAndPlainUtf8IsTheDefault) {
+  TempDir dir;
+  const std::string plain = runView({kList}, dir.path()).output;
+  ASSERT_FALSE(plain.empty());
+  const std::vector<std::vector<std::string>> spellings = {
+      {"-o", dir.file("out"), kList},
+      {"--output", dir.file("out"), kList},
+      {"--output=" + dir.file("out"), kList},
+      {kList, "-o", dir.file("out")},
+  };
+  for (const auto& arguments : spellings) {
+    SCOPED_TRACE(arguments.at(0));
+    fs::remove(dir.file("out"));
+    const ViewRun run = runView(arguments, dir.path());
+    EXPECT_EQ(run.exitCode, 0) << run.errors;
+    EXPECT_EQ(readFile(dir.file("out")), plain);
+  }
+}
+
+TEST(OutputFileTest, ALinkInTheFoldersNameIsRefusedAndALinkAsTheFileReplaced) {
+  TempDir places;
+  const std::string real = places.file("real");
+  fs::create_directory(real);
+  fs::create_directory_symlink(real, places.file("linked"));
+  const ViewRun refused = writeDisplay(places.file("linked/bbslist.ans"));
+  EXPECT_EQ(refused.exitCode, 1);
+  EXPECT_EQ(lineCount(refused.errors), 1) << refused.errors;
+  EXPECT_NE(refused.errors.find("symbolic link"), std::string::npos);
+  EXPECT_EQ(entriesOf(real), std::set<std::string>{});
+
+  const std::string secret = places.file("secret");
+  writeFile(secret, "root's secret\n");
+  ASSERT_EQ(chmod(secret.c_str(), 0600), 0);
+  const std::string display = real + "/bbslist.ans";
+  fs::create_symlink(secret, display);
+  const ViewRun replaced = writeDisplay(display);
+  EXPECT_EQ(replaced.exitCode, 0) << replaced.errors;
+  EXPECT_TRUE(isPlainFile(display));
+  EXPECT_EQ(readFile(display), expectedDisplay());
+  EXPECT_EQ(modeOf(display), 0644);
+  EXPECT_EQ(readFile(secret), "root's secret\n");
+  EXPECT_EQ(modeOf(secret), 0600);
+}
+
+TEST(OutputFileTest, AFullDiskKeepsYesterdaysFileAndLeavesNoNewOne) {
+  if (geteuid() != 0) GTEST_SKIP() << "needs root to mount a small tmpfs";
+  TempDir folder;
+  SmallDisk disk(folder.path(), 256 * 1024);
+  if (!disk.mounted()) GTEST_SKIP() << disk.refusal();
+  const std::string display = folder.file("bbslist.ans");
+  writeFile(display, kYesterday);
+  ASSERT_EQ(chmod(display.c_str(), 0640), 0);
+  fillDisk(folder.file("filler"), 0);
+  const ViewRun run = writeDisplay(display);
+  EXPECT_EQ(run.exitCode, 1);
+  EXPECT_EQ(lineCount(run.errors), 1) << run.errors;
+  EXPECT_NE(run.errors.find("left as it was"), std::string::npos) << run.errors;
+  EXPECT_EQ(readFile(display), kYesterday);
+  EXPECT_EQ(modeOf(display), 0640);
+  EXPECT_EQ(entriesOf(folder.path()),
+            (std::set<std::string>{"bbslist.ans", "filler"}));
+}
+
+// The attacker: an unprivileged user who may write the display folder. It
+// watches the folder and, for every name that appears there, renames an
+// empty folder of its own over it, or where that fails a link to root's
+// secret; in a folder of its own that took a name, it renames a link over
+// every name that appears. It tells the test of each name it saw by a byte
+// on `seen`, and runs until killed (or a minute has passed).
+[[noreturn]] void swapLinks(const std::string& folder,
+                            const std::string& secret, int seen) {
+  alarm(60);
+  if (setgroups(0, nullptr) != 0 || setresgid(kNobody, kNobody, kNobody) != 0 ||
+      setresuid(kNobody, kNobody, kNobody) != 0 || chdir(folder.c_str()) != 0) {
+    _exit(126);
+  }
+  const int watch = inotify_init1(IN_CLOEXEC);
+  const int top = inotify_add_watch(watch, ".", IN_CREATE);
+  if (watch < 0 || top < 0) _exit(125);
+  std::map<int, std::string> taken;  // watched folders of its own
+  unsigned long spares = 0;
+  std::string spareFolder;
+  std::string spareLink;
+  int spareWatch = -1;  // on the spare folder, before it takes a name
+  const auto makeSpares = [&] {
+    spareFolder = "swap.d" + std::to_string(++spares);
+    spareLink = "swap.l" + std::to_string(spares);
+    (void)mkdir(spareFolder.c_str(), 0777);
+    (void)symlink(secret.c_str(), spareLink.c_str());
+    spareWatch = inotify_add_watch(watch, spareFolder.c_str(), IN_CREATE);
+  };
+  makeSpares();
+  if (write(seen, "r", 1) != 1) _exit(124);
+  alignas(inotify_event) char events[sizeof(inotify_event) + NAME_MAX + 1];
+  while (true) {
+    const ssize_t got = read(watch, events, sizeof events);
+    for (ssize_t at = 0; at < got;) {
+      const auto* event = reinterpret_cast<const inotify_event*>(events + at);
+      at += static_cast<ssize_t>(sizeof(inotify_event) + event->len);
+      const std::string name = event->len > 0 ? event->name : "";
+      if (name.empty() || name.starts_with("swap.")) continue;
+      if (event->wd != top) {
+        (void)rename(spareLink.c_str(),
+                     (taken[event->wd] + "/" + name).c_str());
+      } else if (rename(spareFolder.c_str(), name.c_str()) == 0) {
+        taken[spareWatch] = name;
+      } else {
+        (void)rename(spareLink.c_str(), name.c_str());
+      }
+      (void)unlink(spareLink.c_str());
+      if (rmdir(spareFolder.c_str()) == 0) {
+        (void)inotify_rm_watch(watch, spareWatch);
+      }
+      makeSpares();
+      (void)!write(seen, "s", 1);
+    }
+  }
+}
+
+TEST(OutputFileTest, AnAttackerSwappingLinksInTheFolderGetsNothingOfRoots) {
+  if (geteuid() != 0) GTEST_SKIP() << "needs root to run as the operator does";
+  TempDir folder;  // the display folder, which everyone may write
+  TempDir vault;   // root's own
+  ASSERT_EQ(chmod(folder.path().c_str(), 0777), 0);
+  const std::string secret = vault.file("secret");
+  writeFile(secret, "root's secret\n");
+  ASSERT_EQ(chmod(secret.c_str(), 0600), 0);
+  const std::string display = folder.file("bbslist.ans");
+  writeFile(display, kYesterday);
+  ASSERT_EQ(chmod(display.c_str(), 0644), 0);
+
+  int seen[2];
+  ASSERT_EQ(pipe2(seen, O_CLOEXEC), 0);
+  const pid_t attacker = fork();
+  ASSERT_GE(attacker, 0);
+  if (attacker == 0) swapLinks(folder.path(), secret, seen[1]);
+  close(seen[1]);
+  pollfd ready{seen[0], POLLIN, 0};
+  char byte = 0;
+  ASSERT_EQ(poll(&ready, 1, 10000), 1) << "the attacker did not start";
+  ASSERT_EQ(read(seen[0], &byte, 1), 1);
+  ASSERT_EQ(byte, 'r') << "the attacker could not start";
+
+  int runs = 0;
+  std::string lastGood = kYesterday;
+  const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(3);
+  while (runs < 200 && std::chrono::steady_clock::now() < until) {
+    const ViewRun run = writeDisplay(display);
+    ++runs;
+    ASSERT_TRUE(isPlainFile(display)) << "a link after run " << runs;
+    if (run.exitCode == 0) {
+      lastGood = expectedDisplay();
+    } else {
+      EXPECT_EQ(run.exitCode, 1);
+      EXPECT_EQ(lineCount(run.errors), 1) << run.errors;
+    }
+    EXPECT_EQ(readFile(display), lastGood);
+    EXPECT_EQ(modeOf(display), 0644);
+  }
+  kill(attacker, SIGKILL);
+  int status = 0;
+  waitpid(attacker, &status, 0);
+  EXPECT_TRUE(WIFSIGNALED(status)) << "the attacker stopped on its own";
+  int names = 0;
+  fcntl(seen[0], F_SETFL, O_NONBLOCK);
+  while (read(seen[0], &byte, 1) == 1) ++names;
+  close(seen[0]);
+
+  EXPECT_EQ(readFile(secret), "root's secret\n");
+  EXPECT_EQ(modeOf(secret), 0600);
+  EXPECT_GT(names, 0) << "the attacker saw nothing appear in " << runs
+                      << " runs";
+  // Beside the display file, only the attacker's own things may remain.
+  for (const std::string& name : entriesOf(folder.path())) {
+    struct stat entry {};
+    ASSERT_EQ(lstat(folder.file(name).c_str(), &entry), 0);
+    EXPECT_TRUE(name == "bbslist.ans" || entry.st_uid == kNobody)
+        << "left behind: " << name;
+  }
+}
+
+// The fault loop of the viewer: the Nth call of a kind fails, once or from
+// then on, for N = 1, 2, ... until a run has no such call left.
+struct Fault {
+  const char* kind;
+  const char* error;
+  bool always;
+};
+
+const Fault kFaults[] = {
+    {"open", "EACCES", false},   {"open", "EMFILE", true},
+    {"read", "EIO", false},      {"read", "EIO", true},
+    {"write", "ENOSPC", false},  {"write", "EIO", true},
+    {"stat", "EIO", false},      {"stat", "EIO", true},
+    {"close", "EIO", false},     {"close", "EIO", true},
+    {"delete", "EACCES", false}, {"delete", "EACCES", true},
+    {"any", "EIO", false},       {"any", "EACCES", true},
+};
+
+TEST(OutputFileTest, EveryFailingCallKeepsYesterdaysFileOrWritesTheNewOne) {
+  TempDir board;
+  TempDir report;
+  const std::string folder = board.file("text");
+  const std::string display = folder + "/bbslist.ans";
+  writeFile(board.file("kestran.lst"), readFile(kList));
+  std::set<std::string> failed;  // the wrappers that failed
+  for (const Fault& fault : kFaults) {
+    const std::string kind = std::string(fault.kind) + " " + fault.error +
+                             (fault.always ? " always" : " once");
+    SCOPED_TRACE(kind);
+    long call = 1;
+    for (; call < 500; ++call) {
+      const std::string plan = std::string("kind=") + fault.kind +
+                               ",call=" + std::to_string(call) +
+                               ",errno=" + fault.error +
+                               (fault.always ? ",mode=always" : ",mode=once");
+      SCOPED_TRACE(plan);
+      fs::remove_all(folder);
+      fs::create_directory(folder);
+      writeFile(display, kYesterday);
+      ASSERT_EQ(chmod(display.c_str(), 0640), 0);
+      RunOptions options;
+      options.arguments = {"--ans", "-o", "text/bbslist.ans"};
+      options.captureStderr = true;
+      const FaultRun run = runWithFault(kKestranViewFaulty, board.path(), plan,
+                                        report.file("r"), options);
+      ASSERT_EQ(run.result.signal, 0) << "crashed or hung";
+      ASSERT_TRUE(run.ended) << "main did not return";
+      EXPECT_EQ(run.stillOpen, std::vector<std::string>{}) << "files left open";
+      const bool removalFailed = std::any_of(
+          run.fired.begin(), run.fired.end(),
+          [](const FiredFault& f) { return f.wrapper == "unlinkAt"; });
+      for (const std::string& name : entriesOf(folder)) {
+        EXPECT_TRUE(name == "bbslist.ans" ||
+                    (removalFailed && name.starts_with(".kestran-")))
+            << "left behind: " << name;
+      }
+      EXPECT_EQ(modeOf(display), 0640);
+      if (run.result.exitCode == 0) {
+        EXPECT_EQ(readFile(display), expectedDisplay());
+        EXPECT_LE(lineCount(run.result.errors), 1) << run.result.errors;
+      } else {
+        // A fault while root looks at whose the board is stops it at once.
+        const bool refused = std::any_of(
+            run.fired.begin(), run.fired.end(), [](const FiredFault& f) {
+              const auto call = osCallNamed(f.wrapper);
+              return call && namesOf(*call).kind == "owner";
+            });
+        EXPECT_EQ(run.result.exitCode, refused ? kExitOwnerRightsRefused : 1);
+        EXPECT_EQ(readFile(display), kYesterday);
+        // Its one line goes through the run-time, which may be failing too.
+        if (!(refused && fault.always)) {
+          EXPECT_EQ(lineCount(run.result.errors), 1) << run.result.errors;
+        }
+      }
+      for (const FiredFault& f : run.fired) failed.insert(f.wrapper);
+      if (run.fired.empty()) break;
+      if (::testing::Test::HasFailure()) return;  // one report is enough
+    }
+    EXPECT_GT(call, 1) << "the seam never fired";
+    EXPECT_LT(call, 500) << "the run never ran out of calls";
+  }
+  // Each call that replacing the file makes has failed at least once.
+  for (const char* wrapper :
+       {"openWithoutLinks", "openAt", "makeFolderAt", "statAt", "changeMode",
+        "syncFile", "renameAt", "unlinkAt", "randomBytes", "writeFile"}) {
+    EXPECT_EQ(failed.count(wrapper), 1u) << wrapper << " never failed";
+  }
+}
+
+// Where the kernel has no openat2, the folder is walked part by part, and a
+// link in its name is refused all the same.
+TEST(OutputFileTest, WithoutOpenat2TheFolderIsWalkedAndALinkStillRefused) {
+  TempDir board;
+  TempDir report;
+  writeFile(board.file("kestran.lst"), readFile(kList));
+  fs::create_directories(board.file("a/b"));
+  fs::create_directory_symlink(board.file("a"), board.file("linked"));
+  struct Case {
+    std::string output;
+    int exitCode;
+  };
+  const Case cases[] = {
+      {"a/b/bbslist.ans", 0},
+      {board.file("a/./b/bbslist.ans"), 0},
+      {"linked/b/bbslist.ans", 1},
+      {"a/../linked/b/bbslist.ans", 1},
+  };
+  for (const Case& test : cases) {
+    SCOPED_TRACE(test.output);
+    fs::remove(board.file("a/b/bbslist.ans"));
+    bool walked = false;
+    for (long call = 1; call < 50 && !walked; ++call) {
+      RunOptions options;
+      options.arguments = {"--ans", "-o", test.output};
+      options.captureStderr = true;
+      const FaultRun run =
+          runWithFault(kKestranViewFaulty, board.path(),
+                       "kind=open,errno=" + std::to_string(ENOSYS) +
+                           ",call=" + std::to_string(call),
+                       report.file("r"), options);
+      if (run.fired.empty()) break;
+      if (run.fired.front().wrapper != "openWithoutLinks") continue;
+      walked = true;
+      EXPECT_EQ(run.result.exitCode, test.exitCode) << run.result.errors;
+      if (test.exitCode == 0) {
+        EXPECT_EQ(readFile(board.file("a/b/bbslist.ans")), expectedDisplay());
+      } else {
+        EXPECT_NE(run.result.errors.find("symbolic link"), std::string::npos)
+            << run.result.errors;
+        EXPECT_FALSE(fileExists(board.file("a/b/bbslist.ans")));
+      }
+    }
+    EXPECT_TRUE(walked) << "openat2 was never asked";
+  }
+}
+
+}  // namespace
+}  // namespace kestran::testing
