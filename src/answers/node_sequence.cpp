@@ -7,9 +7,6 @@
 namespace kestran {
 namespace {
 
-// A node's file name keeps this much of the name in use, then the number.
-constexpr int kNodeNameStem = 11;
-
 // The questionnaire number stands at characters 7 and 8 of the name.
 constexpr int kQuestionnaireStart = 7;
 constexpr int kQuestionnaireWidth = 2;

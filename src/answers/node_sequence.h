@@ -13,6 +13,8 @@ namespace kestran {
 inline constexpr std::string_view kNodeMessage =
     "Multi-Node System!  Adding Node #";
 inline constexpr int kNodeMessageRow = 13;
+// A node's file name keeps this much of the name in use, then the number.
+inline constexpr int kNodeNameStem = 11;
 
 // Which node's answer file is in use. Starts at node 1 with the configured
 // name and node count; only the node step changes it.

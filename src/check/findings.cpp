@@ -6,9 +6,11 @@
 #include <cstdint>
 #include <vector>
 
+#include "answers/node_sequence.h"
 #include "check/visible_text.h"
 #include "core/board_list.h"
 #include "settings/settings_table.h"
+#include "text/line_scan.h"
 #include "text/number_conversion.h"
 #include "text/text_ops.h"
 
@@ -30,10 +32,7 @@ constexpr int kFirstPageLine = lineOf(&ListSettings::firstPageEntries);
 constexpr int kPageLine = lineOf(&ListSettings::pageEntries);
 constexpr int kInfoCountLine = lineOf(&ListSettings::infoLineCount);
 constexpr int kMaxInfoLines = 4;
-// A node's file name keeps this much of the name in use.
-constexpr std::size_t kNodeNameStem = 11;
 constexpr int kLowByte = 0xff;
-constexpr int kCtrlZ = 26;
 // Missing files are named one by one up to this many, then counted.
 constexpr std::size_t kNamedMissing = 3;
 
@@ -96,10 +95,6 @@ std::string refusedLinkMessage(const RefusedLink& link,
   return message;
 }
 
-char lowerAscii(char c) {
-  return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
-}
-
 // The line without blanks around it, in lower case: what was probably
 // meant by a line that is not exactly one of the marks.
 Text looseForm(std::string_view line) {
@@ -111,11 +106,6 @@ Text looseForm(std::string_view line) {
 // A line that differs from the line's mark only by blanks or letter case.
 bool looksLikeMark(int number, std::string_view line) {
   return looseForm(line) == looseForm(settingsRow(number).mark);
-}
-
-bool isHexDigit(char c) {
-  return (c >= '0' && c <= '9') || (c >= 'A' && c <= 'F') ||
-         (c >= 'a' && c <= 'f');
 }
 
 // Digits, perhaps signed, with nothing else: a number written plainly,
@@ -185,7 +175,7 @@ void checkTextOnly(Findings& f) {
 void checkColour(Findings& f, int number) {
   if (!f.wasRead(number)) return;
   const Text& line = f.line(number).text;
-  if (line.size() == 1 && isHexDigit(line[0])) return;
+  if (line.size() == 1 && hexDigitValue(line[0]) >= 0) return;
   f.add(number, Severity::kWarning,
         "the colour " + f.quoted(line) + " gives the code " +
             f.quoted(Text(kColourCodeStart) + line + Text(kColourCodeEnd)) +
@@ -263,8 +253,8 @@ void checkNumber(Findings& f, int number, std::int16_t value,
 void checkNodeCount(Findings& f) {
   const ListSettings& settings = f.report.settings;
   checkNumber(f, kNodeCountLine, settings.nodeCount, "the node count");
-  if (settings.nodeCount > 2 &&
-      settings.answerFileName.size() < kNodeNameStem) {
+  if (settings.nodeCount > 2 && settings.answerFileName.size() <
+                                    static_cast<std::size_t>(kNodeNameStem)) {
     f.add(kAnswerFileLine, Severity::kWarning,
           "the name is shorter than 11 characters, so each further node's "
           "file name keeps the numbers of the nodes before it (see the "
@@ -300,7 +290,7 @@ void checkRuleLine(Findings& f) {
     f.add(kRuleCharLine, Severity::kWarning,
           "the rule lines are 77 NUL characters, which callers see as "
           "nothing; write 205 (double line) or 196 (single line)");
-  } else if (low == kCtrlZ) {
+  } else if (low == line_scan::kCtrlZ) {
     f.add(kRuleCharLine, Severity::kWarning,
           "the rule character is Ctrl-Z (26), which ends the list for many "
           "readers; write 205 (double line) or 196 (single line)");

@@ -14,6 +14,7 @@
 #include "text/link_trust.h"
 #include "text/os_error.h"
 #include "text/os_file.h"
+#include "text/text_ops.h"
 
 namespace kestran {
 namespace {
@@ -23,10 +24,6 @@ constexpr char kAnyOne = '?';
 
 bool hasPattern(std::string_view name) {
   return std::any_of(name.begin(), name.end(), isPatternCharacter);
-}
-
-char lowerAscii(char c) {
-  return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
 }
 
 // Adds to `found` the names of the entries of the listing `stream` (which

@@ -37,6 +37,20 @@ joinTexts(std::initializer_list<std::string_view> parts, Text& out);
 // s with a..z raised to A..Z; every other byte, 128..255 included, unchanged.
 KESTRAN_RT_EXPORT Text upperCase(std::string_view s);
 
+// c with A..Z lowered to a..z; every other byte unchanged.
+constexpr char lowerAscii(char c) {
+  return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
+}
+
+// The value of the hexadecimal digit c (either case), or -1.
+constexpr int hexDigitValue(char c) {
+  constexpr int kFirstLetterDigit = 10;
+  if (c >= '0' && c <= '9') return c - '0';
+  if (c >= 'A' && c <= 'F') return c - 'A' + kFirstLetterDigit;
+  if (c >= 'a' && c <= 'f') return c - 'a' + kFirstLetterDigit;
+  return -1;
+}
+
 // s without the blanks (32 only, never tabs) at its start / at its end.
 KESTRAN_RT_EXPORT Text trimLeading(std::string_view s);
 KESTRAN_RT_EXPORT Text trimTrailing(std::string_view s);

@@ -1,19 +1,10 @@
 #include "view/display_code.h"
 
 #include "core/board_list.h"
+#include "text/text_ops.h"
 
 namespace kestran {
 namespace {
-
-constexpr int kNoDigit = -1;
-constexpr int kFirstLetterDigit = 10;
-
-int hexDigit(char c) {
-  if (c >= '0' && c <= '9') return c - '0';
-  if (c >= 'A' && c <= 'F') return c - 'A' + kFirstLetterDigit;
-  if (c >= 'a' && c <= 'f') return c - 'a' + kFirstLetterDigit;
-  return kNoDigit;
-}
 
 // The length of the code that begins at `at`, with its meaning in `piece`;
 // 0 when no code begins there.
@@ -29,9 +20,9 @@ std::size_t codeAt(std::string_view line, std::size_t at, ListPiece& piece) {
   }
   if (rest.size() >= kColourCodeLength && rest[0] == kCodeMark &&
       rest[kColourCodeLength - 1] == kCodeMark) {
-    int background = hexDigit(rest[1]);
-    int foreground = hexDigit(rest[2]);
-    if (background != kNoDigit && foreground != kNoDigit) {
+    int background = hexDigitValue(rest[1]);
+    int foreground = hexDigitValue(rest[2]);
+    if (background >= 0 && foreground >= 0) {
       auto attribute = static_cast<std::uint8_t>(
           (background << kAttributeShift) | foreground);
       piece = {PieceKind::kColour, {}, attribute};

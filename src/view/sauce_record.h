@@ -5,6 +5,8 @@
 #include <string>
 #include <string_view>
 
+#include "text/line_scan.h"
+
 namespace kestran {
 
 // What an art viewer learns of a display file from its SAUCE record.
@@ -16,7 +18,7 @@ struct SauceRecord {
 };
 
 inline constexpr std::size_t kSauceRecordSize = 128;
-inline constexpr char kEndOfFileByte = '\x1a';
+inline constexpr char kEndOfFileByte = static_cast<char>(line_scan::kCtrlZ);
 
 // Appends the end-of-file byte (Ctrl-Z) and the 128-byte record that marks
 // the data as an 80-column ANSI character file in iCE colours (a blink bit
