@@ -5,13 +5,13 @@
 #include <cerrno>
 
 #include "core/line_reading.h"
+#include "text/line_scan.h"
 
 namespace kestran {
 namespace {
 
 constexpr unsigned char kCr = 13;
 constexpr unsigned char kLf = 10;
-constexpr unsigned char kCtrlZ = 26;
 constexpr std::size_t kScanBlock = 65536;
 // Far beyond any settings file; a huge file is not scanned to its end.
 constexpr std::int64_t kScanLimit = std::int64_t{16} << 20;
@@ -40,7 +40,7 @@ void countLineEnds(int descriptor, LineEnds& ends) {
           ++ends.lfAlone;
         }
       }
-      if (byte == kCtrlZ) ends.ctrlZAt = offset + i;
+      if (byte == line_scan::kCtrlZ) ends.ctrlZAt = offset + i;
       afterCr = byte == kCr;
     }
     offset += got;
