@@ -10,8 +10,10 @@
 namespace kestran {
 namespace {
 
-constexpr unsigned char kCr = 13;
-constexpr unsigned char kLf = 10;
+using line_scan::kCr;
+using line_scan::kCtrlZ;
+using line_scan::kLf;
+
 constexpr std::size_t kScanBlock = 65536;
 // Far beyond any settings file; a huge file is not scanned to its end.
 constexpr std::int64_t kScanLimit = std::int64_t{16} << 20;
@@ -40,7 +42,7 @@ void countLineEnds(int descriptor, LineEnds& ends) {
           ++ends.lfAlone;
         }
       }
-      if (byte == line_scan::kCtrlZ) ends.ctrlZAt = offset + i;
+      if (byte == kCtrlZ) ends.ctrlZAt = offset + i;
       afterCr = byte == kCr;
     }
     offset += got;
