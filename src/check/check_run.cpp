@@ -17,6 +17,7 @@
 #include "check/run_plan.h"
 #include "check/settings_report.h"
 #include "core/cp437.h"
+#include "text/os_file.h"
 #include "text/owner_rights.h"
 
 namespace kestran {
@@ -152,7 +153,7 @@ int checkMain(int argc, char** argv) {
       return flushOutput(check.output) ? kNoError : kErrors;
     }
     // Every name the run uses is relative to the board directory.
-    if (::chdir(check.options.directory.c_str()) != 0) {
+    if (os::changeDirectory(check.options.directory.c_str()) != 0) {
       complain("cannot change into \"" + check.options.directory +
                "\": " + std::strerror(errno));
       return kErrors;

@@ -5,6 +5,8 @@
 
 #include <string>
 
+#include "text/os_file.h"
+
 namespace kestran {
 namespace {
 
@@ -31,8 +33,8 @@ Text openedName(const TextFile& file, std::string_view requested) {
   const Text name(requested);
   struct stat opened {};
   struct stat named {};
-  if (::fstat(file.descriptor, &opened) != 0) return name;
-  if (::stat(name.c_str(), &named) == 0 && sameFile(opened, named)) {
+  if (os::statDescriptor(file.descriptor, opened) != 0) return name;
+  if (os::statPath(name.c_str(), named) == 0 && sameFile(opened, named)) {
     return name;
   }
   // Looked for the way the reader looks: an entry of the same directory,
@@ -42,19 +44,20 @@ Text openedName(const TextFile& file, std::string_view requested) {
   const Text prefix = slash == Text::npos ? "" : directory;
   const std::string_view base =
       std::string_view(name).substr(slash == Text::npos ? 0 : slash + 1);
-  DIR* listing = ::opendir(directory.c_str());
+  DIR* listing = os::openDirectory(directory.c_str());
   if (listing == nullptr) return name;
   Text found = name;
-  while (const dirent* entry = ::readdir(listing)) {
+  while (const dirent* entry = os::readDirectory(listing)) {
     if (!sameIgnoringCase(entry->d_name, base)) continue;
     const Text candidate = prefix + entry->d_name;
     struct stat status {};
-    if (::stat(candidate.c_str(), &status) == 0 && sameFile(opened, status)) {
+    if (os::statPath(candidate.c_str(), status) == 0 &&
+        sameFile(opened, status)) {
       found = candidate;
       break;
     }
   }
-  ::closedir(listing);
+  (void)os::closeDirectory(listing);
   return found;
 }
 

@@ -50,9 +50,15 @@ enum class OsCall : unsigned char {
   // Walking a path through checked links.
   kReadLinkAt,
   kListDirectory,
+  // The tools' terminal and working directory.
+  kIsTerminal,
+  kTerminalModes,
+  kSetTerminalModes,
+  kEffectiveAccess,
+  kChangeDirectory,
 };
 inline constexpr std::size_t kOsCallCount =
-    static_cast<std::size_t>(OsCall::kListDirectory) + 1;
+    static_cast<std::size_t>(OsCall::kChangeDirectory) + 1;
 
 // A call about to be made, and what it works on.
 struct CallSite {

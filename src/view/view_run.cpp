@@ -6,12 +6,14 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <new>
 #include <string>
 
 #include "core/cp437.h"
 #include "core/tool_output.h"
-#include "text/replacement_file.h"
+#include "text/os_file.h"
 #include "text/owner_rights.h"
+#include "text/replacement_file.h"
 #include "text/text_console.h"
 #include "text/text_file.h"
 #include "view/host_form.h"
@@ -33,7 +35,7 @@ void complain(std::string_view message) {
 }
 
 std::string openProblem(ErrorCode code, const std::string& name) {
-  std::error_code ignored;
+  struct stat status {};
   switch (code) {
     case ErrorCode::kFileNotFound:
       return "no such file";
@@ -45,10 +47,9 @@ std::string openProblem(ErrorCode code, const std::string& name) {
       return "not a usable file name";
     case ErrorCode::kPermissionDenied:
     case ErrorCode::kPathFileAccessError:
-      if (std::filesystem::is_directory(name, ignored)) return "is a directory";
-      if (std::filesystem::exists(name, ignored) &&
-          !std::filesystem::is_regular_file(name, ignored)) {
-        return "not an ordinary file";
+      if (os::statPath(name.c_str(), status) == 0) {
+        if (S_ISDIR(status.st_mode)) return "is a directory";
+        if (!S_ISREG(status.st_mode)) return "not an ordinary file";
       }
       return "permission denied";
     case ErrorCode::kOutOfMemory:
@@ -117,7 +118,8 @@ void appendSauceFor(const HostForm& host, const std::string& fileName,
   struct stat status {};
   SauceRecord record;
   record.title = host.boardName ? *host.boardName : baseName(fileName);
-  record.date = stat(fileName.c_str(), &status) == 0 ? status.st_mtime : 0;
+  record.date =
+      os::statPath(fileName.c_str(), status) == 0 ? status.st_mtime : 0;
   record.dataSize = host.bytesWritten;
   record.lineCount = host.lineCount;
   appendSauce(record, out);
@@ -179,9 +181,18 @@ int finishOutputFile(const std::string& name, ReplacementFile& file,
   return kExitTrouble;
 }
 
-}  // namespace
+// What the viewer holds open, owned by runViewer so that running out of
+// memory anywhere still closes it all and keeps the old output file.
+struct Viewing {
+  TextFile list;
+  Destination destination;
+  Renderer renderer;
+};
 
-int runViewer(const ViewOptions& options) {
+int showList(const ViewOptions& options, Viewing& viewing) {
+  TextFile& list = viewing.list;
+  Destination& destination = viewing.destination;
+  Renderer& renderer = viewing.renderer;
   const std::string folder =
       std::filesystem::path(options.fileName).parent_path().string();
   if (takeOwnerRights(folder.empty() ? "." : folder.c_str()) !=
@@ -194,14 +205,12 @@ int runViewer(const ViewOptions& options) {
     complain("the C library cannot convert code page 437 (iconv IBM437)");
     return kExitTrouble;
   }
-  TextFile list;
   if (ErrorCode code = openForReading(list, options.fileName);
       code != ErrorCode::kNone) {
     complain(options.fileName + ": " + openProblem(code, options.fileName));
     return kExitTrouble;
   }
 
-  Destination destination;
   if (!options.outputName.empty()) {
     if (int error = beginReplacement(destination.file, options.outputName);
         error != 0) {
@@ -213,14 +222,13 @@ int runViewer(const ViewOptions& options) {
     destination.toFile = true;
   }
 
-  Renderer renderer;
   renderer.mode = options.mode;
   renderer.table = &table;
   renderer.host.dialect = options.dialect;
   ToolOutput output;
   if (options.mode == ViewMode::kHtml) {
     beginHtmlPage(table, baseName(options.fileName), output.pending);
-  } else if (!destination.toFile && isatty(STDOUT_FILENO)) {
+  } else if (!destination.toFile && os::isTerminal(STDOUT_FILENO) == 1) {
     renderer.terminal.escapes = isSmartTerminal(STDOUT_FILENO);
     restoreTerminalOnSignals(renderer.terminal.escapes);
     renderer.keys = openKeySource();
@@ -281,7 +289,23 @@ int runViewer(const ViewOptions& options) {
   return status;
 }
 
-int viewMain(int argc, const char* const* argv) {
+}  // namespace
+
+int runViewer(const ViewOptions& options) {
+  Viewing viewing;
+  try {
+    return showList(options, viewing);
+  } catch (const std::bad_alloc&) {
+    closeKeySource(viewing.renderer.keys);
+    [[maybe_unused]] ErrorCode ignored = closeFile(viewing.list);
+    abandonReplacement(viewing.destination.file);
+    throw;
+  }
+}
+
+namespace {
+
+int viewWithArguments(int argc, const char* const* argv) {
   std::vector<std::string_view> arguments(argv + 1, argv + argc);
   ViewOptions options = parseArguments(arguments);
   switch (options.problem) {
@@ -314,13 +338,25 @@ int viewMain(int argc, const char* const* argv) {
   }
   if (options.mode == ViewMode::kHelp) {
     std::string_view usage = usageText();
-    if (write(STDOUT_FILENO, usage.data(), usage.size()) !=
-        static_cast<ssize_t>(usage.size())) {
+    std::size_t written = 0;
+    if (os::writeFile(STDOUT_FILENO, usage.data(), usage.size(), written) !=
+        0) {
       return kExitTrouble;
     }
     return kExitShown;
   }
   return runViewer(options);
+}
+
+}  // namespace
+
+int viewMain(int argc, const char* const* argv) {
+  try {
+    return viewWithArguments(argc, argv);
+  } catch (const std::bad_alloc&) {
+    complain("out of memory");
+    return kExitTrouble;
+  }
 }
 
 }  // namespace kestran

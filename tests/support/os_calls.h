@@ -52,6 +52,11 @@ inline constexpr std::array<OsCallName, os::kOsCallCount> kOsCallNames = {{
     {os::OsCall::kSetUserId, "setUserId", "owner"},
     {os::OsCall::kReadLinkAt, "readLinkAt", "stat"},
     {os::OsCall::kListDirectory, "listDirectory", "open"},
+    {os::OsCall::kIsTerminal, "isTerminal", "terminal"},
+    {os::OsCall::kTerminalModes, "terminalModes", "terminal"},
+    {os::OsCall::kSetTerminalModes, "setTerminalModes", "terminal"},
+    {os::OsCall::kEffectiveAccess, "effectiveAccess", "stat"},
+    {os::OsCall::kChangeDirectory, "changeDirectory", "open"},
 }};
 
 // The name the seam reports for a failed allocation.
