@@ -34,8 +34,7 @@ void complain(std::string_view program, std::string_view message) {
     line += '\n';
     (void)os::writeFile(STDERR_FILENO, line.data(), line.size(), written);
   } catch (const std::bad_alloc&) {
-    // No memory to escape the message with: the cause alone, which any
-    // message then comes down to.
+    // No memory left to build the line: say what stopped the tool.
     (void)os::writeFile(STDERR_FILENO, program.data(), program.size(), written);
     constexpr std::string_view kOutOfMemory = ": out of memory\n";
     (void)os::writeFile(STDERR_FILENO, kOutOfMemory.data(), kOutOfMemory.size(),

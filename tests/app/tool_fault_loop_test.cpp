@@ -168,9 +168,10 @@ class ToolFaultLoopTest : public ::testing::TestWithParam<ToolCase> {
           [](const FiredFault& f) { return f.wrapper == kAllocationName; });
       if (fired(refusesOwnerRights)) {
         EXPECT_EQ(result.exitCode, kExitOwnerRightsRefused);
-      } else if (outputLost || memoryRanOut) {
-        EXPECT_EQ(result.exitCode, kExitFailed)
-            << "output lost, yet exit code " << result.exitCode;
+      } else if (outputLost) {
+        EXPECT_EQ(result.exitCode, kExitFailed) << "output lost";
+      } else if (memoryRanOut) {
+        EXPECT_EQ(result.exitCode, kExitFailed) << "out of memory";
       } else {
         EXPECT_TRUE(result.exitCode == 0 || result.exitCode == kExitFailed)
             << "exit code " << result.exitCode;
@@ -187,7 +188,7 @@ class ToolFaultLoopTest : public ::testing::TestWithParam<ToolCase> {
       if (!fault.always) {
         EXPECT_EQ(faulty.fired.size(), 1u);
       }
-      if (::testing::Test::HasFailure()) break;  // one report is enough
+      if (::testing::Test::HasFailure()) return {};  // one report is enough
     }
     EXPECT_GT(call, 1) << "the seam never fired";
     EXPECT_LE(call, kMostCalls) << "the run never ran out of calls";
