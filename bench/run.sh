@@ -94,7 +94,7 @@ trace_figures() {
       next
     }
     args ~ /"kestran\.lst"/ { pending++; next }
-    call == "openat" && ret + 0 >= 0 { input[ret] = 1; inputCalls++; next }
+    (call == "openat" || call == "openat2") && ret + 0 >= 0 { input[ret] = 1; inputCalls++; next }
     fd in input {
       inputCalls++
       if (call == "read" || call == "pread64") reads++

@@ -127,21 +127,6 @@ ListSettings expectedSettings() {
   return s;
 }
 
-bool sameSettings(const ListSettings& a, const ListSettings& b) {
-  return a.boardName == b.boardName && a.answerFileName == b.answerFileName &&
-         a.textOnly == b.textOnly && a.ruleCode == b.ruleCode &&
-         a.titleCode == b.titleCode && a.legendCode == b.legendCode &&
-         a.headingCode == b.headingCode && a.entryCodeA == b.entryCodeA &&
-         a.entryCodeB == b.entryCodeB && a.adsEnabled == b.adsEnabled &&
-         a.adCountText == b.adCountText && a.flagName == b.flagName &&
-         a.flagLetter == b.flagLetter && a.nodeCount == b.nodeCount &&
-         a.ruleCharCode == b.ruleCharCode &&
-         a.repeatHeadings == b.repeatHeadings &&
-         a.firstPageEntries == b.firstPageEntries &&
-         a.pageEntries == b.pageEntries && a.infoLineCount == b.infoLineCount &&
-         a.infoCode == b.infoCode;
-}
-
 bool isColourCode(std::string_view code) {
   return code.empty() ||
          (code.size() >= 3 && code.starts_with("@0") && code.ends_with("@"));
@@ -217,7 +202,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data,
   require(openDescriptorCount() == descriptors, "settings file is closed");
 
   checkInvariants(settings);
-  require(sameSettings(settings, expectedSettings()),
+  require(settings == expectedSettings(),
           "settings follow the rules of the 21 lines");
 
   // Loading again, over the settings just loaded, resets them first.
@@ -227,6 +212,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data,
   reloaded.nodeCount = 99;
   loadSettings(reloaded, again);
   require(closeFile(again) == ErrorCode::kNone, "settings file closes");
-  require(sameSettings(settings, reloaded), "loading twice gives the same");
+  require(settings == reloaded, "loading twice gives the same");
   return 0;
 }

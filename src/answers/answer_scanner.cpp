@@ -119,6 +119,7 @@ void examineAnswerLine(Text& answerLine, const ListSettings& settings,
 void startAnswerScan(AnswerScan& scan, const ListSettings& settings) {
   scan.nodes = firstNode(settings);
   passOver(openForReading(scan.file, scan.nodes.answerFileName));
+  if (scan.list != nullptr) readOnWhenWrittenBy(scan.file, *scan.list);
 }
 
 namespace {
@@ -132,6 +133,7 @@ bool nextAnswerLineAfter(LineRead read, AnswerScan& scan,
         return true;
       case LineRead::kEnded:
         if (!nextNode(scan.nodes, scan.file, console)) return false;
+        if (scan.list != nullptr) readOnWhenWrittenBy(scan.file, *scan.list);
         read = readWithoutEndTest(scan.file, scan.answerLine);
         break;
       case LineRead::kUnreadable:

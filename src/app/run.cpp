@@ -1,10 +1,12 @@
 #include "app/run.h"
 
 #include <csignal>
+#include <cstdlib>
 #include <new>
 
 #include "answers/answer_scanner.h"
 #include "answers/node_sequence.h"
+#include "app/lock_wait.h"
 #include "core/board_list.h"
 #include "core/failure_policy.h"
 #include "list/board_entry.h"
@@ -65,6 +67,7 @@ void showProgressScreen(Run& run) {
 // information lines from here.
 void scanAnswers(Run& run) {
   AnswerScan& scan = run.scan;
+  scan.list = &run.list.file;
   startAnswerScan(scan, run.settings);
   ListEvent event{};
   while (nextListEvent(scan, run.settings, run.console, event)) {
@@ -80,17 +83,24 @@ void scanAnswers(Run& run) {
   }
 }
 
-void runSteps(Run& run) {
+// Gives false when the lock stayed with another process: the run then ends
+// before it touches anything, with one line on standard error.
+bool runSteps(Run& run) {
   // One run at a time per board directory, from the delete to the end; a
   // directory that cannot be locked is run unlocked.
-  passOver(lockCurrentDirectory(run.boardLock));
+  const unsigned waitSeconds = lockWaitOf(std::getenv(kLockWaitVariable));
+  passOver(lockCurrentDirectory(run.boardLock, waitSeconds));
+  if (run.boardLock.gaveUp) {
+    reportLockNotGot(waitSeconds, run.boardLock.holder);
+    return false;
+  }
   forgetDirectoryListings();  // each run reads a directory afresh, once
   deleteOldList(run.list);
   loadSettings(run.settings, run.settingsFile);
   if (!flagNamesFit(run.settings)) {
     clearScreen(run.console);
     writeScreenLine(run.console, kFlagNamesTooLong);
-    return;
+    return true;
   }
   openListFile(run.list);
   showProgressScreen(run);
@@ -101,6 +111,7 @@ void runSteps(Run& run) {
   writeClosingBlock(run.list, run.settings,
                     questionnaireNumberOf(run.scan.nodes.answerFileName),
                     run.adFile, run.console);
+  return true;
 }
 
 }  // namespace
@@ -114,18 +125,19 @@ int runKestran() {
     reportOwnerRightsRefused("kestran");
     return kExitOwnerRightsRefused;
   }
+  int exitCode = 0;
   try {
     Run run;
     run.console = openConsole();
     try {
-      runSteps(run);
+      if (!runSteps(run)) exitCode = kLockNotGotExitCode;
     } catch (const std::bad_alloc&) {
     }
     closeEverything(run);
   } catch (const std::bad_alloc&) {
     // Not even the run's records could be made: there is nothing to close.
   }
-  return 0;
+  return exitCode;
 }
 
 }  // namespace kestran

@@ -4,8 +4,9 @@ namespace kestran {
 
 // One whole job in the current directory: delete the old list, load the
 // settings, write the list from every node's answers, close everything.
-// Gives the exit code: 0, or 77 (having touched nothing) when root could not
-// take the rights of the board directory's owner.
+// Gives the exit code: 0, or, having touched nothing, 77 when root could not
+// take the rights of the board directory's owner and kLockNotGotExitCode
+// (lock_wait.h) when another process kept the board directory locked.
 int runKestran();
 
 }  // namespace kestran

@@ -1,8 +1,7 @@
 #include "check/check_json.h"
 
-#include <utility>
-
 #include "check/visible_text.h"
+#include "settings/settings_table.h"
 
 namespace kestran {
 namespace {
@@ -97,37 +96,45 @@ std::string numbers(const std::vector<std::int64_t>& values) {
 }  // namespace
 
 std::string jsonOpening(const ListSettings& settings, const Cp437Table& table) {
-  const auto text = [&table](const Text& value) {
-    return jsonText(value, table);
-  };
-  const std::pair<std::string_view, std::string> fields[] = {
-      {"boardName", text(settings.boardName)},
-      {"answerFileName", text(settings.answerFileName)},
-      {"textOnly", flag(settings.textOnly)},
-      {"ruleCode", text(settings.ruleCode)},
-      {"titleCode", text(settings.titleCode)},
-      {"legendCode", text(settings.legendCode)},
-      {"headingCode", text(settings.headingCode)},
-      {"entryCodeA", text(settings.entryCodeA)},
-      {"entryCodeB", text(settings.entryCodeB)},
-      {"adsEnabled", flag(settings.adsEnabled)},
-      {"adCountText", text(settings.adCountText)},
-      {"flagNames", texts(settings.flagName, table)},
-      {"flagLetters", texts(settings.flagLetter, table)},
-      {"nodeCount", to_string(settings.nodeCount)},
-      {"ruleCharCode", to_string(settings.ruleCharCode)},
-      {"repeatHeadings", flag(settings.repeatHeadings)},
-      {"firstPageEntries", to_string(settings.firstPageEntries)},
-      {"pageEntries", to_string(settings.pageEntries)},
-      {"infoLineCount", to_string(settings.infoLineCount)},
-      {"infoCode", text(settings.infoCode)},
-  };
   std::string out = "{\n  \"settings\": {";
   bool first = true;
-  for (const auto& [key, value] : fields) {
+  const auto field = [&out, &first](std::string_view key,
+                                    const std::string& value) {
     out += first ? "\n    \"" : ",\n    \"";
     out += std::string(key) + "\": " + value;
     first = false;
+  };
+  for (const SettingsRow& row : kSettingsTable) {
+    using enum SettingKind;
+    switch (row.kind) {
+      case kText:
+      case kColour:
+      case kTitleColour:
+      case kInfoColour:
+        field(row.name, jsonText(textOf(settings, row.member), table));
+        break;
+      case kMark:
+        field(row.name, flag(settings.*row.member.flag));
+        if (row.second.text != nullptr) {
+          field(row.secondName, jsonText(textOf(settings, row.second), table));
+        }
+        break;
+      case kFlagName:
+        // The four as one array each, where the first stands.
+        if (row.member.index == 0) {
+          field(std::string(row.name) + "s",
+                texts(settings.*row.member.texts, table));
+          field(std::string(row.secondName) + "s",
+                texts(settings.*row.second.texts, table));
+        }
+        break;
+      case kNumber:
+      case kRule:
+      case kPageCount:
+      case kInfoCount:
+        field(row.name, to_string(settings.*row.member.number));
+        break;
+    }
   }
   return out + "\n  },\n  \"boards\": [";
 }

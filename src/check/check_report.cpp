@@ -5,6 +5,7 @@
 
 #include "check/visible_text.h"
 #include "core/board_list.h"
+#include "settings/settings_table.h"
 
 namespace kestran {
 namespace {
@@ -17,16 +18,6 @@ constexpr std::string_view kPlanPrefix = "plan: ";
 constexpr std::size_t kShownHeadings = 8;
 // A run of nodes alike is shown on one line from this length on.
 constexpr std::size_t kNodeRunShown = 4;
-
-// Lines 4 to 9: the display code each one gives.
-constexpr std::pair<std::string_view, Text ListSettings::*> kColourCodes[] = {
-    {"ruleCode", &ListSettings::ruleCode},
-    {"titleCode", &ListSettings::titleCode},
-    {"legendCode", &ListSettings::legendCode},
-    {"headingCode", &ListSettings::headingCode},
-    {"entryCodeA", &ListSettings::entryCodeA},
-    {"entryCodeB", &ListSettings::entryCodeB},
-};
 
 std::string onOff(bool on) { return on ? "on" : "off"; }
 
@@ -43,74 +34,68 @@ struct Shown {
   }
 };
 
-// "field = value" for what line `number` sets, from the settings as
+// Why a line that was read sets nothing.
+std::string_view whyIgnored(SettingKind kind) {
+  return kind == SettingKind::kPageCount ? "no repeated headings"
+                                         : "no information lines";
+}
+
+// "field = value" for what the row's line sets, from the settings as
 // understood. `ownText` says the value is the line itself.
-std::string fieldsOf(const Shown& s, int number, bool read, bool& ownText) {
-  const auto ignoredUnless = [read](bool used, std::string_view why) {
-    return read && !used ? " (ignored: " + std::string(why) + ")"
-                         : std::string();
-  };
+std::string fieldsOf(const Shown& s, const SettingsRow& row, bool read,
+                     bool& ownText) {
   const ListSettings& settings = s.settings;
+  const std::string name(row.name);
   ownText = false;
-  switch (number) {
-    case 1:
+  std::string out;
+  using enum SettingKind;
+  switch (row.kind) {
+    case kText:
       ownText = true;
-      return "boardName = " + s.text(settings.boardName);
-    case 2:
+      return name + " = " + s.text(textOf(settings, row.member));
+    case kFlagName: {
       ownText = true;
-      return "answerFileName = " + s.text(settings.answerFileName);
-    case 3:
-      return "textOnly = " + onOff(settings.textOnly);
-    case 4:
-    case 5:
-    case 6:
-    case 7:
-    case 8:
-    case 9: {
-      const auto& [name, code] =
-          kColourCodes[static_cast<std::size_t>(number - 4)];
-      return std::string(name) + " = " + s.text(settings.*code);
+      const std::string digit = to_string(row.member.index + 1);
+      return name + digit + " = " + s.text(textOf(settings, row.member)) +
+             ", " + std::string(row.secondName) + digit + " = " +
+             s.text(textOf(settings, row.second));
     }
-    case 10:
-      return "adsEnabled = " + onOff(settings.adsEnabled) +
-             ", adCountText = " + s.text(settings.adCountText);
-    case 11:
-    case 12:
-    case 13:
-    case 14: {
-      ownText = true;
-      const auto k = static_cast<std::size_t>(number - 11);
-      const std::string digit = to_string(k + 1);
-      return "flagName" + digit + " = " + s.text(settings.flagName[k]) +
-             ", flagLetter" + digit + " = " + s.text(settings.flagLetter[k]);
-    }
-    case 15:
-      return "nodeCount = " + to_string(settings.nodeCount);
-    case 16:
-      return "ruleCharCode = " + to_string(settings.ruleCharCode);
-    case 17:
-      return "repeatHeadings = " + onOff(settings.repeatHeadings);
-    case 18:
-      return "firstPageEntries = " + to_string(settings.firstPageEntries) +
-             ignoredUnless(settings.repeatHeadings, "no repeated headings");
-    case 19:
-      return "pageEntries = " + to_string(settings.pageEntries) +
-             ignoredUnless(settings.repeatHeadings, "no repeated headings");
-    case 20:
-      return "infoLineCount = " + to_string(settings.infoLineCount);
-    default:
-      return "infoCode = " + s.text(settings.infoCode) +
-             ignoredUnless(settings.infoLineCount >= 1, "no information lines");
+    case kMark:
+      out = name + " = " + onOff(settings.*row.member.flag);
+      if (row.second.text != nullptr) {
+        out += ", " + std::string(row.secondName) + " = " +
+               s.text(textOf(settings, row.second));
+      }
+      break;
+    case kColour:
+    case kTitleColour:
+    case kInfoColour:
+      out = name + " = " + s.text(textOf(settings, row.member));
+      break;
+    case kNumber:
+    case kRule:
+    case kPageCount:
+    case kInfoCount:
+      out = name + " = " + to_string(settings.*row.member.number);
+      break;
   }
+  if (read && !isUsed(row, settings)) {
+    out += " (ignored: " + std::string(whyIgnored(row.kind)) + ")";
+  }
+  return out;
 }
 
 std::string settingsLine(const Shown& s, const SettingsReport& report,
-                         int number) {
-  const SettingsLine& line = report.lines[static_cast<std::size_t>(number - 1)];
+                         const SettingsRow& row) {
+  const SettingsLine& line =
+      report.lines[static_cast<std::size_t>(row.line - 1)];
   bool ownText = false;
   std::string out =
-      std::string(kSettingsPrefix) + ":" + to_string(number) + ": " +
-      fieldsOf(s, number, line.state == SettingsLineState::kRead, ownText);
+      std::string(kSettingsPrefix) + ":" + to_string(row.line) + ": " +
+      fieldsOf(s, row, line.state == SettingsLineState::kRead, ownText);
+  const std::string afterRuleLine =
+      "not read after line " +
+      to_string(settingsRowOf(&ListSettings::ruleCharCode).line);
   switch (line.state) {
     case SettingsLineState::kRead:
       if (!ownText) out += "  (line " + s.text(line.text) + ")";
@@ -119,11 +104,11 @@ std::string settingsLine(const Shown& s, const SettingsReport& report,
       out += "  (default: the line is too long to read)";
       break;
     case SettingsLineState::kNotRead:
-      out += "  (default: not read after line 16; the line is " +
+      out += "  (default: " + afterRuleLine + "; the line is " +
              s.text(line.text) + ")";
       break;
     case SettingsLineState::kNotReadTooLong:
-      out += "  (default: not read after line 16, and too long to read)";
+      out += "  (default: " + afterRuleLine + ", and too long to read)";
       break;
     case SettingsLineState::kMissing:
       out += "  (default: no such line)";
@@ -275,13 +260,13 @@ std::string settingsSection(const SettingsReport& report,
   }
   if (report.ends.counted) out += lineEndsLine(report.ends);
   putFindings(out, findings, 0);
-  for (int number = 1; number <= kSettingsLineCount; ++number) {
-    out += settingsLine(s, report, number);
-    putFindings(out, findings, number);
+  for (const SettingsRow& row : kSettingsTable) {
+    out += settingsLine(s, report, row);
+    putFindings(out, findings, row.line);
   }
   if (report.linesAfterLast) {
-    out += std::string(kSettingsPrefix) +
-           ": the lines after line 21 are not read\n";
+    out += std::string(kSettingsPrefix) + ": the lines after line " +
+           to_string(kSettingsLineCount) + " are not read\n";
   }
   return out;
 }

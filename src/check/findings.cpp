@@ -8,6 +8,7 @@
 
 #include "check/visible_text.h"
 #include "core/board_list.h"
+#include "settings/settings_table.h"
 #include "text/number_conversion.h"
 #include "text/text_ops.h"
 
@@ -16,19 +17,18 @@ namespace {
 
 using std::to_string;
 
-constexpr int kAnswerFileLine = 2;
-constexpr int kTextOnlyLine = 3;
-constexpr int kFirstColourLine = 4;
-constexpr int kLastColourLine = 9;
-constexpr int kAdsLine = 10;
-constexpr int kFirstFlagLine = 11;
-constexpr int kNodeCountLine = 15;
-constexpr int kRuleCharLine = 16;
-constexpr int kRepeatHeadingsLine = 17;
-constexpr int kFirstPageLine = 18;
-constexpr int kPageLine = 19;
-constexpr int kInfoCountLine = 20;
-constexpr int kInfoCodeLine = 21;
+constexpr int lineOf(auto member) { return settingsRowOf(member).line; }
+
+constexpr int kAnswerFileLine = lineOf(&ListSettings::answerFileName);
+constexpr int kTextOnlyLine = lineOf(&ListSettings::textOnly);
+constexpr int kAdsLine = lineOf(&ListSettings::adsEnabled);
+constexpr int kFirstFlagLine = lineOf(&ListSettings::flagName);
+constexpr int kNodeCountLine = lineOf(&ListSettings::nodeCount);
+constexpr int kRuleCharLine = lineOf(&ListSettings::ruleCharCode);
+constexpr int kRepeatHeadingsLine = lineOf(&ListSettings::repeatHeadings);
+constexpr int kFirstPageLine = lineOf(&ListSettings::firstPageEntries);
+constexpr int kPageLine = lineOf(&ListSettings::pageEntries);
+constexpr int kInfoCountLine = lineOf(&ListSettings::infoLineCount);
 constexpr int kMaxInfoLines = 4;
 // A node's file name keeps this much of the name in use.
 constexpr std::size_t kNodeNameStem = 11;
@@ -108,6 +108,11 @@ Text looseForm(std::string_view line) {
   return loose;
 }
 
+// A line that differs from the line's mark only by blanks or letter case.
+bool looksLikeMark(int number, std::string_view line) {
+  return looseForm(line) == looseForm(settingsRow(number).mark);
+}
+
 bool isHexDigit(char c) {
   return (c >= '0' && c <= '9') || (c >= 'A' && c <= 'F') ||
          (c >= 'a' && c <= 'f');
@@ -169,7 +174,7 @@ void checkTooLong(Findings& f) {
 void checkTextOnly(Findings& f) {
   if (!f.wasRead(kTextOnlyLine)) return;
   const Text& line = f.line(kTextOnlyLine).text;
-  if (!f.report.settings.textOnly && looseForm(line) == "t") {
+  if (!f.report.settings.textOnly && looksLikeMark(kTextOnlyLine, line)) {
     f.add(kTextOnlyLine, Severity::kWarning,
           f.quoted(line) +
               " leaves the display codes on: only a lower-case t alone, "
@@ -191,10 +196,12 @@ void checkColour(Findings& f, int number) {
 void checkColours(Findings& f) {
   const ListSettings& settings = f.report.settings;
   if (settings.textOnly) return;
-  for (int number = kFirstColourLine; number <= kLastColourLine; ++number) {
-    checkColour(f, number);
+  for (const SettingsRow& row : kSettingsTable) {
+    const bool colour = row.kind == SettingKind::kColour ||
+                        row.kind == SettingKind::kTitleColour ||
+                        row.kind == SettingKind::kInfoColour;
+    if (colour && isUsed(row, settings)) checkColour(f, row.line);
   }
-  if (settings.infoLineCount >= 1) checkColour(f, kInfoCodeLine);
 }
 
 void checkAds(Findings& f) {
@@ -208,7 +215,7 @@ void checkAds(Findings& f) {
           "than t");
     return;
   }
-  if (looseForm(line) == "n") {
+  if (looksLikeMark(kAdsLine, line)) {
     f.add(kAdsLine, Severity::kWarning,
           f.quoted(line) +
               " turns advertisements on, with no file to copy in: only a "
@@ -303,7 +310,7 @@ void checkRuleLine(Findings& f) {
 void checkHeadings(Findings& f) {
   const ListSettings& settings = f.report.settings;
   if (f.wasRead(kRepeatHeadingsLine) && !settings.repeatHeadings &&
-      looseForm(f.line(kRepeatHeadingsLine).text) == "h") {
+      looksLikeMark(kRepeatHeadingsLine, f.line(kRepeatHeadingsLine).text)) {
     f.add(kRepeatHeadingsLine, Severity::kWarning,
           f.quoted(f.line(kRepeatHeadingsLine).text) +
               " leaves repeated headings off and lines 18 and 19 unused: "

@@ -133,9 +133,13 @@ void deleteOldList(ListFile& list) {
 
 void openListFile(ListFile& list) {
   // An old list that could not be deleted may end in a Ctrl-Z mark; the new
-  // list goes over it.
+  // list goes over it. Otherwise a file that appears under the name since
+  // the deletion is taken away again: a board directory may be writable by
+  // others, who must not supply the night's list.
   passOver(openForAppending(list.file, kListFileName, AppendStart::kAtEndMark,
-                            listTarget(list)));
+                            list.oldListStays
+                                ? AppendTarget::kExistingOrNew
+                                : AppendTarget::kNewFileClearingName));
 }
 
 void writeOpeningBlock(ListFile& list, const ListSettings& settings) {

@@ -3,44 +3,16 @@
 #include "core/board_list.h"
 #include "core/failure_policy.h"
 #include "core/line_reading.h"
+#include "settings/settings_table.h"
 #include "text/number_conversion.h"
 #include "text/text_ops.h"
 
 namespace kestran {
 namespace {
 
-// The settings file's line numbers.
-enum SettingsLine : int {
-  kBoardNameLine = 1,
-  kAnswerFileLine = 2,
-  kTextOnlyLine = 3,
-  kRuleCodeLine = 4,
-  kTitleCodeLine = 5,
-  kLegendCodeLine = 6,
-  kHeadingCodeLine = 7,
-  kEntryCodeALine = 8,
-  kEntryCodeBLine = 9,
-  kAdsLine = 10,
-  kFirstFlagLine = 11,
-  kLastFlagLine = 14,
-  kNodeCountLine = 15,
-  kRuleCharLine = 16,
-  kRepeatHeadingsLine = 17,
-  kFirstPageLine = 18,
-  kPageLine = 19,
-  kInfoCountLine = 20,
-  kInfoCodeLine = 21,
-};
-
-constexpr std::string_view kTextOnlyMark = "t";
-constexpr std::string_view kNoAdsMark = "n";
-constexpr std::string_view kRepeatHeadingsMark = "H";
 // Colour 0 is black on the board host's screen; the title would vanish.
 constexpr std::string_view kBlackTitleColour = "0";
 constexpr std::string_view kTitleColourInstead = "4";
-// A line 16 starting with one of these draws the double rule, and the
-// reading ends with it.
-constexpr char kDoubleRuleMarks[] = {'-', ' '};
 constexpr std::int16_t kDoubleRuleCharCode = 205;
 constexpr std::string_view kInfoCounts[] = {"1", "2", "3", "4"};
 
@@ -52,20 +24,14 @@ void setWholeNumber(std::int16_t& field, std::string_view line) {
   passOver(wholeNumberOf(line, field));
 }
 
-bool startsWithDoubleRuleMark(std::string_view line) {
-  if (line.empty()) return false;
-  for (char mark : kDoubleRuleMarks) {
-    if (line.front() == mark) return true;
-  }
-  return false;
+bool startsWithDoubleRuleMark(const SettingsRow& row, std::string_view line) {
+  return !line.empty() && row.mark.find(line.front()) != std::string_view::npos;
 }
 
-void setInfoLineCount(ListSettings& settings, std::string_view line) {
-  settings.infoLineCount = 0;
+void setInfoLineCount(std::int16_t& count, std::string_view line) {
+  count = 0;
   for (std::size_t k = 0; k < std::size(kInfoCounts); ++k) {
-    if (line == kInfoCounts[k]) {
-      settings.infoLineCount = static_cast<std::int16_t>(k + 1);
-    }
+    if (line == kInfoCounts[k]) count = static_cast<std::int16_t>(k + 1);
   }
 }
 
@@ -73,75 +39,45 @@ void setInfoLineCount(ListSettings& settings, std::string_view line) {
 
 bool applySettingsLine(ListSettings& settings, int lineNumber,
                        std::string_view line) {
-  switch (lineNumber) {
-    case kBoardNameLine:
-      settings.boardName = line;
+  const SettingsRow& row = settingsRow(lineNumber);
+  if (!isUsed(row, settings)) return true;
+  using enum SettingKind;
+  switch (row.kind) {
+    case kText:
+      textOf(settings, row.member) = line;
       break;
-    case kAnswerFileLine:
-      settings.answerFileName = line;
+    case kColour:
+    case kTitleColour:
+    case kInfoColour: {
+      const bool black = row.kind == kTitleColour && line == kBlackTitleColour;
+      setColourCode(textOf(settings, row.member),
+                    black ? kTitleColourInstead : line);
       break;
-    case kTextOnlyLine:
-      settings.textOnly = line == kTextOnlyMark;
-      break;
-    case kRuleCodeLine:
-      setColourCode(settings.ruleCode, line);
-      break;
-    case kTitleCodeLine:
-      setColourCode(settings.titleCode,
-                    line == kBlackTitleColour ? kTitleColourInstead : line);
-      break;
-    case kLegendCodeLine:
-      setColourCode(settings.legendCode, line);
-      break;
-    case kHeadingCodeLine:
-      setColourCode(settings.headingCode, line);
-      break;
-    case kEntryCodeALine:
-      setColourCode(settings.entryCodeA, line);
-      break;
-    case kEntryCodeBLine:
-      setColourCode(settings.entryCodeB, line);
-      break;
-    case kAdsLine:
-      if (line != kNoAdsMark) {
-        settings.adsEnabled = true;
-        settings.adCountText = line;
+    }
+    case kMark:
+      if (row.second.text == nullptr) {
+        settings.*row.member.flag = isMark(row, line);
+      } else if (!isMark(row, line)) {
+        settings.*row.member.flag = true;
+        textOf(settings, row.second) = line;
       }
       break;
-    case kNodeCountLine:
-      setWholeNumber(settings.nodeCount, line);
+    case kFlagName:
+      textOf(settings, row.member) = line;
+      passOver(leftPart(line, 1, textOf(settings, row.second)));
       break;
-    case kRuleCharLine:
-      if (startsWithDoubleRuleMark(line)) {
-        settings.ruleCharCode = kDoubleRuleCharCode;
+    case kRule:
+      if (startsWithDoubleRuleMark(row, line)) {
+        settings.*row.member.number = kDoubleRuleCharCode;
         return false;
       }
-      setWholeNumber(settings.ruleCharCode, line);
+      [[fallthrough]];
+    case kNumber:
+    case kPageCount:
+      setWholeNumber(settings.*row.member.number, line);
       break;
-    case kRepeatHeadingsLine:
-      settings.repeatHeadings = upperCase(line) == kRepeatHeadingsMark;
-      break;
-    case kFirstPageLine:
-      if (settings.repeatHeadings) {
-        setWholeNumber(settings.firstPageEntries, line);
-      }
-      break;
-    case kPageLine:
-      if (settings.repeatHeadings) setWholeNumber(settings.pageEntries, line);
-      break;
-    case kInfoCountLine:
-      setInfoLineCount(settings, line);
-      break;
-    case kInfoCodeLine:
-      if (settings.infoLineCount >= 1) setColourCode(settings.infoCode, line);
-      break;
-    default:
-      if (lineNumber >= kFirstFlagLine && lineNumber <= kLastFlagLine) {
-        const std::size_t k =
-            static_cast<std::size_t>(lineNumber - kFirstFlagLine);
-        settings.flagName[k] = line;
-        passOver(leftPart(line, 1, settings.flagLetter[k]));
-      }
+    case kInfoCount:
+      setInfoLineCount(settings.*row.member.number, line);
       break;
   }
   return true;

@@ -41,6 +41,8 @@ struct ListSettings {
   std::int16_t pageEntries = 0;
   std::int16_t infoLineCount = 0;
   Text infoCode;
+
+  bool operator==(const ListSettings&) const = default;
 };
 
 // Applies settings line `lineNumber` (1 to 21) holding `line`. Gives false

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <sys/types.h>
+
 #include "kestran_rt_export.h"
 #include "text/error_code.h"
 
@@ -10,6 +12,9 @@ namespace kestran {
 // the lock goes with the descriptor, also when the process dies.
 struct KESTRAN_RT_EXPORT DirectoryLock {
   int descriptor = -1;  // -1 while not held
+  // The wait ended with the lock still held by another process.
+  bool gaveUp = false;
+  pid_t holder = 0;  // that process, where the system tells it; else 0
 
   DirectoryLock() = default;
   DirectoryLock(const DirectoryLock&) = delete;
@@ -17,13 +22,14 @@ struct KESTRAN_RT_EXPORT DirectoryLock {
   ~DirectoryLock();
 };
 
-// Opens the current directory and locks it, waiting while another process
-// holds the lock. Fails with the opening's code when the directory cannot be
-// opened (kPermissionDenied for one that may not be read, kOutOfMemory, ...)
-// and with kPathFileAccessError when it cannot be locked (a file system
-// without locks); `lock` is then not held.
+// Opens the current directory and locks it, waiting at most `waitSeconds`
+// while another process holds the lock (0: one try). Fails with the
+// opening's code when the directory cannot be opened (kPermissionDenied for
+// one that may not be read, kOutOfMemory, ...) and with kPathFileAccessError
+// when it cannot be locked (a file system without locks) or when the wait
+// gives up, which sets `gaveUp`; `lock` is then not held.
 [[nodiscard]] KESTRAN_RT_EXPORT ErrorCode
-lockCurrentDirectory(DirectoryLock& lock);
+lockCurrentDirectory(DirectoryLock& lock, unsigned waitSeconds);
 
 // Releases the lock by closing its descriptor; nothing when it is not held.
 KESTRAN_RT_EXPORT void releaseDirectoryLock(DirectoryLock& lock);

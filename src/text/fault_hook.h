@@ -50,6 +50,8 @@ enum class OsCall : unsigned char {
   // Walking a path through checked links.
   kReadLinkAt,
   kListDirectory,
+  // Waiting for a lock.
+  kSleep,
   // The tools' terminal and working directory.
   kIsTerminal,
   kTerminalModes,

@@ -113,7 +113,7 @@ int openWalkingTrustedLinks(int directory, const std::string& directoryPath,
   const auto startAtRoot = [&] {
     held.take(os::openAt(AT_FDCWD, "/", kPassingFlags));
     current = held.descriptor;
-    where = "/";
+    where.assign(1, '/');  // not = "/": GCC 12 at -O3 warns of a false overlap
     return current >= 0;
   };
   std::vector<std::string> rest;

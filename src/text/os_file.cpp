@@ -13,6 +13,7 @@
 
 #include <cerrno>
 #include <cstdio>
+#include <ctime>
 
 #include "text/fault_hook.h"
 
@@ -329,6 +330,18 @@ DIR* listDirectory(int descriptor) {
   // The copy shares the reading position: a listing starts at the start.
   ::rewinddir(listing);
   return listing;
+}
+
+int sleepFor(long milliseconds) {
+  if (failsOnPurpose({OsCall::kSleep})) return -1;
+  constexpr long kPerSecond = 1000;
+  constexpr long kNanosecondsPerMillisecond = 1000000;
+  timespec left{milliseconds / kPerSecond,
+                milliseconds % kPerSecond * kNanosecondsPerMillisecond};
+  int result;
+  while ((result = ::nanosleep(&left, &left)) == -1 && errno == EINTR) {
+  }
+  return result;
 }
 
 int isTerminal(int descriptor) {

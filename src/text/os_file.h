@@ -84,6 +84,11 @@ int closeDirectory(DIR* directory);
 // A listing of the directory open on `descriptor`, which stays open and the
 // caller's; closed with closeDirectory.
 [[nodiscard]] DIR* listDirectory(int descriptor);
+
+// Sleeps `milliseconds`, going on with the time left after an interruption:
+// a pause while another process holds a lock.
+[[nodiscard]] int sleepFor(long milliseconds);
+
 // The tools' calls: the terminal, and where they work.
 // isatty(3): 1 for a terminal, else 0 with errno set.
 [[nodiscard]] int isTerminal(int descriptor);

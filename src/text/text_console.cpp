@@ -13,7 +13,6 @@
 namespace kestran {
 namespace {
 
-constexpr std::string_view kClearAndHome = "\x1b[2J\x1b[H";
 constexpr std::string_view kSmartLineEnd = "\r\n";
 constexpr std::string_view kPlainLineEnd = "\n";
 constexpr std::string_view kDumbTerminal = "dumb";
@@ -56,7 +55,7 @@ TextConsole openConsole(int descriptor) {
 }
 
 void clearScreen(TextConsole& console) {
-  if (console.smart) writeBytes(console, kClearAndHome);
+  if (console.smart) writeBytes(console, kClearScreenAndHome);
   console.row = 1;
 }
 

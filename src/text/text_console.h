@@ -6,6 +6,10 @@
 
 namespace kestran {
 
+// Erases every row, then homes the cursor: the erase alone leaves it where it
+// was. Terminals and ANSI display files alike.
+inline constexpr std::string_view kClearScreenAndHome = "\x1b[2J\x1b[H";
+
 // Whether `descriptor` is a terminal that understands ANSI/VT100 escapes: a
 // terminal whose TERM is set, not empty and not "dumb". The one test for
 // every program that writes to a screen.

@@ -85,17 +85,74 @@ ErrorCode appendingRefusal(const std::string& path) {
 // (O_CREAT, O_CREAT | O_EXCL or none) says whether a missing file is made
 // and a file already there is taken.
 ErrorCode openReadWrite(const std::string& path, int creation,
-                        OpenedDescriptor& opened) {
+                        OpenedDescriptor& opened, bool* nameTaken = nullptr) {
   opened.descriptor =
       os::openFile(path.c_str(), kAppendingFlags | creation, kNewFileMode);
   if (opened.descriptor >= 0) return ErrorCode::kNone;
   const int error = errno;
+  if (nameTaken != nullptr) *nameTaken = error == EEXIST;
   if (error == EACCES || error == EPERM) return appendingRefusal(path);
   return errorCodeFor(error, FileAction::kOpeningForAppending, path);
 }
 
 int creationFor(AppendTarget target) {
-  return target == AppendTarget::kNewFile ? O_CREAT | O_EXCL : O_CREAT;
+  return target == AppendTarget::kExistingOrNew ? O_CREAT : O_CREAT | O_EXCL;
+}
+
+// A name beside `path` for a new file that is to take its place.
+std::string spareName(const std::string& path, int attempt) {
+  return joinPath(splitPath(path).directory,
+                  ".kestran-new-" + std::to_string(attempt));
+}
+
+// Makes a new file under a spare name and renames it onto `path`: whatever
+// someone keeps putting under `path` is replaced in one step, which leaves
+// them no moment to win, as a deletion before a creation does. Sets
+// `nameTaken` when it is worth trying again.
+ErrorCode createInPlaceOf(const std::string& path, int attempt,
+                          OpenedDescriptor& opened, bool& nameTaken) {
+  const std::string spare = spareName(path, attempt);
+  OpenedDescriptor made;
+  if (ErrorCode failure =
+          openReadWrite(spare, O_CREAT | O_EXCL, made, &nameTaken);
+      failure != ErrorCode::kNone) {
+    return failure;  // a spare name taken too: the next one
+  }
+  if (os::renameAt(AT_FDCWD, spare.c_str(), AT_FDCWD, path.c_str()) != 0) {
+    const int error = errno;  // a directory under the name, say
+    (void)os::unlinkFile(spare.c_str());
+    return errorCodeFor(error, FileAction::kOpeningForAppending, path);
+  }
+  // Where others may rename too, the name may hold another file already.
+  dev_t device = 0;
+  ino_t inode = 0;
+  struct stat named {};
+  if (os::identifyDescriptor(made.descriptor, device, inode) != 0 ||
+      os::statLink(path.c_str(), named) != 0) {
+    return errorCodeFor(errno, FileAction::kOpeningForAppending, path);
+  }
+  if (makedev(major(named.st_dev), minor(named.st_dev)) != device ||
+      named.st_ino != inode) {
+    nameTaken = true;
+    return ErrorCode::kPathFileAccessError;
+  }
+  opened.descriptor = made.release();
+  return ErrorCode::kNone;
+}
+
+// Creates the new file `path`. With kNewFileClearingName, a file found
+// there is replaced by a new one, a bounded number of times.
+ErrorCode createForAppending(const std::string& path, AppendTarget target,
+                             OpenedDescriptor& opened) {
+  bool nameTaken = false;
+  ErrorCode failure =
+      openReadWrite(path, creationFor(target), opened, &nameTaken);
+  if (target != AppendTarget::kNewFileClearingName) return failure;
+  for (int attempt = 1; nameTaken && attempt <= kRecreations; ++attempt) {
+    nameTaken = false;
+    failure = createInPlaceOf(path, attempt, opened, nameTaken);
+  }
+  return failure;
 }
 
 void recordAppendedFile(TextFile& file, const struct stat& status) {
@@ -111,14 +168,22 @@ void ensureBuffer(TextFile& file) {
   }
 }
 
-ErrorCode refuseUnlessOrdinary(int descriptor) {
-  struct stat status {};
+ErrorCode refuseUnlessOrdinary(int descriptor, struct stat& status) {
   if (os::statDescriptor(descriptor, status) != 0) {
     return errorCodeFor(errno, FileAction::kOpeningForReading);
   }
   // Directories, devices, FIFOs and sockets hold no lines.
   return S_ISREG(status.st_mode) ? ErrorCode::kNone
                                  : ErrorCode::kPathFileAccessError;
+}
+
+// Reading stops at the size the file has on opening.
+void recordReadFile(TextFile& file, const struct stat& status) {
+  file.readOffset = 0;
+  file.readLimit = status.st_size;
+  file.readLimited = true;
+  file.readDevice = makedev(major(status.st_dev), minor(status.st_dev));
+  file.readInode = status.st_ino;
 }
 
 // Puts the handle in `mode` on `descriptor` (-1 once closed) with nothing
@@ -136,6 +201,8 @@ void startAfresh(TextFile& file, int descriptor, FileMode mode) {
   file.readFailed = false;
   file.pendingLine.clear();
   file.nulBlocks = 0;
+  file.readOffset = 0;
+  file.readLimited = false;
 }
 
 // Makes the buffer hold a byte not yet taken, refilling it once all are
@@ -143,13 +210,23 @@ void startAfresh(TextFile& file, int descriptor, FileMode mode) {
 bool fillBuffer(TextFile& file) {
   if (file.ended) return false;
   if (file.bufferPosition < file.bufferCount) return true;
+  std::size_t wanted = kBufferSize;
+  if (file.readLimited) {
+    const off_t left = file.readLimit - file.readOffset;
+    if (left <= 0) {
+      file.ended = true;
+      return false;
+    }
+    wanted = static_cast<std::size_t>(std::min<off_t>(left, kBufferSize));
+  }
   // A read that fails ends the file just as its last byte does.
-  ssize_t got = os::readFile(file.descriptor, file.buffer.get(), kBufferSize);
+  ssize_t got = os::readFile(file.descriptor, file.buffer.get(), wanted);
   if (got <= 0) {
     file.ended = true;
     file.readFailed = got < 0;
     return false;
   }
+  file.readOffset += got;
   file.bufferCount = static_cast<std::size_t>(got);
   file.bufferPosition = 0;
   return true;
@@ -174,9 +251,11 @@ int peekByte(TextFile& file) {
 void skipHoles(TextFile& file) {
   const off_t here = os::seekFile(file.descriptor, 0, SEEK_CUR);
   if (here < 0) return;
-  if (os::seekFile(file.descriptor, here, SEEK_DATA) < 0 && errno == ENXIO) {
-    (void)os::seekFile(file.descriptor, 0, SEEK_END);  // holes to the end
+  off_t data = os::seekFile(file.descriptor, here, SEEK_DATA);
+  if (data < 0 && errno == ENXIO) {
+    data = os::seekFile(file.descriptor, 0, SEEK_END);  // holes to the end
   }
+  if (data >= 0) file.readOffset = data;
 }
 
 // Drops the run of NUL bytes that starts at `from` in the buffer, as far as
@@ -285,13 +364,15 @@ ErrorCode openReading(TextFile& file, std::string_view name) {
     if (opened.descriptor < 0) {
       return errorCodeFor(errno, FileAction::kOpeningForReading, path);
     }
-    if (ErrorCode refused = refuseUnlessOrdinary(opened.descriptor);
+    struct stat status {};
+    if (ErrorCode refused = refuseUnlessOrdinary(opened.descriptor, status);
         refused != ErrorCode::kNone) {
       return refused;
     }
     file.name.assign(name);  // may throw: `opened` still closes the file
     file.appendedFileKnown = false;
     startAfresh(file, opened.release(), FileMode::kReading);
+    recordReadFile(file, status);
     return ErrorCode::kNone;
   } catch (const std::bad_alloc&) {
     return ErrorCode::kOutOfMemory;
@@ -307,7 +388,7 @@ ErrorCode openAppending(TextFile& file, std::string_view name,
     ensureBuffer(file);
     std::string path(name);
     OpenedDescriptor opened;
-    if (ErrorCode failure = openReadWrite(path, creationFor(target), opened);
+    if (ErrorCode failure = createForAppending(path, target, opened);
         failure != ErrorCode::kNone) {
       return failure;
     }
@@ -539,6 +620,14 @@ ErrorCode closeAllFiles(std::initializer_list<TextFile*> files) {
     if (first == ErrorCode::kNone) first = failure;
   }
   return first;
+}
+
+void readOnWhenWrittenBy(TextFile& file, const TextFile& writer) {
+  if (file.mode == FileMode::kReading && writer.appendedFileKnown &&
+      file.readDevice == writer.appendedDevice &&
+      file.readInode == writer.appendedInode) {
+    file.readLimited = false;
+  }
 }
 
 std::optional<RefusedLink> refusedLinkForReading(std::string_view name) {

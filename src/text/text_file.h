@@ -21,6 +21,10 @@ inline constexpr std::size_t kBufferSize = 512;
 
 enum class FileMode { kClosed, kReading, kAppending };
 
+// How often an opening with AppendTarget::kNewFileClearingName replaces what
+// it finds under the name by a new file.
+inline constexpr int kRecreations = 100;
+
 // Where writing starts when a file is opened for appending.
 enum class AppendStart {
   // At the first Ctrl-Z among the last 128 bytes (the end mark of a file
@@ -38,6 +42,12 @@ enum class AppendTarget {
   // a run has deleted its old list, whatever appears under the list's name
   // before it is created is someone else's.
   kNewFile,
+  // As kNewFile, except that a file or link found under the name is
+  // replaced by a new file (made under a spare name, ".kestran-new-" and a
+  // number, and renamed onto it), up to kRecreations times, before the
+  // opening fails: right after the run deleted its old list, a file there
+  // was put by someone racing it for the name.
+  kNewFileClearingName,
   // The ordinary file already there, unless it has other names too (someone
   // may have linked a file of theirs to that name), or else a new one.
   kExistingOrNew,
@@ -55,6 +65,14 @@ struct KESTRAN_RT_EXPORT TextFile {
   bool readFailed = false;         // reading: a failed read made that end
   Text pendingLine;                // reading: the line being assembled
   std::size_t nulBlocks = 0;  // reading: blocks of nothing but NUL in a row
+  // Reading: where the next block comes from, and the file's size when it
+  // was opened, beyond which nothing is read unless the limit was lifted
+  // (readOnWhenWrittenBy). A file someone keeps appending to still ends.
+  off_t readOffset = 0;
+  off_t readLimit = 0;
+  bool readLimited = false;
+  dev_t readDevice = 0;  // reading: the file opened, as identifyDescriptor
+  ino_t readInode = 0;   // gives it
   // The file that the handle's last opening for appending made or took;
   // its reopens write to that file alone, also after one of them failed.
   bool appendedFileKnown = false;
@@ -70,7 +88,8 @@ struct KESTRAN_RT_EXPORT TextFile {
 
 KESTRAN_RT_EXPORT bool isOpen(const TextFile& file);
 
-// Opens the existing ordinary file `name` for reading. When no file has that
+// Opens the existing ordinary file `name` for reading, to be read at most up
+// to the size it has now. When no file has that
 // exact name, the one ordinary file of its directory whose name matches it
 // ignoring ASCII case is opened instead (operators copy directories from
 // DOS). A symbolic link, in any part of the name, is followed only when it
@@ -84,6 +103,13 @@ KESTRAN_RT_EXPORT bool isOpen(const TextFile& file);
 // closed.
 [[nodiscard]] KESTRAN_RT_EXPORT ErrorCode openForReading(TextFile& file,
                                                          std::string_view name);
+
+// Lifts the size limit of `file`, open for reading, when it is the very
+// file `writer` last appended to: it is then read as far as it grows, up to
+// the lines written meanwhile. A run that names its own list as an input
+// reads back its own lines. Nothing happens otherwise.
+KESTRAN_RT_EXPORT void readOnWhenWrittenBy(TextFile& file,
+                                           const TextFile& writer);
 
 // The symbolic link whose owner makes openForReading refuse `name`, if that
 // is why it fails: the name itself or the case variant it would take, or a

@@ -3,19 +3,19 @@
 #include <array>
 
 #include "view/display_code.h"
+#include "view/pc_colours.h"
 
 namespace kestran {
 namespace {
 
-constexpr unsigned kBasicColours = 8;
-// Foreground letters in the PC's colour order: black, blue, green, cyan,
-// red, magenta, brown (yellow when high), light grey (white when high).
+// Foreground letters in the PC's colour order; Y is brown and W light grey
+// without H.
 constexpr std::array<char, kBasicColours> kForegroundLetters = {
     'K', 'B', 'G', 'C', 'R', 'M', 'Y', 'W'};
-// Background digits count in ANSI order; entry n is the digit for PC
-// colour n.
-constexpr std::array<char, kBasicColours> kBackgroundDigits = {
-    '0', '4', '2', '6', '1', '5', '3', '7'};
+// Background digits count in ANSI order.
+char backgroundDigit(unsigned pcColour) {
+  return static_cast<char>('0' + ansiColourIndex(pcColour));
+}
 
 }  // namespace
 
@@ -26,7 +26,7 @@ std::string ctrlAColour(std::uint8_t attribute) {
   if (foreground >= kBasicColours) codes += {kCtrlA, 'H'};
   codes += {kCtrlA, kForegroundLetters[foreground % kBasicColours]};
   if (background >= kBasicColours) codes += {kCtrlA, 'I'};
-  codes += {kCtrlA, kBackgroundDigits[background % kBasicColours]};
+  codes += {kCtrlA, backgroundDigit(background)};
   return codes;
 }
 

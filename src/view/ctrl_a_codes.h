@@ -2,13 +2,10 @@
 
 #include <cstdint>
 #include <string>
-#include <string_view>
 
 namespace kestran {
 
 inline constexpr char kCtrlA = '\x01';
-inline constexpr std::string_view kCtrlAClearScreen = "\x01L";
-inline constexpr std::string_view kCtrlAPause = "\x01P";
 
 // The Ctrl-A codes for a PC text attribute: N (normal, which resets every
 // attribute), H for a bright foreground, the foreground letter, I (blink,

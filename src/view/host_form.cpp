@@ -4,23 +4,16 @@
 #include "view/ansi_codes.h"
 #include "view/ctrl_a_codes.h"
 #include "view/display_code.h"
+#include "view/pc_colours.h"
 #include "view/pipe_codes.h"
 
 namespace kestran {
 namespace {
 
-using namespace std::string_view_literals;
-
 constexpr std::string_view kLineEnd = "\r\n";
-// The bytes a terminal or a host acts on: NUL, ENQ (answerback), BEL, BS,
-// HT, LF, VT, FF, CR, SO, SI (character sets), CAN, SUB, ESC and DEL. Every
-// other byte below 32 is one of the PC's glyphs (a heart, a smiling face,
-// arrows) that callers put in board names on purpose.
-constexpr std::string_view kActedOn =
-    "\x00\x05\x07\x08\x09\x0a\x0b\x0c\x0d\x0e\x0f\x18\x1a\x1b\x7f"sv;
-constexpr unsigned char kCtrlA = 1;
 // The PC's colour before any code: light grey on black.
-constexpr std::uint8_t kStartAttribute = 0x07;
+constexpr auto kStartAttribute =
+    static_cast<std::uint8_t>(PcColour::kLightGrey);
 // The longest list code ("@PAUSE@") less its first byte: a code that a
 // join opens starts at most this far before the join.
 constexpr std::size_t kJoinReach = kPauseCode.size() - 1;
@@ -28,34 +21,35 @@ static_assert(kPauseCode.size() >= kClearScreenCode.size() &&
               kPauseCode.size() >= kColourCodeLength);
 constexpr std::size_t kNoJoin = std::string::npos;
 
-// In the Ctrl-A form a Ctrl-A of the text would open a code.
-bool isControl(HostDialect dialect, unsigned char byte) {
-  return kActedOn.find(static_cast<char>(byte)) != std::string_view::npos ||
-         (dialect == HostDialect::kCtrlA && byte == kCtrlA);
+bool standsIn(std::string_view bytes, char byte) {
+  return bytes.find(byte) != std::string_view::npos;
+}
+
+// The form's code writer.
+std::string colourCodes(HostDialect dialect, std::uint8_t attribute) {
+  switch (dialect) {
+    case HostDialect::kAnsi:
+    case HostDialect::kUtf8Ansi:
+      return ansiColour(attribute);
+    case HostDialect::kPipe:
+      return pipeColour(attribute);
+    case HostDialect::kCtrlA:
+      return ctrlAColour(attribute);
+    case HostDialect::kPlain:
+      break;
+  }
+  return {};
 }
 
 std::string translation(const HostForm& form, const ListPiece& piece) {
-  switch (form.dialect) {
-    case HostDialect::kAnsi:
-    case HostDialect::kUtf8Ansi:
-      if (piece.kind == PieceKind::kColour) return ansiColour(piece.attribute);
-      if (piece.kind == PieceKind::kClearScreen) {
-        return std::string(kAnsiClearScreen);
-      }
-      return {};  // ANSI has no pause
-    case HostDialect::kPipe:
-      if (piece.kind == PieceKind::kColour) return pipeColour(piece.attribute);
-      if (piece.kind == PieceKind::kClearScreen) {
-        return std::string(kPipeClearScreen);
-      }
-      return std::string(kPipePause);
-    case HostDialect::kCtrlA:
-      if (piece.kind == PieceKind::kColour) return ctrlAColour(piece.attribute);
-      if (piece.kind == PieceKind::kClearScreen) {
-        return std::string(kCtrlAClearScreen);
-      }
-      return std::string(kCtrlAPause);
-    case HostDialect::kPlain:
+  switch (piece.kind) {
+    case PieceKind::kColour:
+      return colourCodes(form.dialect, piece.attribute);
+    case PieceKind::kClearScreen:
+      return std::string(hostForm(form.dialect).clearScreen);
+    case PieceKind::kPause:
+      return std::string(hostForm(form.dialect).pause);
+    case PieceKind::kText:
       break;
   }
   return {};
@@ -63,26 +57,31 @@ std::string translation(const HostForm& form, const ListPiece& piece) {
 
 void appendText(const HostForm& form, const Cp437Table& table,
                 std::string_view text, std::string& out) {
+  const HostFormFacts& facts = hostForm(form.dialect);
+  const std::uint8_t inForce = form.attribute.value_or(kStartAttribute);
   for (std::size_t at = 0; at < text.size(); ++at) {
-    auto byte = static_cast<unsigned char>(text[at]);
-    if (form.dialect == HostDialect::kUtf8Ansi) {
-      out += table.utf8[byte];
+    if (facts.utf8) {
+      out += table.utf8[static_cast<unsigned char>(text[at])];
       continue;
     }
-    out += isControl(form.dialect, byte) ? kControlStandIn : text[at];
-    // The foreground in force, put between a "|" or a heart and what a host
-    // would read as a code with it, keeps every character of the caller's
-    // text visible and in its colour, where a stand-in would lose the heart.
-    if (form.dialect == HostDialect::kPipe && opensPipeCode(text, at)) {
-      out += pipeForeground(form.attribute.value_or(kStartAttribute));
-    }
-    // A Ctrl-A host also expands "@name@" in its text files (@CLS@ among
-    // them, and some that run programs): the colour in force, restated after
-    // an "@" that another follows, keeps a caller's "@...@" from reading as
-    // one. Codes never hold an "@", so one piece of text is enough to look at.
-    if (form.dialect == HostDialect::kCtrlA && text[at] == kCodeMark &&
-        text.find(kCodeMark, at + 1) != std::string_view::npos) {
-      out += ctrlAColour(form.attribute.value_or(kStartAttribute));
+    out += standsIn(facts.standsInFor, text[at]) ? kControlStandIn : text[at];
+    switch (facts.guard) {
+      case CodeGuard::kPipeCodes:
+        // The foreground in force keeps every character of the caller's
+        // text visible and in its colour, where a stand-in would lose the
+        // heart.
+        if (opensPipeCode(text, at)) out += pipeForeground(inForce);
+        break;
+      case CodeGuard::kAtNames:
+        // A list code never holds an "@", so the rest of this piece of
+        // text is enough to look at.
+        if (text[at] == kCodeMark &&
+            text.find(kCodeMark, at + 1) != std::string_view::npos) {
+          out += colourCodes(form.dialect, inForce);
+        }
+        break;
+      case CodeGuard::kNone:
+        break;
     }
   }
 }
@@ -137,8 +136,9 @@ void renderHostLine(HostForm& form, const Cp437Table& table,
   ++form.lineCount;
   if (!form.boardName && shownText.ends_with(kTitleSuffix)) {
     shownText.resize(shownText.size() - kTitleSuffix.size());
+    const HostFormFacts& facts = hostForm(form.dialect);
     for (char& byte : shownText) {
-      if (isControl(form.dialect, static_cast<unsigned char>(byte))) {
+      if (standsIn(kActedOnBytes, byte) || standsIn(facts.standsInFor, byte)) {
         byte = kControlStandIn;
       }
     }

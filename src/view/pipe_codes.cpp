@@ -1,11 +1,11 @@
 #include "view/pipe_codes.h"
 
 #include "view/display_code.h"
+#include "view/pc_colours.h"
 
 namespace kestran {
 namespace {
 
-constexpr unsigned kBasicColours = 8;
 constexpr unsigned kFirstBackgroundCode = 16;
 constexpr std::size_t kCodeLength = 3;  // "|" and two characters
 constexpr char kCursorCodeMark = '[';

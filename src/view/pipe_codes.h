@@ -7,8 +7,6 @@
 namespace kestran {
 
 inline constexpr char kPipeMark = '|';
-inline constexpr std::string_view kPipeClearScreen = "|CL";
-inline constexpr std::string_view kPipePause = "|PA";
 
 // The pipe codes for a PC text attribute: the foreground |00-|15, then the
 // background |16-|23. Pipe codes have no bright background that every host

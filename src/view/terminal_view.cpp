@@ -1,19 +1,15 @@
 #include "view/terminal_view.h"
 
-#include "view/ansi_codes.h"
+#include "text/text_console.h"
+#include "view/pc_colours.h"
 
 namespace kestran {
 namespace {
 
 constexpr std::string_view kResetEscape = "\x1b[0m";
-// Home first: erasing alone leaves the cursor where it was.
-constexpr std::string_view kClearScreenEscape = "\x1b[H\x1b[2J";
 constexpr std::string_view kEraseRowEscape = "\r\x1b[K";
 
-constexpr unsigned kBasicColours = 8;
-constexpr unsigned kForegroundBase = 30;
 constexpr unsigned kBrightForegroundBase = 90;
-constexpr unsigned kBackgroundBase = 40;
 constexpr unsigned kBrightBackgroundBase = 100;
 
 unsigned terminalNumber(unsigned pcColour, unsigned base, unsigned brightBase) {
@@ -44,10 +40,12 @@ void resetColours(TerminalView& view, std::string& out) {
 
 std::string colourEscape(std::uint8_t attribute) {
   return "\x1b[" +
-         std::to_string(terminalNumber(foregroundOf(attribute), kForegroundBase,
+         std::to_string(terminalNumber(foregroundOf(attribute),
+                                       kAnsiForegroundBase,
                                        kBrightForegroundBase)) +
          ";" +
-         std::to_string(terminalNumber(backgroundOf(attribute), kBackgroundBase,
+         std::to_string(terminalNumber(backgroundOf(attribute),
+                                       kAnsiBackgroundBase,
                                        kBrightBackgroundBase)) +
          "m";
 }
@@ -65,7 +63,7 @@ void renderPiece(TerminalView& view, const Cp437Table& table,
       break;
     case PieceKind::kClearScreen:
       if (view.escapes) {
-        out += kClearScreenEscape;
+        out += kClearScreenAndHome;
         view.rowTaken = false;
         view.breakBeforeText = false;
       }

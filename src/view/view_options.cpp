@@ -1,81 +1,105 @@
 #include "view/view_options.h"
 
+#include <cstddef>
+#include <string>
+
 namespace kestran {
 namespace {
 
-struct FormOption {
-  std::string_view name;
-  HostDialect dialect;
-};
-
-constexpr FormOption kFormOptions[] = {
-    {"--ans", HostDialect::kAnsi},    {"--utf8-ans", HostDialect::kUtf8Ansi},
-    {"--pipe", HostDialect::kPipe},   {"--ctrl-a", HostDialect::kCtrlA},
-    {"--plain", HostDialect::kPlain},
-};
+constexpr std::string_view kHtmlOption = "--html";
+// Where the help text starts in a usage line.
+constexpr std::size_t kHelpColumn = 14;
 
 bool isFormOption(std::string_view argument) {
-  if (argument == "--html") return true;
-  for (const FormOption& form : kFormOptions) {
-    if (argument == form.name) return true;
-  }
-  return false;
+  return argument == kHtmlOption || hostFormWithOption(argument) != nullptr;
 }
 
 void takeForm(std::string_view argument, ViewOptions& options) {
   options.mode = ViewMode::kHtml;
-  for (const FormOption& form : kFormOptions) {
-    if (argument == form.name) {
-      options.mode = ViewMode::kHostForm;
-      options.dialect = form.dialect;
+  if (const HostFormFacts* form = hostFormWithOption(argument)) {
+    options.mode = ViewMode::kHostForm;
+    options.dialect = form->dialect;
+  }
+}
+
+// "  OPTION      help", the help's further lines below its first; an option
+// too long for its column stands on a line of its own.
+void appendOptionHelp(std::string_view option, std::string_view help,
+                      std::string& out) {
+  std::string line = "  ";
+  line += option;
+  if (line.size() >= kHelpColumn) {
+    out += line + '\n';
+    line.clear();
+  }
+  for (std::size_t start = 0; start <= help.size();) {
+    std::size_t end = help.find('\n', start);
+    if (end == std::string_view::npos) end = help.size();
+    line.resize(kHelpColumn, ' ');
+    out += line;
+    out += help.substr(start, end - start);
+    out += '\n';
+    line.clear();
+    start = end + 1;
+  }
+}
+
+std::string buildUsageText() {
+  std::string usage =
+      "Usage: kestran-view [FORM] [-o OUTPUT] [FILE]\n"
+      "Shows a Kestran board list as callers see it, or writes it for\n"
+      "another board host.\n"
+      "\n"
+      "FILE is the list to show; kestran.lst in the current directory when\n"
+      "left out. On a terminal the board host's colour, clear-screen and\n"
+      "pause codes take effect (at a pause, any key goes on and Ctrl-C\n"
+      "stops); elsewhere the list is written as plain UTF-8.\n"
+      "\n"
+      "FORM, at most one:\n";
+  appendOptionHelp(kHtmlOption,
+                   "write the list as one self-contained HTML page", usage);
+  bool sauceTold = false;
+  for (const HostFormFacts& form : kHostForms) {
+    appendOptionHelp(form.option, form.help, usage);
+    if (form.sauceMayFollow && !sauceTold) {
+      appendOptionHelp("--sauce",
+                       "with " + sauceFormOptions() +
+                           ": end with a SAUCE record (title, 80 columns,\n"
+                           "iCE colours) behind a Ctrl-Z",
+                       usage);
+      sauceTold = true;
     }
   }
+  appendOptionHelp("-o, --output OUTPUT",
+                   "write to the file OUTPUT instead of standard output:\n"
+                   "it replaces OUTPUT whole, keeping its mode (0644\n"
+                   "less the umask for a new file), or leaves it as it\n"
+                   "was when anything fails; no part of OUTPUT's folder\n"
+                   "may be a symbolic link",
+                   usage);
+  appendOptionHelp("-h, --help", "show this help", usage);
+  usage +=
+      "\n"
+      "The display files keep the list's CP437 bytes (UTF-8 for "
+      "--utf8-ans)\n"
+      "and CR LF line ends; a control byte in its text that a terminal\n"
+      "acts on (ESC, BEL, BS...) becomes \"?\" (its glyph in UTF-8).\n"
+      "Write them to a file:\n"
+      "kestran-view --ans -o /bbs/text/bbslist.ans\n"
+      "\n"
+      "Exit status: 0 when the list was shown, 1 when it could not be read\n"
+      "or written, 2 for a wrong command line, 130 when stopped at a "
+      "pause,\n"
+      "77 when root could not take the rights of the owner of the list's\n"
+      "folder (nothing was read).\n";
+  return usage;
 }
 
 }  // namespace
 
 std::string_view usageText() {
-  return "Usage: kestran-view [FORM] [-o OUTPUT] [FILE]\n"
-         "Shows a Kestran board list as callers see it, or writes it for\n"
-         "another board host.\n"
-         "\n"
-         "FILE is the list to show; kestran.lst in the current directory when\n"
-         "left out. On a terminal the board host's colour, clear-screen and\n"
-         "pause codes take effect (at a pause, any key goes on and Ctrl-C\n"
-         "stops); elsewhere the list is written as plain UTF-8.\n"
-         "\n"
-         "FORM, at most one:\n"
-         "  --html      write the list as one self-contained HTML page\n"
-         "  --ans       write a CP437 display file with ANSI colours (.ans;\n"
-         "              every host); a pause becomes nothing\n"
-         "  --sauce     with --ans: end with a SAUCE record (title, 80 "
-         "columns,\n"
-         "              iCE colours) behind a Ctrl-Z\n"
-         "  --utf8-ans  the same in UTF-8 (Synchronet .utf8, ENiGMA, Mystic)\n"
-         "  --pipe      write pipe codes |00-|23, |CL, |PA (Mystic, ENiGMA,\n"
-         "              Talisman, Maximus, WWIV)\n"
-         "  --ctrl-a    write Ctrl-A codes (Synchronet .asc and .msg)\n"
-         "  --plain     write the list without its display codes\n"
-         "  -o, --output OUTPUT\n"
-         "              write to the file OUTPUT instead of standard output:\n"
-         "              it replaces OUTPUT whole, keeping its mode (0644\n"
-         "              less the umask for a new file), or leaves it as it\n"
-         "              was when anything fails; no part of OUTPUT's folder\n"
-         "              may be a symbolic link\n"
-         "  -h, --help  show this help\n"
-         "\n"
-         "The display files keep the list's CP437 bytes (UTF-8 for "
-         "--utf8-ans)\n"
-         "and CR LF line ends; a control byte in its text that a terminal\n"
-         "acts on (ESC, BEL, BS...) becomes \"?\" (its glyph in UTF-8).\n"
-         "Write them to a file:\n"
-         "kestran-view --ans -o /bbs/text/bbslist.ans\n"
-         "\n"
-         "Exit status: 0 when the list was shown, 1 when it could not be read\n"
-         "or written, 2 for a wrong command line, 130 when stopped at a "
-         "pause,\n"
-         "77 when root could not take the rights of the owner of the list's\n"
-         "folder (nothing was read).\n";
+  static const std::string usage = buildUsageText();
+  return usage;
 }
 
 ViewOptions parseArguments(const std::vector<std::string_view>& arguments) {
@@ -146,7 +170,7 @@ ViewOptions parseArguments(const std::vector<std::string_view>& arguments) {
     return options;
   }
   if (options.sauce && !(options.mode == ViewMode::kHostForm &&
-                         options.dialect == HostDialect::kAnsi)) {
+                         hostForm(options.dialect).sauceMayFollow)) {
     options.problem = ArgumentProblem::kSauceWithoutAnsi;
     options.offending = "--sauce";
   }

@@ -20,7 +20,7 @@ enum class ArgumentProblem {
   kUnknownOption,
   kTooManyFiles,
   kTwoForms,           // two output forms asked for
-  kSauceWithoutAnsi,   // --sauce without --ans
+  kSauceWithoutAnsi,   // --sauce without a form it may follow
   kOutputWithoutName,  // -o as the last argument, or "--output="
   kTwoOutputs,         // -o given twice
 };
@@ -35,8 +35,8 @@ struct ViewOptions {
   std::string offending;  // the argument that caused `problem`
 };
 
-// Reads `kestran-view [FORM] [-o OUTPUT] [FILE]`, FORM one of --html, --ans
-// (with --sauce), --utf8-ans, --pipe, --ctrl-a and --plain, OUTPUT given as
+// Reads `kestran-view [FORM] [-o OUTPUT] [FILE]`, FORM --html or the option
+// of one of kHostForms (with --sauce where it may follow), OUTPUT given as
 // `-o OUTPUT`, `--output OUTPUT` or `--output=OUTPUT`, or `--help` (or
 // `-h`); "--" ends the options, so that a list named "--html" can be shown.
 // Stops at the first problem and at --help.

@@ -322,7 +322,8 @@ int viewWithArguments(int argc, const char* const* argv) {
                "' is one too many (see kestran-view --help)");
       return kExitUsage;
     case ArgumentProblem::kSauceWithoutAnsi:
-      complain("--sauce goes with --ans (see kestran-view --help)");
+      complain("--sauce goes with " + sauceFormOptions() +
+               " (see kestran-view --help)");
       return kExitUsage;
     case ArgumentProblem::kOutputWithoutName:
       complain("'" + options.offending +

@@ -4,9 +4,12 @@
 // it may not touch and to a file of its own. Whatever it lands, the run must
 // write into nothing but the list it made.
 
+#include <fcntl.h>
 #include <grp.h>
 #include <gtest/gtest.h>
+#include <poll.h>
 #include <signal.h>
+#include <sys/inotify.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -51,6 +54,22 @@ std::set<std::string> entriesOf(const std::string& directory) {
     names.insert(entry.path().filename().string());
   }
   return names;
+}
+
+// Becomes uid 65534 with no groups, when the test runs as root.
+bool becomeNobodyIfRoot() {
+  return geteuid() != 0 || (setgroups(0, nullptr) == 0 &&
+                            setresgid(kNobody, kNobody, kNobody) == 0 &&
+                            setresuid(kNobody, kNobody, kNobody) == 0);
+}
+
+// Ends an attacker started with fork; false when it had already ended, that
+// is, when it could not start.
+bool stopAttacker(pid_t attacker) {
+  kill(attacker, SIGKILL);
+  int status = 0;
+  waitpid(attacker, &status, 0);
+  return WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL;
 }
 
 // The attacker: an unprivileged process that puts, again and again, another
@@ -270,6 +289,136 @@ TEST_F(PlantedLinkTest, AnUnprivilegedRunFollowsRootsLinksButNoOneElses) {
     EXPECT_EQ(list().find("Visit Harbor Nights") != std::string::npos,
               owner != 1u);
   }
+}
+
+// A board as the feeder appends it, again and again.
+const std::string kFedBoard = crlf({"[Ref:009] Fed board", "[Ref:017] done"});
+
+// The board account appends boards to the answer file from the moment the
+// run opens it, 1 MiB every 10 ms (far more than a run lists), without end,
+// punching holes far behind itself so that the disk never holds more than
+// 64 MiB of it. Never returns; ends on its own after a minute at most.
+[[noreturn]] void feed(const std::string& answers, int ready) {
+  constexpr off_t kChunkBytes = 1 << 20;
+  constexpr off_t kKeptBytes = 64 * kChunkBytes;
+  const int file = open(answers.c_str(), O_WRONLY | O_APPEND);
+  const int watch = inotify_init1(IN_CLOEXEC);
+  if (!becomeNobodyIfRoot() || file < 0 || watch < 0 ||
+      inotify_add_watch(watch, answers.c_str(), IN_OPEN) < 0 ||
+      write(ready, "F", 1) != 1) {
+    _exit(126);
+  }
+  alarm(60);
+  pollfd opened{watch, POLLIN, 0};
+  if (poll(&opened, 1, 30000) != 1) _exit(125);
+  std::string boards;
+  while (boards.size() < kChunkBytes) boards += kFedBoard;
+  for (off_t punched = 0;;) {
+    if (write(file, boards.data(), boards.size()) < 0) _exit(124);
+    const off_t size = lseek(file, 0, SEEK_END);
+    if (size - kKeptBytes > punched) {
+      (void)fallocate(file, FALLOC_FL_PUNCH_HOLE | FALLOC_FL_KEEP_SIZE, punched,
+                      size - kKeptBytes - punched);
+      punched = size - kKeptBytes;
+    }
+    usleep(10000);
+  }
+}
+
+class FeederTest : public BoardTest {};
+
+TEST_F(FeederTest, AnAnswerFileThatGrowsWithoutEndIsReadAsItWasWhenOpened) {
+  writeSettings();
+  // Enough boards that the run is still reading them when the feed starts.
+  std::vector<std::string> names;
+  for (int board = 1; board <= kBoards; ++board) {
+    names.push_back("Board " + std::to_string(board));
+  }
+  writeAnswers(std::string(kAnswers), names);
+  const std::string answers = dir_.file(kAnswers);
+  const std::string initial = readFile(answers);
+  if (geteuid() == 0) {
+    ASSERT_EQ(chmod(dir_.path().c_str(), 0755), 0);
+    ASSERT_EQ(chown(answers.c_str(), kNobody, kNobody), 0);
+  }
+  int ready[2];
+  ASSERT_EQ(pipe(ready), 0);
+  const pid_t feeder = fork();
+  ASSERT_GE(feeder, 0);
+  if (feeder == 0) feed(answers, ready[1]);
+  close(ready[1]);
+  char got = 0;
+  pollfd wait{ready[0], POLLIN, 0};
+  const bool feeding =
+      poll(&wait, 1, 10000) == 1 && read(ready[0], &got, 1) == 1 && got == 'F';
+  close(ready[0]);
+  RunOptions options;
+  options.timeoutSeconds = 20;
+  const RunResult result = feeding ? run(kKestran, options) : RunResult{};
+  ASSERT_TRUE(stopAttacker(feeder)) << "the feeder could not start";
+  ASSERT_TRUE(feeding);
+  EXPECT_EQ(result.signal, 0) << "the run did not end";
+  EXPECT_EQ(result.exitCode, 0);
+
+  // The file held its boards, and perhaps fed ones written before the run
+  // took its size: the list is the list of exactly those.
+  const std::string fedList = list();
+  std::size_t fed = 0;
+  for (std::size_t at = 0;
+       (at = fedList.find("Fed board", at)) != std::string::npos; ++at) {
+    ++fed;
+  }
+  TempDir asOpened;
+  writeFile(asOpened.file("vazuvo.cfg"), readFile(dir_.file("vazuvo.cfg")));
+  std::string bytes = initial;
+  for (std::size_t board = 0; board < fed; ++board) bytes += kFedBoard;
+  writeFile(asOpened.file(kAnswers), bytes);
+  ASSERT_EQ(runProgram(kKestran, asOpened.path()).exitCode, 0);
+  EXPECT_TRUE(fedList == readFile(asOpened.file("kestran.lst")))
+      << "not the list of the file with " << fed << " fed boards";
+}
+
+// In a sticky directory that everyone may write, someone spins creating
+// the list's name, to be there between the run's delete and its create.
+[[noreturn]] void squat(const std::string& board) {
+  if (!becomeNobodyIfRoot() || chdir(board.c_str()) != 0) _exit(126);
+  alarm(120);
+  const std::string bytes = crlf({"\x1b[2J the squatter's list"});
+  for (;;) {
+    const int file =
+        open("kestran.lst", O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW, 0644);
+    if (file < 0) continue;
+    (void)!write(file, bytes.data(), bytes.size());
+    close(file);
+  }
+}
+
+TEST(AttackTest, ASquatterOfTheListsNameNeverSuppliesTheList) {
+  if (geteuid() != 0) GTEST_SKIP() << "needs root to run as the operator does";
+  constexpr int kRuns = 100;
+  TempDir board;
+  copyExampleBoard("riverside", board);
+  ASSERT_EQ(chmod(board.path().c_str(), 01777), 0);
+  const std::string list = board.file("kestran.lst");
+  ASSERT_EQ(runProgram(kKestran, board.path()).exitCode, 0);
+  const std::string ownList = readFile(list);
+
+  const pid_t squatter = fork();
+  ASSERT_GE(squatter, 0);
+  if (squatter == 0) squat(board.path());
+  int taken = 0;  // runs whose list is not the run's own
+  for (int run = 0; run < kRuns; ++run) {
+    RunOptions options;
+    options.timeoutSeconds = 30;
+    EXPECT_EQ(runProgram(kKestran, board.path(), options).exitCode, 0);
+    struct stat status {};
+    if (lstat(list.c_str(), &status) != 0 || !S_ISREG(status.st_mode) ||
+        status.st_uid != 0 || readFile(list) != ownList) {
+      ++taken;
+    }
+  }
+  ASSERT_TRUE(stopAttacker(squatter)) << "the squatter could not start";
+  EXPECT_EQ(taken, 0) << "of " << kRuns << " runs";
 }
 
 }  // namespace

@@ -2,15 +2,21 @@
 // operator's run by hand, or two nodes): each waits for the one before, so
 // the list is always the bytes of one whole run.
 #include <fcntl.h>
+#include <grp.h>
+#include <poll.h>
+#include <signal.h>
+#include <sys/file.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <filesystem>
+#include <map>
 #include <set>
 #include <string>
 #include <vector>
 
 #include "app/board_fixture.h"
+#include "app/lock_wait.h"
 
 namespace kestran::testing {
 namespace {
@@ -64,6 +70,51 @@ std::set<std::string> namesIn(const std::string& directory) {
     names.insert(entry.path().filename().string());
   }
   return names;
+}
+
+// Every file of the directory with its bytes.
+std::map<std::string, std::string> filesIn(const std::string& directory) {
+  std::map<std::string, std::string> files;
+  for (const std::string& name : namesIn(directory)) {
+    files[name] = readFile(directory + "/" + name);
+  }
+  return files;
+}
+
+// A process of uid 65534 that holds the lock on `directory` until it is
+// killed, or for a minute at most. Gives its pid once it holds the lock, or
+// -1.
+pid_t holdLockAsNobody(const std::string& directory) {
+  int ready[2];
+  if (pipe(ready) != 0) return -1;
+  const pid_t holder = fork();
+  if (holder == 0) {
+    close(ready[0]);
+    constexpr uid_t kNobody = 65534;
+    const int locked = setgroups(0, nullptr) == 0 &&
+                               setresgid(kNobody, kNobody, kNobody) == 0 &&
+                               setresuid(kNobody, kNobody, kNobody) == 0
+                           ? open(directory.c_str(), O_RDONLY | O_DIRECTORY)
+                           : -1;
+    if (locked < 0 || flock(locked, LOCK_EX) != 0 ||
+        write(ready[1], "L", 1) != 1) {
+      _exit(126);
+    }
+    alarm(60);
+    for (;;) pause();
+  }
+  close(ready[1]);
+  pollfd wait{ready[0], POLLIN, 0};
+  char got = 0;
+  const bool holds = holder > 0 && poll(&wait, 1, 10000) == 1 &&
+                     read(ready[0], &got, 1) == 1 && got == 'L';
+  close(ready[0]);
+  if (holds) return holder;
+  if (holder > 0) {
+    kill(holder, SIGKILL);
+    waitpid(holder, nullptr, 0);
+  }
+  return -1;
 }
 
 class ConcurrentRunsTest : public BoardTest {
@@ -123,6 +174,71 @@ TEST_F(ConcurrentRunsTest, ADirectoryThatCannotBeLockedIsRunUnlocked) {
   EXPECT_EQ(run(kKestran, unprivileged).exitCode, 0);
   std::filesystem::permissions(dir_.path(), std::filesystem::perms::all);
   EXPECT_TRUE(list() == oneRun_) << "not the list of a locked run";
+}
+
+// Anyone who may read the board directory can lock it. The run waits for
+// the lock as long as KESTRAN_LOCK_WAIT says, then ends having changed
+// nothing, and names the holder.
+TEST_F(ConcurrentRunsTest, ALockHeldByAnotherUserEndsTheRunWithinTheBound) {
+  if (geteuid() != 0)
+    GTEST_SKIP() << "holding the lock as uid 65534 needs root";
+  std::filesystem::permissions(dir_.path(),
+                               std::filesystem::perms::owner_all |
+                                   std::filesystem::perms::group_read |
+                                   std::filesystem::perms::group_exec |
+                                   std::filesystem::perms::others_read |
+                                   std::filesystem::perms::others_exec);
+  const std::map<std::string, std::string> before = filesIn(dir_.path());
+  const pid_t holder = holdLockAsNobody(dir_.path());
+  ASSERT_GT(holder, 0) << "uid 65534 could not lock the directory";
+  for (const std::string& program : {kKestran, kKestranRtm}) {
+    for (const std::string seconds : {"0", "1"}) {
+      SCOPED_TRACE(program + " waiting " + seconds + " s");
+      RunOptions options;
+      options.environment = {std::string(kLockWaitVariable) + "=" + seconds};
+      options.captureStderr = true;
+      options.timeoutSeconds = 20;  // far beyond the bound
+      const RunResult result = run(program, options);
+      EXPECT_EQ(result.exitCode, kLockNotGotExitCode);
+      EXPECT_EQ(result.errors,
+                "kestran: the board directory stayed locked by process " +
+                    std::to_string(holder) + " for " + seconds +
+                    " s (KESTRAN_LOCK_WAIT); nothing was changed\n");
+      EXPECT_EQ(result.output, "") << "the screen was touched";
+      EXPECT_TRUE(filesIn(dir_.path()) == before) << "a file was changed";
+    }
+  }
+  kill(holder, SIGKILL);
+  waitpid(holder, nullptr, 0);
+  // Once the holder is gone, the next run does its whole job.
+  std::filesystem::remove(dir_.file("kestran.lst"));
+  EXPECT_EQ(run().exitCode, 0);
+  EXPECT_TRUE(list() == oneRun_);
+}
+
+// What the variable may hold: plain digits from 0 to a day; anything else
+// is the default, so that a typing error neither waits without end nor
+// gives up at once.
+TEST(LockWaitTest, OnlyPlainSecondsUpToADayChangeTheWait) {
+  const std::vector<std::pair<const char*, unsigned>> cases = {
+      {nullptr, kDefaultLockWait},
+      {"", kDefaultLockWait},
+      {"0", 0},
+      {"1", 1},
+      {"0042", 42},
+      {"86400", 86400},
+      {"86401", kDefaultLockWait},
+      {"99999999999999", kDefaultLockWait},
+      {"-1", kDefaultLockWait},
+      {"+5", kDefaultLockWait},
+      {" 5", kDefaultLockWait},
+      {"5 ", kDefaultLockWait},
+      {"5s", kDefaultLockWait},
+      {"abc", kDefaultLockWait},
+  };
+  for (const auto& [text, seconds] : cases) {
+    EXPECT_EQ(lockWaitOf(text), seconds) << (text ? text : "(unset)");
+  }
 }
 
 }  // namespace

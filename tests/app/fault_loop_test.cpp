@@ -16,6 +16,7 @@
 #include <optional>
 #include <set>
 
+#include "app/lock_wait.h"
 #include "support/fault_support.h"
 #include "support/os_calls.h"
 
@@ -27,6 +28,10 @@ constexpr std::string_view kListName = "kestran.lst";
 // by deleting it.
 const std::string kOldLines = crlf({"An old list", "from the night before"});
 const std::string kOldList = kOldLines + "\x1a";
+// The holder of a lock that the seam makes busy is not in the lock table.
+const std::string kLockNotGotLine =
+    "kestran: the board directory stayed locked by another process for 300 s "
+    "(KESTRAN_LOCK_WAIT); nothing was changed\n";
 // A run has a few dozen calls; a loop that goes on far longer is a defect.
 constexpr long kMostCalls = 5000;
 // A board of the board account's, which root's run works in with that
@@ -57,6 +62,10 @@ const Fault kFaults[] = {
     // A board directory that cannot be locked: the run goes on unlocked.
     {"lock", "ENOLCK", false},
     {"lock", "ENOLCK", true},
+    // A lock held by another process: found free again after a pause, or
+    // held past the wait, which ends the run before it touches anything.
+    {"lock", "EWOULDBLOCK", false},
+    {"lock", "EWOULDBLOCK", true},
     {"any", "EIO", false},
     {"any", "EIO", true},
     {"any", "EACCES", false},
@@ -70,6 +79,12 @@ const Fault kFaults[] = {
     {"owner", "EPERM", false},
     {"owner", "EPERM", true},
 };
+
+// A lock held throughout the wait: the run gives up, exit 75.
+bool givesUpTheLock(const Fault& fault) {
+  return std::string_view(fault.kind) == "lock" &&
+         std::string_view(fault.error) == "EWOULDBLOCK" && fault.always;
+}
 
 // Memory exhaustion ends the run: what was written stays, nothing follows.
 bool endsTheRun(const Fault& fault) {
@@ -267,9 +282,19 @@ class FaultLoopTest : public ::testing::TestWithParam<const char*> {
         if (failureCount() > failuresBefore) break;
         continue;
       }
-      EXPECT_EQ(run.result.exitCode, 0);
-      ++outcomes[endsTheRun(fault) ? checkEndedRun(fault, run, exists, list)
-                                   : checkFaultyRun(fault, run, exists, list)];
+      // The run says nothing, unless it gives up the wait for the lock.
+      if (givesUpTheLock(fault) && call == 1) {
+        EXPECT_EQ(run.result.exitCode, kLockNotGotExitCode);
+        EXPECT_EQ(run.result.errors, kLockNotGotLine);
+        EXPECT_EQ(list, kOldList) << "the list was touched";
+        ++outcomes["lock not got"];
+      } else {
+        EXPECT_EQ(run.result.exitCode, 0);
+        EXPECT_EQ(run.result.errors, "");
+        ++outcomes[endsTheRun(fault)
+                       ? checkEndedRun(fault, run, exists, list)
+                       : checkFaultyRun(fault, run, exists, list)];
+      }
       if (failureCount() > failuresBefore) break;  // one report per kind
     }
     EXPECT_GT(call, 1) << "the seam never fired";

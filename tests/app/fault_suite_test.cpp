@@ -181,6 +181,32 @@ TEST_F(FaultSuiteTest, OldListThatCannotBeDeletedKeepsItsLines) {
   }
 }
 
+// The settings name the list as the answer file, and the old list stays: the
+// run reads its own lines back as they reach the file, beyond the size the
+// list had when the scan opened it. A board named "[Ref:024] Echo" has entry
+// lines that read back as information answers.
+TEST_F(FaultSuiteTest, TheListNamedAsTheAnswerFileIsReadAsItGrows) {
+  if (geteuid() != 0) GTEST_SKIP() << "dropping to uid 65534 needs root";
+  writeFile(file("vazuvo.cfg"),
+            crlf(settingsLines({{2, "kestran.lst"}, {3, "t"}})));
+  writeFile(file("kestran.lst"),
+            crlf({"[Ref:009] [Ref:024] Echo", "[Ref:017] a", "[Ref:017] b"}));
+  ASSERT_EQ(chown(file("kestran.lst").c_str(), 65534, 65534), 0);
+  openDirectoryTo(false);
+  expectCleanEnd(runUnprivileged());
+  // Two entry lines from the old lines, and the information line that
+  // each of them gives when it is read back.
+  std::vector<std::string> echoes;
+  for (const std::string& line : listLines(list())) {
+    if (line.find("Echo ") != std::string::npos) echoes.push_back(line);
+  }
+  ASSERT_EQ(echoes.size(), 4u) << list();
+  EXPECT_TRUE(echoes[0].starts_with("[Ref:024] Echo")) << echoes[0];
+  EXPECT_TRUE(echoes[1].starts_with("[Ref:024] Echo")) << echoes[1];
+  EXPECT_TRUE(echoes[2].starts_with(" Info -Echo")) << echoes[2];
+  EXPECT_TRUE(echoes[3].starts_with("       Echo")) << echoes[3];
+}
+
 // ---- Input files that cannot be read
 
 enum class Spoil {

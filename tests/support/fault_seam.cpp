@@ -67,11 +67,13 @@ struct NamedError {
 };
 
 constexpr NamedError kErrors[] = {
-    {"EIO", EIO},       {"ENOSPC", ENOSPC}, {"EACCES", EACCES},
-    {"EPERM", EPERM},   {"EMFILE", EMFILE}, {"ENFILE", ENFILE},
-    {"ENOMEM", ENOMEM}, {"EROFS", EROFS},   {"EDQUOT", EDQUOT},
-    {"EFBIG", EFBIG},   {"EINTR", EINTR},   {"ENOLCK", ENOLCK},
-    {"ENOSYS", ENOSYS},
+    {"EIO", EIO},       {"ENOSPC", ENOSPC},
+    {"EACCES", EACCES}, {"EPERM", EPERM},
+    {"EMFILE", EMFILE}, {"ENFILE", ENFILE},
+    {"ENOMEM", ENOMEM}, {"EROFS", EROFS},
+    {"EDQUOT", EDQUOT}, {"EFBIG", EFBIG},
+    {"EINTR", EINTR},   {"ENOLCK", ENOLCK},
+    {"ENOSYS", ENOSYS}, {"EWOULDBLOCK", EWOULDBLOCK},
 };
 
 void writeAll(int descriptor, std::string_view bytes) {

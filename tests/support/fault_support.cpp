@@ -166,8 +166,9 @@ FaultRun runWithFault(const std::string& directory, const std::string& plan,
                       const std::string& reportPath, unsigned timeoutSeconds) {
   RunOptions options;
   options.timeoutSeconds = timeoutSeconds;
-  // A run that cannot give up root says so, once per run of the loop.
-  options.discardStderr = true;
+  // What the runs say on standard error is for the tests to look at: a run
+  // that cannot give up root, or one that gives up the wait for the lock.
+  options.captureStderr = true;
   return runWithFault(kKestranFaulty, directory, plan, reportPath, options);
 }
 

@@ -52,6 +52,8 @@ inline constexpr std::array<OsCallName, os::kOsCallCount> kOsCallNames = {{
     {os::OsCall::kSetUserId, "setUserId", "owner"},
     {os::OsCall::kReadLinkAt, "readLinkAt", "stat"},
     {os::OsCall::kListDirectory, "listDirectory", "open"},
+    // Counted with the lock it waits for.
+    {os::OsCall::kSleep, "sleepFor", "lock"},
     {os::OsCall::kIsTerminal, "isTerminal", "terminal"},
     {os::OsCall::kTerminalModes, "terminalModes", "terminal"},
     {os::OsCall::kSetTerminalModes, "setTerminalModes", "terminal"},

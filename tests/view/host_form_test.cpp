@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -55,9 +56,6 @@ const char* const kPipeBackground[16] = {"16", "17", "18", "19", "20", "21",
 // Ctrl-A: foreground letters (H for 8-F), background digits in ANSI order
 // (I, blink, for 8-F).
 const char kCtrlALetter[8] = {'K', 'B', 'G', 'C', 'R', 'M', 'Y', 'W'};
-const char kCtrlADigit[8] = {'0', '4', '2', '6', '1', '5', '3', '7'};
-// ANSI: SGR colour of each PC colour 0-7.
-const int kAnsiNumber[8] = {0, 4, 2, 6, 1, 5, 3, 7};
 
 TEST(HostFormTest, EveryColourCodeAsTheHostsDocumentIt) {
   for (unsigned background = 0; background < 16; ++background) {
@@ -72,14 +70,14 @@ TEST(HostFormTest, EveryColourCodeAsTheHostsDocumentIt) {
       if (foreground >= 8) ctrlA += "\x01H";
       ctrlA += "\x01"s + kCtrlALetter[foreground % 8];
       if (background >= 8) ctrlA += "\x01I";
-      ctrlA += "\x01"s + kCtrlADigit[background % 8];
+      ctrlA += "\x01"s + std::to_string(kPcToAnsi[background % 8]);
       EXPECT_EQ(linesIn(HostDialect::kCtrlA, {code + "x"}), ctrlA + "x\r\n")
           << where;
       std::string sgr = "\x1b[0";
       if (foreground >= 8) sgr += ";1";
       if (background >= 8) sgr += ";5";
-      sgr += ";" + std::to_string(30 + kAnsiNumber[foreground % 8]) + ";" +
-             std::to_string(40 + kAnsiNumber[background % 8]) + "m";
+      sgr += ";" + std::to_string(30 + kPcToAnsi[foreground % 8]) + ";" +
+             std::to_string(40 + kPcToAnsi[background % 8]) + "m";
       EXPECT_EQ(linesIn(HostDialect::kAnsi, {code + "x"}), sgr + "x\r\n")
           << where;
       EXPECT_EQ(linesIn(HostDialect::kUtf8Ansi, {code + "x"}), sgr + "x\r\n")
@@ -104,17 +102,20 @@ TEST(HostFormTest, ClearAndPauseAsTheHostsDocumentThem) {
       {HostDialect::kCtrlA, "\x01L", "\x01P"},
       {HostDialect::kPlain, "", ""},
   };
-  for (const Case& c : cases) {
-    EXPECT_EQ(linesIn(c.dialect, {"@CLS@a", "b@PAUSE@c"}),
-              c.clear + "a\r\nb"s + c.pause + "c\r\n");
+  for (const HostFormFacts& form : kHostForms) {
+    const Case* c = std::ranges::find(cases, form.dialect, &Case::dialect);
+    ASSERT_NE(c, std::end(cases)) << form.option << " has no case";
+    EXPECT_EQ(linesIn(form.dialect, {"@CLS@a", "b@PAUSE@c"}),
+              c->clear + "a\r\nb"s + c->pause + "c\r\n")
+        << form.option;
     // Only the exact upper-case words are codes; a Ctrl-A host would read
     // these as its own "@name@" codes, so the colour in force (light grey
     // before any code) stands after each "@" that another follows.
     const std::string grey =
         "\x01N\x01W\x01"
         "0";
-    EXPECT_EQ(linesIn(c.dialect, {"@cls@@Pause@"}),
-              c.dialect == HostDialect::kCtrlA
+    EXPECT_EQ(linesIn(form.dialect, {"@cls@@Pause@"}),
+              form.dialect == HostDialect::kCtrlA
                   ? "@" + grey + "cls@" + grey + "@" + grey + "Pause@\r\n"
                   : "@cls@@Pause@\r\n"s);
   }
@@ -177,18 +178,12 @@ const std::vector<std::string> kHostileList = {
     "0 end \x03",
 };
 
-struct FormCase {
-  const char* option;
-  HostDialect dialect;
-  Shown shown;  // what the form carries of the list's codes
-};
-const FormCase kForms[] = {
-    {"--ans", HostDialect::kAnsi, {true, true, false}},
-    {"--utf8-ans", HostDialect::kUtf8Ansi, {true, true, false}},
-    {"--pipe", HostDialect::kPipe, {true, true, true}},
-    {"--ctrl-a", HostDialect::kCtrlA, {true, true, true, true}},
-    {"--plain", HostDialect::kPlain, {false, false, false}},
-};
+// What the form carries of the list's codes.
+Shown shownBy(const HostFormFacts& form) {
+  return {form.dialect != HostDialect::kPlain, !form.clearScreen.empty(),
+          !form.pause.empty(),
+          form.standsInFor.find('\x01') != std::string_view::npos};
+}
 
 FormReading readForm(HostDialect dialect, const std::string& form) {
   switch (dialect) {
@@ -214,15 +209,16 @@ FormReading readForm(HostDialect dialect, const std::string& form) {
 TEST(HostFormTest, TextThatIsNoCodeStaysTextInEveryForm) {
   TempDir dir;
   writeFile(dir.file("hostile.lst"), crlf(kHostileList));
-  for (const FormCase& form : kForms) {
-    ViewRun run = runView({form.option, "hostile.lst"}, dir.path());
+  for (const HostFormFacts& form : kHostForms) {
+    ViewRun run =
+        runView({std::string(form.option), "hostile.lst"}, dir.path());
     ASSERT_EQ(run.exitCode, 0) << run.errors;
     FormReading reading = readForm(form.dialect, run.output);
     EXPECT_EQ(reading.problem, "") << form.option;
     // The same characters in the same colours, cleared and paused in the
     // same places: no text became a code.
-    EXPECT_EQ(shownCells(reading.list, form.shown),
-              shownCells(crlf(kHostileList), form.shown))
+    EXPECT_EQ(shownCells(reading.list, shownBy(form)),
+              shownCells(crlf(kHostileList), shownBy(form)))
         << form.option;
   }
 }
@@ -275,7 +271,7 @@ TEST(HostFormTest, TextJoinedWhereACodeLeftNothingNeverOpensACode) {
 }
 
 TEST(HostFormTest, AnAtBeforeACodeThatBecomesNothingOpensNoCode) {
-  for (const FormCase& form : kForms) {
+  for (const HostFormFacts& form : kHostForms) {
     for (const char* before : {"@", "A@"}) {
       for (const char* code : {"@0F@", "@CLS@", "@PAUSE@"}) {
         for (const char* after : {"CLS@ x", "PAUSE@", "0F@"}) {
@@ -284,7 +280,7 @@ TEST(HostFormTest, AnAtBeforeACodeThatBecomesNothingOpensNoCode) {
               readForm(form.dialect, linesIn(form.dialect, {line}));
           EXPECT_EQ(reading.problem, "") << form.option << " " << line;
           EXPECT_EQ(codesIn(reading.list, {true, true, true}),
-                    codesIn(line, form.shown))
+                    codesIn(line, shownBy(form)))
               << form.option << " " << line;
         }
       }

@@ -1,0 +1,55 @@
+#pragma once
+
+#include <sys/types.h>
+
+#include <charconv>
+#include <cstdio>
+#include <string_view>
+
+namespace kestran {
+
+// The one setting that is not in the settings file: how long a run waits
+// for the lock of the board directory, which another run holds, or anyone
+// who may read the directory. A night that does not get it leaves the board
+// as it was, and the next night runs.
+inline constexpr const char* kLockWaitVariable = "KESTRAN_LOCK_WAIT";
+inline constexpr unsigned kDefaultLockWait = 300;  // seconds
+inline constexpr unsigned kLongestLockWait = 86400;
+// EX_TEMPFAIL: the job may be tried again later.
+inline constexpr int kLockNotGotExitCode = 75;
+
+// The wait that `text` asks for: a whole number of seconds from 0 (one try)
+// to kLongestLockWait, in plain digits. Anything else, or no text, gives
+// the default, so that a typing error neither waits without end nor gives
+// up at once.
+inline unsigned lockWaitOf(const char* text) {
+  if (text == nullptr) return kDefaultLockWait;
+  const std::string_view digits(text);
+  unsigned seconds = 0;
+  const auto [end, error] =
+      std::from_chars(digits.data(), digits.data() + digits.size(), seconds);
+  if (digits.empty() || digits.front() < '0' || digits.front() > '9' ||
+      error != std::errc() || end != digits.data() + digits.size() ||
+      seconds > kLongestLockWait) {
+    return kDefaultLockWait;
+  }
+  return seconds;
+}
+
+// Says on standard error that the run gave up waiting; `holder` is 0 when
+// the system does not tell who holds the lock. Allocates nothing.
+inline void reportLockNotGot(unsigned waitSeconds, pid_t holder) {
+  if (holder > 0) {
+    std::fprintf(stderr,
+                 "kestran: the board directory stayed locked by process %ld "
+                 "for %u s (%s); nothing was changed\n",
+                 static_cast<long>(holder), waitSeconds, kLockWaitVariable);
+  } else {
+    std::fprintf(stderr,
+                 "kestran: the board directory stayed locked by another "
+                 "process for %u s (%s); nothing was changed\n",
+                 waitSeconds, kLockWaitVariable);
+  }
+}
+
+}  // namespace kestran
