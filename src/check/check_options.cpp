@@ -1,58 +1,56 @@
 #include "check/check_options.h"
 
 namespace kestran {
+namespace {
+
+constexpr std::string_view kQuietOption = "-q";
+constexpr std::string_view kStrictOption = "--strict";
+constexpr std::string_view kJsonOption = "--json";
+constexpr std::string_view kHelpOption = "--help";
+
+constexpr OptionRow kOptionTable[] = {
+    {.shortName = kQuietOption,
+     .help = "print the findings (warnings and errors) only"},
+    {.longName = kStrictOption, .help = "count warnings as errors"},
+    {.longName = kJsonOption,
+     .help = "write the boards as the run would list them, and the\n"
+             "settings as understood, as JSON (UTF-8)"},
+    {.shortName = "-h",
+     .longName = kHelpOption,
+     .help = "show this help",
+     .endsReading = true},
+};
+
+}  // namespace
 
 std::string_view checkUsage() {
-  return "Usage: kestran-check [-q] [--strict] [--json] [DIR]\n"
-         "Says what Kestran understands of the settings file vazuvo.cfg in\n"
-         "DIR (the current directory when left out) and what a run there\n"
-         "would do, without writing, deleting or locking anything.\n"
-         "\n"
-         "  -q          print the findings (warnings and errors) only\n"
-         "  --strict    count warnings as errors\n"
-         "  --json      write the boards as the run would list them, and the\n"
-         "              settings as understood, as JSON (UTF-8)\n"
-         "  -h, --help  show this help\n"
-         "\n"
-         "Exit status: 0 when there is no error (warnings may be printed),\n"
-         "1 when there are errors (with --strict: also warnings), 2 for a\n"
-         "wrong command line, 77 when root could not take the rights of the\n"
-         "board directory's owner (nothing was read).\n"
-         "In a nightly job: kestran-check -q && kestran\n";
+  static const std::string usage = usageText(
+      "Usage: kestran-check [-q] [--strict] [--json] [DIR]\n"
+      "Says what Kestran understands of the settings file vazuvo.cfg in\n"
+      "DIR (the current directory when left out) and what a run there\n"
+      "would do, without writing, deleting or locking anything.\n"
+      "\n",
+      kOptionTable,
+      "\n"
+      "Exit status: 0 when there is no error (warnings may be printed),\n"
+      "1 when there are errors (with --strict: also warnings), 2 for a\n"
+      "wrong command line, 77 when root could not take the rights of the\n"
+      "board directory's owner (nothing was read).\n"
+      "In a nightly job: kestran-check -q && kestran\n");
+  return usage;
 }
 
 CheckOptions parseCheckArguments(
     const std::vector<std::string_view>& arguments) {
+  const CommandLine line = readCommandLine(kOptionTable, arguments, 1);
   CheckOptions options;
-  bool optionsEnded = false;
-  bool directoryGiven = false;
-  for (std::string_view argument : arguments) {
-    const bool isOption =
-        !optionsEnded && argument.size() > 1 && argument.front() == '-';
-    if (isOption && argument == "--") {
-      optionsEnded = true;
-    } else if (isOption && (argument == "--help" || argument == "-h")) {
-      options.mode = CheckMode::kHelp;
-      return options;
-    } else if (isOption && argument == "-q") {
-      options.quiet = true;
-    } else if (isOption && argument == "--strict") {
-      options.strict = true;
-    } else if (isOption && argument == "--json") {
-      options.json = true;
-    } else if (isOption) {
-      options.problem = CheckArgumentProblem::kUnknownOption;
-      options.offending = argument;
-      return options;
-    } else if (directoryGiven) {
-      options.problem = CheckArgumentProblem::kTooManyDirectories;
-      options.offending = argument;
-      return options;
-    } else {
-      options.directory = argument;
-      directoryGiven = true;
-    }
-  }
+  options.quiet = isGiven(line, kQuietOption);
+  options.strict = isGiven(line, kStrictOption);
+  options.json = isGiven(line, kJsonOption);
+  if (!line.operands.empty()) options.directory = line.operands.front();
+  if (isGiven(line, kHelpOption)) options.mode = CheckMode::kHelp;
+  options.problem = line.problem;
+  options.offending = line.offending;
   return options;
 }
 

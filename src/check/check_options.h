@@ -4,12 +4,11 @@
 #include <string_view>
 #include <vector>
 
+#include "core/command_line.h"
+
 namespace kestran {
 
 enum class CheckMode { kCheck, kHelp };
-
-// What is wrong with a command line; kNone when nothing is.
-enum class CheckArgumentProblem { kNone, kUnknownOption, kTooManyDirectories };
 
 struct CheckOptions {
   CheckMode mode = CheckMode::kCheck;
@@ -17,7 +16,8 @@ struct CheckOptions {
   bool strict = false;  // warnings count as errors
   bool json = false;    // the boards and settings as JSON
   std::string directory = ".";
-  CheckArgumentProblem problem = CheckArgumentProblem::kNone;
+  // kUnknownOption or kTooManyOperands (a second directory).
+  CommandLineProblem problem = CommandLineProblem::kNone;
   std::string offending;  // the argument that caused `problem`
 };
 

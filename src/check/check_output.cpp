@@ -3,7 +3,6 @@
 namespace kestran {
 namespace {
 
-constexpr std::string_view kProgramName = "kestran-check";
 constexpr std::size_t kOutputBlock = 65536;
 
 }  // namespace
@@ -12,7 +11,5 @@ void put(ToolOutput& output, std::string_view text) {
   output.pending += text;
   flushWhenFull(output, kOutputBlock);
 }
-
-void complain(std::string_view message) { complain(kProgramName, message); }
 
 }  // namespace kestran

@@ -17,26 +17,25 @@
 #include "check/run_plan.h"
 #include "check/settings_report.h"
 #include "core/cp437.h"
+#include "core/tool_exit.h"
 #include "text/os_file.h"
 #include "text/owner_rights.h"
 
 namespace kestran {
 namespace {
 
-constexpr int kNoError = 0;
-constexpr int kErrors = 1;
-constexpr int kWrongCommandLine = 2;
+constexpr std::string_view kProgramName = "kestran-check";
 
 std::string problemText(const CheckOptions& options) {
   const std::string offending = "\"" + options.offending + "\"";
   switch (options.problem) {
-    case CheckArgumentProblem::kUnknownOption:
+    case CommandLineProblem::kUnknownOption:
       return "unknown option " + offending +
              " (kestran-check --help shows the usage)";
-    case CheckArgumentProblem::kTooManyDirectories:
+    case CommandLineProblem::kTooManyOperands:
       return "one board directory at most: " + offending +
              " is one too many (kestran-check --help shows the usage)";
-    case CheckArgumentProblem::kNone:
+    default:  // the others the check's options cannot give
       break;
   }
   return {};
@@ -53,7 +52,7 @@ struct Check {
   PlanScan scan;
   std::vector<Text> infoBeforeFirstBoard;
   std::vector<Finding> planFound;
-  ToolOutput output;
+  ToolOutput output{.program = kProgramName};
 };
 
 // Scans the answers; in JSON each board goes out with the information
@@ -122,12 +121,13 @@ int runCheck(Check& check) {
   }
   if (!flushOutput(check.output)) {
     // A reader that stops reading (kestran-check | head) needs no message.
-    if (check.output.failure == EPIPE) return kErrors;
-    complain("cannot write the report: " +
-             std::string(std::strerror(check.output.failure)));
-    return kErrors;
+    if (check.output.failure == EPIPE) return kToolFailed;
+    complain(check.output,
+             "cannot write the report: " +
+                 std::string(std::strerror(check.output.failure)));
+    return kToolFailed;
   }
-  return errorCount(all, check.options.strict) > 0 ? kErrors : kNoError;
+  return errorCount(all, check.options.strict) > 0 ? kToolFailed : kToolDone;
 }
 
 }  // namespace
@@ -138,35 +138,34 @@ int checkMain(int argc, char** argv) {
   try {
     Check check;
     if (!loadCp437Table(check.table)) {
-      complain("the C library cannot convert the PC character set (IBM437)");
-      return kErrors;
+      complain(check.output, kNoCp437Complaint);
+      return kToolFailed;
     }
     std::vector<std::string_view> arguments(argv + (argc > 0 ? 1 : 0),
                                             argv + argc);
     check.options = parseCheckArguments(arguments);
-    if (check.options.problem != CheckArgumentProblem::kNone) {
-      complain(problemText(check.options));
-      return kWrongCommandLine;
+    if (check.options.problem != CommandLineProblem::kNone) {
+      complain(check.output, problemText(check.options));
+      return kToolWrongCommandLine;
     }
     if (check.options.mode == CheckMode::kHelp) {
-      put(check.output, checkUsage());
-      return flushOutput(check.output) ? kNoError : kErrors;
+      return showUsage(check.output, checkUsage());
     }
     // Every name the run uses is relative to the board directory.
     if (os::changeDirectory(check.options.directory.c_str()) != 0) {
-      complain("cannot change into \"" + check.options.directory +
-               "\": " + std::strerror(errno));
-      return kErrors;
+      complain(check.output, "cannot change into \"" + check.options.directory +
+                                 "\": " + std::strerror(errno));
+      return kToolFailed;
     }
     if (takeOwnerRights(".") != ErrorCode::kNone) {
-      reportOwnerRightsRefused("kestran-check");
-      return kExitOwnerRightsRefused;
+      reportOwnerRightsRefused(kProgramName);
+      return kToolOwnerRightsRefused;
     }
     return runCheck(check);
   } catch (const std::bad_alloc&) {
   }
-  complain("out of memory");
-  return kErrors;
+  complain(ToolOutput{.program = kProgramName}, "out of memory");
+  return kToolFailed;
 }
 
 }  // namespace kestran

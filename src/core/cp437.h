@@ -3,6 +3,7 @@
 #include <array>
 #include <cstddef>
 #include <string>
+#include <string_view>
 
 namespace kestran {
 
@@ -22,5 +23,9 @@ struct Cp437Table {
 // false, leaving `table` incomplete, when the C library cannot convert the
 // character set.
 [[nodiscard]] bool loadCp437Table(Cp437Table& table);
+
+// What a tool says when loadCp437Table fails.
+inline constexpr std::string_view kNoCp437Complaint =
+    "the C library cannot convert code page 437 (iconv IBM437)";
 
 }  // namespace kestran

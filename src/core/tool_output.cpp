@@ -24,18 +24,19 @@ void flushWhenFull(ToolOutput& output, std::size_t block) {
   if (output.pending.size() >= block) (void)flushOutput(output);
 }
 
-void complain(std::string_view program, std::string_view message) {
+void complain(const ToolOutput& output, std::string_view message) {
   // Nowhere to report a failure to report.
   std::size_t written = 0;
   try {
-    std::string line(program);
+    std::string line(output.program);
     line += ": ";
     line += escapedText(message, localeIsUtf8());
     line += '\n';
     (void)os::writeFile(STDERR_FILENO, line.data(), line.size(), written);
   } catch (const std::bad_alloc&) {
     // No memory left to build the line: say what stopped the tool.
-    (void)os::writeFile(STDERR_FILENO, program.data(), program.size(), written);
+    (void)os::writeFile(STDERR_FILENO, output.program.data(),
+                        output.program.size(), written);
     constexpr std::string_view kOutOfMemory = ": out of memory\n";
     (void)os::writeFile(STDERR_FILENO, kOutOfMemory.data(), kOutOfMemory.size(),
                         written);

@@ -11,7 +11,8 @@ namespace kestran {
 // Standard output, gathered and written in blocks; the first failure stops
 // all writing.
 struct ToolOutput {
-  std::string pending;
+  std::string_view program = {};  // the tool's name, that begins its complaints
+  std::string pending = {};
   int failure = 0;  // errno of the first failed write, 0 while none
 };
 
@@ -21,9 +22,9 @@ bool flushOutput(ToolOutput& output);
 // Writes out what waits once it holds `block` bytes or more.
 void flushWhenFull(ToolOutput& output, std::size_t block);
 
-// One line on standard error: `program`, ": " and `message`, which may carry
-// a file name or an option as given: its control bytes are shown escaped,
-// never sent to the terminal.
-void complain(std::string_view program, std::string_view message);
+// One line on standard error: the program's name, ": " and `message`, which
+// may carry a file name or an option as given: its control bytes are shown
+// escaped, never sent to the terminal.
+void complain(const ToolOutput& output, std::string_view message);
 
 }  // namespace kestran

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "core/board_list.h"
+#include "core/command_line.h"
 #include "view/host_form.h"
 
 namespace kestran {
@@ -14,24 +15,15 @@ inline constexpr std::string_view kDefaultListName = kListFileName;
 // kHostForm: one of the display-file forms of `dialect`.
 enum class ViewMode { kTerminal, kHtml, kHostForm, kHelp };
 
-// What is wrong with a command line; kNone when nothing is.
-enum class ArgumentProblem {
-  kNone,
-  kUnknownOption,
-  kTooManyFiles,
-  kTwoForms,           // two output forms asked for
-  kSauceWithoutAnsi,   // --sauce without a form it may follow
-  kOutputWithoutName,  // -o as the last argument, or "--output="
-  kTwoOutputs,         // -o given twice
-};
-
 struct ViewOptions {
   ViewMode mode = ViewMode::kTerminal;
   HostDialect dialect = HostDialect::kAnsi;  // kHostForm only
   bool sauce = false;  // a SAUCE record after the ANSI form
   std::string fileName{kDefaultListName};
   std::string outputName;  // -o: the file to replace; standard output if empty
-  ArgumentProblem problem = ArgumentProblem::kNone;
+  // kTwoOfOneKind: two forms; kNotApplicable: --sauce without a form it
+  // may follow.
+  CommandLineProblem problem = CommandLineProblem::kNone;
   std::string offending;  // the argument that caused `problem`
 };
 

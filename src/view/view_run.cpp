@@ -30,8 +30,32 @@ constexpr std::string_view kProgramName = "kestran-view";
 // Output is gathered and written in blocks of about this size.
 constexpr std::size_t kOutputBlock = 16384;
 
-void complain(std::string_view message) {
-  kestran::complain(kProgramName, message);
+std::string problemText(const ViewOptions& options) {
+  const std::string offending = "'" + options.offending + "'";
+  std::string text;
+  switch (options.problem) {
+    case CommandLineProblem::kUnknownOption:
+      text = "unknown option " + offending;
+      break;
+    case CommandLineProblem::kTooManyOperands:
+      text = "one list at a time: " + offending + " is one too many";
+      break;
+    case CommandLineProblem::kTwoOfOneKind:
+      text = "one output form at a time: " + offending + " is one too many";
+      break;
+    case CommandLineProblem::kNotApplicable:
+      text = "--sauce goes with " + sauceFormOptions();
+      break;
+    case CommandLineProblem::kMissingValue:
+      text = offending + " needs the name of the file to write";
+      break;
+    case CommandLineProblem::kValueTwice:
+      text = "one output file at a time: " + offending + " is one too many";
+      break;
+    case CommandLineProblem::kNone:
+      break;
+  }
+  return text + " (see kestran-view --help)";
 }
 
 std::string openProblem(ErrorCode code, const std::string& name) {
@@ -159,26 +183,27 @@ std::string replacementProblem(int error) {
 
 // Puts the written file in place when all went well, and keeps the old one
 // otherwise. Gives the exit status.
-int finishOutputFile(const std::string& name, ReplacementFile& file,
-                     int writeFailure, int status) {
-  if (writeFailure == 0 && status == kExitShown) {
+ToolExit finishOutputFile(const ToolOutput& output, const std::string& name,
+                          ReplacementFile& file, ToolExit status) {
+  int writeFailure = output.failure;
+  if (writeFailure == 0 && status == kToolDone) {
     writeFailure = commitReplacement(file);
     if (writeFailure == 0) {
       if (file.ownFolderLeft) {
-        complain(name + ": written, but its empty work folder " + file.ownName +
-                 " is left beside it");
+        complain(output, name + ": written, but its empty work folder " +
+                             file.ownName + " is left beside it");
       }
-      return kExitShown;
+      return kToolDone;
     }
   } else {
     abandonReplacement(file);
   }
   // A list that could not be shown whole has had its line already.
-  if (writeFailure != 0 && status == kExitShown) {
-    complain(name + ": cannot be written: " + std::strerror(writeFailure) +
-             "; left as it was");
+  if (writeFailure != 0 && status == kToolDone) {
+    complain(output, name + ": cannot be written: " +
+                         std::strerror(writeFailure) + "; left as it was");
   }
-  return kExitTrouble;
+  return kToolFailed;
 }
 
 // What the viewer holds open, owned by runViewer so that running out of
@@ -189,7 +214,8 @@ struct Viewing {
   Renderer renderer;
 };
 
-int showList(const ViewOptions& options, Viewing& viewing) {
+ToolExit showList(const ViewOptions& options, ToolOutput& output,
+                  Viewing& viewing) {
   TextFile& list = viewing.list;
   Destination& destination = viewing.destination;
   Renderer& renderer = viewing.renderer;
@@ -197,27 +223,28 @@ int showList(const ViewOptions& options, Viewing& viewing) {
       std::filesystem::path(options.fileName).parent_path().string();
   if (takeOwnerRights(folder.empty() ? "." : folder.c_str()) !=
       ErrorCode::kNone) {
-    reportOwnerRightsRefused(kProgramName);
-    return kExitOwnerRightsRefused;
+    reportOwnerRightsRefused(output.program);
+    return kToolOwnerRightsRefused;
   }
   Cp437Table table;
   if (!loadCp437Table(table)) {
-    complain("the C library cannot convert code page 437 (iconv IBM437)");
-    return kExitTrouble;
+    complain(output, kNoCp437Complaint);
+    return kToolFailed;
   }
   if (ErrorCode code = openForReading(list, options.fileName);
       code != ErrorCode::kNone) {
-    complain(options.fileName + ": " + openProblem(code, options.fileName));
-    return kExitTrouble;
+    complain(output,
+             options.fileName + ": " + openProblem(code, options.fileName));
+    return kToolFailed;
   }
 
   if (!options.outputName.empty()) {
     if (int error = beginReplacement(destination.file, options.outputName);
         error != 0) {
-      complain(options.outputName +
-               ": cannot be written: " + replacementProblem(error));
+      complain(output, options.outputName +
+                           ": cannot be written: " + replacementProblem(error));
       [[maybe_unused]] ErrorCode ignored = closeFile(list);
-      return kExitTrouble;
+      return kToolFailed;
     }
     destination.toFile = true;
   }
@@ -225,7 +252,6 @@ int showList(const ViewOptions& options, Viewing& viewing) {
   renderer.mode = options.mode;
   renderer.table = &table;
   renderer.host.dialect = options.dialect;
-  ToolOutput output;
   if (options.mode == ViewMode::kHtml) {
     beginHtmlPage(table, baseName(options.fileName), output.pending);
   } else if (!destination.toFile && os::isTerminal(STDOUT_FILENO) == 1) {
@@ -234,7 +260,7 @@ int showList(const ViewOptions& options, Viewing& viewing) {
     renderer.keys = openKeySource();
   }
 
-  int status = kExitShown;
+  ToolExit status = kToolDone;
   long lineNumber = 0;
   while (output.failure == 0) {
     bool ended = false;
@@ -246,55 +272,56 @@ int showList(const ViewOptions& options, Viewing& viewing) {
     ++lineNumber;
     if (code == ErrorCode::kIllegalFunctionCall) {
       // The reader has skipped the line whole; the rest can still be shown.
-      complain(options.fileName + ": line " + std::to_string(lineNumber) +
-               " is too long to show; left out");
-      status = kExitTrouble;
+      complain(output, options.fileName + ": line " +
+                           std::to_string(lineNumber) +
+                           " is too long to show; left out");
+      status = kToolFailed;
       continue;
     }
     if (code != ErrorCode::kNone) {
-      complain(options.fileName + ": read error (error " +
-               std::to_string(static_cast<int>(code)) + ")");
-      status = kExitTrouble;
+      complain(output, options.fileName + ": read error (error " +
+                           std::to_string(static_cast<int>(code)) + ")");
+      status = kToolFailed;
       break;
     }
     if (!showLine(renderer, line, output)) {
-      status = kExitStopped;
+      status = kToolStopped;
       break;
     }
     deliverWhenFull(output, destination);
   }
-  if (list.readFailed && status == kExitShown) {
+  if (list.readFailed && status == kToolDone) {
     // The run-time ends a list at a failed read; the view is then cut short.
-    complain(options.fileName + ": read error");
-    status = kExitTrouble;
+    complain(output, options.fileName + ": read error");
+    status = kToolFailed;
   }
-  if (options.mode == ViewMode::kHtml && status != kExitStopped) {
+  if (options.mode == ViewMode::kHtml && status != kToolStopped) {
     endHtmlPage(renderer.page, output.pending);
   }
-  if (options.sauce && status != kExitStopped) {
+  if (options.sauce && status != kToolStopped) {
     appendSauceFor(renderer.host, options.fileName, output.pending);
   }
   deliver(output, destination);
   closeKeySource(renderer.keys);
   [[maybe_unused]] ErrorCode ignored = closeFile(list);
   if (destination.toFile) {
-    return finishOutputFile(options.outputName, destination.file,
-                            output.failure, status);
+    return finishOutputFile(output, options.outputName, destination.file,
+                            status);
   }
   if (output.failure != 0) {
-    complain(std::string("cannot write to standard output: ") +
-             std::strerror(output.failure));
-    return kExitTrouble;
+    complain(output, std::string("cannot write to standard output: ") +
+                         std::strerror(output.failure));
+    return kToolFailed;
   }
   return status;
 }
 
 }  // namespace
 
-int runViewer(const ViewOptions& options) {
+ToolExit runViewer(const ViewOptions& options, ToolOutput& output) {
   Viewing viewing;
   try {
-    return showList(options, viewing);
+    return showList(options, output, viewing);
   } catch (const std::bad_alloc&) {
     closeKeySource(viewing.renderer.keys);
     [[maybe_unused]] ErrorCode ignored = closeFile(viewing.list);
@@ -303,60 +330,20 @@ int runViewer(const ViewOptions& options) {
   }
 }
 
-namespace {
-
-int viewWithArguments(int argc, const char* const* argv) {
-  std::vector<std::string_view> arguments(argv + 1, argv + argc);
-  ViewOptions options = parseArguments(arguments);
-  switch (options.problem) {
-    case ArgumentProblem::kUnknownOption:
-      complain("unknown option '" + options.offending +
-               "' (see kestran-view --help)");
-      return kExitUsage;
-    case ArgumentProblem::kTooManyFiles:
-      complain("one list at a time: '" + options.offending +
-               "' is one too many (see kestran-view --help)");
-      return kExitUsage;
-    case ArgumentProblem::kTwoForms:
-      complain("one output form at a time: '" + options.offending +
-               "' is one too many (see kestran-view --help)");
-      return kExitUsage;
-    case ArgumentProblem::kSauceWithoutAnsi:
-      complain("--sauce goes with " + sauceFormOptions() +
-               " (see kestran-view --help)");
-      return kExitUsage;
-    case ArgumentProblem::kOutputWithoutName:
-      complain("'" + options.offending +
-               "' needs the name of the file to write (see kestran-view "
-               "--help)");
-      return kExitUsage;
-    case ArgumentProblem::kTwoOutputs:
-      complain("one output file at a time: '" + options.offending +
-               "' is one too many (see kestran-view --help)");
-      return kExitUsage;
-    case ArgumentProblem::kNone:
-      break;
-  }
-  if (options.mode == ViewMode::kHelp) {
-    std::string_view usage = usageText();
-    std::size_t written = 0;
-    if (os::writeFile(STDOUT_FILENO, usage.data(), usage.size(), written) !=
-        0) {
-      return kExitTrouble;
-    }
-    return kExitShown;
-  }
-  return runViewer(options);
-}
-
-}  // namespace
-
 int viewMain(int argc, const char* const* argv) {
+  ToolOutput output{.program = kProgramName};
   try {
-    return viewWithArguments(argc, argv);
+    std::vector<std::string_view> arguments(argv + 1, argv + argc);
+    ViewOptions options = parseArguments(arguments);
+    if (options.problem != CommandLineProblem::kNone) {
+      complain(output, problemText(options));
+      return kToolWrongCommandLine;
+    }
+    if (options.mode == ViewMode::kHelp) return showUsage(output, usageText());
+    return runViewer(options, output);
   } catch (const std::bad_alloc&) {
-    complain("out of memory");
-    return kExitTrouble;
+    complain(output, "out of memory");
+    return kToolFailed;
   }
 }
 

@@ -9,28 +9,28 @@ struct Case {
   std::vector<std::string_view> arguments;
   bool quiet, strict, json;
   const char* directory;
-  CheckArgumentProblem problem;
+  CommandLineProblem problem;
 };
 
 TEST(CheckOptionsTest, ReadsTheCommandLine) {
   const Case cases[] = {
-      {{}, false, false, false, ".", CheckArgumentProblem::kNone},
-      {{"-q", "/bbs"}, true, false, false, "/bbs", CheckArgumentProblem::kNone},
+      {{}, false, false, false, ".", CommandLineProblem::kNone},
+      {{"-q", "/bbs"}, true, false, false, "/bbs", CommandLineProblem::kNone},
       {{"--strict", "--json", "b"},
        false,
        true,
        true,
        "b",
-       CheckArgumentProblem::kNone},
-      {{"--", "-q"}, false, false, false, "-q", CheckArgumentProblem::kNone},
-      {{"-"}, false, false, false, "-", CheckArgumentProblem::kNone},
-      {{"-qs"}, false, false, false, ".", CheckArgumentProblem::kUnknownOption},
+       CommandLineProblem::kNone},
+      {{"--", "-q"}, false, false, false, "-q", CommandLineProblem::kNone},
+      {{"-"}, false, false, false, "-", CommandLineProblem::kNone},
+      {{"-qs"}, false, false, false, ".", CommandLineProblem::kUnknownOption},
       {{"a", "b"},
        false,
        false,
        false,
        "a",
-       CheckArgumentProblem::kTooManyDirectories},
+       CommandLineProblem::kTooManyOperands},
   };
   for (const Case& c : cases) {
     const CheckOptions options = parseCheckArguments(c.arguments);
@@ -47,7 +47,7 @@ TEST(CheckOptionsTest, HelpStopsTheReading) {
   EXPECT_EQ(parseCheckArguments({"--help", "-x"}).mode, CheckMode::kHelp);
   EXPECT_EQ(parseCheckArguments({"-h"}).mode, CheckMode::kHelp);
   const CheckOptions wrong = parseCheckArguments({"-x", "--help"});
-  EXPECT_EQ(wrong.problem, CheckArgumentProblem::kUnknownOption);
+  EXPECT_EQ(wrong.problem, CommandLineProblem::kUnknownOption);
   EXPECT_EQ(wrong.offending, "-x");
 }
 

@@ -17,12 +17,12 @@ TEST(HostFormsTest, EachFormIsAnOptionThatTheUsageExplains) {
   const std::string_view usage = usageText();
   for (const HostFormFacts& form : kHostForms) {
     ViewOptions options = parseArguments({form.option});
-    EXPECT_EQ(options.problem, ArgumentProblem::kNone) << form.option;
+    EXPECT_EQ(options.problem, CommandLineProblem::kNone) << form.option;
     EXPECT_EQ(options.mode, ViewMode::kHostForm) << form.option;
     EXPECT_EQ(options.dialect, form.dialect) << form.option;
     EXPECT_EQ(parseArguments({form.option, "--sauce"}).problem,
-              form.sauceMayFollow ? ArgumentProblem::kNone
-                                  : ArgumentProblem::kSauceWithoutAnsi)
+              form.sauceMayFollow ? CommandLineProblem::kNone
+                                  : CommandLineProblem::kNotApplicable)
         << form.option;
     const std::string firstLine(form.help.substr(0, form.help.find('\n')));
     const std::string padding(12 - form.option.size(), ' ');
@@ -32,7 +32,7 @@ TEST(HostFormsTest, EachFormIsAnOptionThatTheUsageExplains) {
         << form.option;
   }
   EXPECT_EQ(parseArguments({"--sauce"}).problem,
-            ArgumentProblem::kSauceWithoutAnsi);
+            CommandLineProblem::kNotApplicable);
 }
 
 // The options of the table of forms in `file`, in its order.
