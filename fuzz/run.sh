@@ -16,7 +16,12 @@ set -euo pipefail
 root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 seconds=${FUZZ_SECONDS:-60}
 build=${FUZZ_BUILD_DIR:-$root/build/fuzz}
-all=(line_reader number settings run)
+# Every harness: each fuzz/NAME_fuzzer.cpp, as the build finds them.
+all=()
+for source in "$root"/fuzz/*_fuzzer.cpp; do
+  name=${source##*/}
+  all+=("${name%_fuzzer.cpp}")
+done
 harnesses=("$@")
 if [[ ${#harnesses[@]} -eq 0 ]]; then harnesses=("${all[@]}"); fi
 

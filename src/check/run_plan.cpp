@@ -8,7 +8,6 @@
 #include <string>
 
 #include "answers/node_sequence.h"
-#include "check/opened_name.h"
 #include "core/board_list.h"
 #include "core/failure_policy.h"
 #include "core/line_reading.h"
@@ -68,9 +67,10 @@ NodePlan nodeFound(const NodeCursor& nodes, const TextFile& file, bool read) {
   NodePlan node;
   node.node = nodes.currentNode;
   node.name = nodes.answerFileName;
-  node.openedName = openedName(file, nodes.answerFileName);
-  if (node.openedName.empty()) {
-    node.refusedLink = refusedLinkForReading(nodes.answerFileName);
+  if (isOpen(file)) {
+    node.openedName = file.name;
+  } else {
+    node.refusedLink = file.refusedLink;
   }
   node.read = read;
   return node;
@@ -103,8 +103,11 @@ void planAds(RunPlan& plan, const ListSettings& settings) {
     ad.number = static_cast<std::int16_t>(number);
     ad.name = adFileName(ad.number);
     passOver(openForReading(file, ad.name));
-    ad.openedName = openedName(file, ad.name);
-    if (ad.openedName.empty()) ad.refusedLink = refusedLinkForReading(ad.name);
+    if (isOpen(file)) {
+      ad.openedName = file.name;
+    } else {
+      ad.refusedLink = file.refusedLink;
+    }
     Text line;
     LineRead read;
     // A line too long to read is not copied.

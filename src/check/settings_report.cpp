@@ -1,6 +1,5 @@
 #include "check/settings_report.h"
 
-#include "check/opened_name.h"
 #include "core/line_reading.h"
 #include "text/os_file.h"
 
@@ -62,10 +61,12 @@ void readSettingsReport(SettingsReport& report, TextFile& settingsFile) {
   SettingsReading reading;
   startSettingsReading(reading, report.settings, settingsFile);
   report.found = isOpen(settingsFile);
-  report.openedName = openedName(settingsFile, kSettingsFileName);
-  if (report.found) countLineEnds(settingsFile.descriptor, report.ends);
-  if (!report.found)
-    report.refusedLink = refusedLinkForReading(kSettingsFileName);
+  if (report.found) {
+    report.openedName = settingsFile.name;
+    countLineEnds(settingsFile.descriptor, report.ends);
+  } else {
+    report.refusedLink = settingsFile.refusedLink;
+  }
   while (readSettingsLine(reading, report.settings, settingsFile)) {
     takeLine(report.lines[static_cast<std::size_t>(reading.lineCount - 1)],
              reading.read, reading.line, SettingsLineState::kRead,

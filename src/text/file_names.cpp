@@ -179,7 +179,7 @@ std::string joinPath(const std::string& directory, const std::string& base) {
 
 bool isPatternCharacter(char c) { return c == kAnyRun || c == kAnyOne; }
 
-int openCaseVariant(const std::string& path, int flags, RefusedLink* refused) {
+int openCaseVariant(std::string& path, int flags, RefusedLink* refused) {
   const PathParts parts = splitPath(path);
   // The folder is opened by the rule for links too, and its names are
   // opened from it: it is the folder that was listed.
@@ -202,6 +202,8 @@ int openCaseVariant(const std::string& path, int flags, RefusedLink* refused) {
         struct stat status {};
         if (os::statDescriptor(opened, status) == 0 &&
             S_ISREG(status.st_mode)) {
+          path.replace(path.size() - parts.base.size(), parts.base.size(),
+                       candidate);
           return opened;
         }
         (void)os::closeFile(opened);

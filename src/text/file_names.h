@@ -31,8 +31,9 @@ bool isPatternCharacter(char c);
 // one it takes failed. Operators copy their directories from DOS, where
 // VAZUVO.CFG and vazuvo.cfg are one name. Each directory is read once and its
 // names kept for the rest of the run: a file that others add later under
-// another case is not found (its exact name always is).
-[[nodiscard]] int openCaseVariant(const std::string& path, int flags,
+// another case is not found (its exact name always is). On success, the
+// last part of `path` becomes the name found.
+[[nodiscard]] int openCaseVariant(std::string& path, int flags,
                                   RefusedLink* refused = nullptr);
 
 // Adds a file the run has just created to the kept names of its directory,

@@ -344,12 +344,12 @@ ErrorCode cutAtEndMark(TextFile& file, int descriptor, off_t length) {
   return ErrorCode::kNone;
 }
 
-// The name itself, else its case variant; `refused` as the openings say.
-int openReadingDescriptor(const std::string& path, RefusedLink* refused) {
+// The name itself, else its case variant, which `path` becomes.
+int openReadingDescriptor(std::string& path, RefusedLink& refused) {
   const int descriptor =
-      openFollowingTrustedLinks(path, kReadingFlags, refused);
+      openFollowingTrustedLinks(path, kReadingFlags, &refused);
   if (descriptor >= 0 || errno != ENOENT) return descriptor;
-  return openCaseVariant(path, kReadingFlags, refused);
+  return openCaseVariant(path, kReadingFlags, &refused);
 }
 
 ErrorCode openReading(TextFile& file, std::string_view name) {
@@ -360,16 +360,19 @@ ErrorCode openReading(TextFile& file, std::string_view name) {
     ensureBuffer(file);
     std::string path(name);
     OpenedDescriptor opened;
-    opened.descriptor = openReadingDescriptor(path, nullptr);
+    RefusedLink refused;
+    opened.descriptor = openReadingDescriptor(path, refused);
     if (opened.descriptor < 0) {
-      return errorCodeFor(errno, FileAction::kOpeningForReading, path);
+      const int error = errno;
+      if (!refused.path.empty()) file.refusedLink = std::move(refused);
+      return errorCodeFor(error, FileAction::kOpeningForReading, path);
     }
     struct stat status {};
-    if (ErrorCode refused = refuseUnlessOrdinary(opened.descriptor, status);
-        refused != ErrorCode::kNone) {
-      return refused;
+    if (ErrorCode refusal = refuseUnlessOrdinary(opened.descriptor, status);
+        refusal != ErrorCode::kNone) {
+      return refusal;
     }
-    file.name.assign(name);  // may throw: `opened` still closes the file
+    file.name.assign(path);  // may throw: `opened` still closes the file
     file.appendedFileKnown = false;
     startAfresh(file, opened.release(), FileMode::kReading);
     recordReadFile(file, status);
@@ -461,6 +464,7 @@ bool isOpen(const TextFile& file) { return file.mode != FileMode::kClosed; }
 
 ErrorCode openForReading(TextFile& file, std::string_view name) {
   if (isOpen(file)) return ErrorCode::kFileAlreadyOpen;
+  file.refusedLink.reset();
   ErrorCode result = openReading(file, name);
   if (result != ErrorCode::kNone) file.name.clear();
   return result;
@@ -627,19 +631,6 @@ void readOnWhenWrittenBy(TextFile& file, const TextFile& writer) {
       file.readDevice == writer.appendedDevice &&
       file.readInode == writer.appendedInode) {
     file.readLimited = false;
-  }
-}
-
-std::optional<RefusedLink> refusedLinkForReading(std::string_view name) {
-  if (checkOpeningName(name) != ErrorCode::kNone) return std::nullopt;
-  try {
-    RefusedLink refused;
-    const int descriptor = openReadingDescriptor(std::string(name), &refused);
-    if (descriptor >= 0) (void)os::closeFile(descriptor);
-    if (refused.path.empty()) return std::nullopt;
-    return refused;
-  } catch (const std::bad_alloc&) {
-    return std::nullopt;
   }
 }
 

@@ -56,7 +56,12 @@ enum class AppendTarget {
 // One of the program's files: closed, or open for reading or appending.
 struct KESTRAN_RT_EXPORT TextFile {
   int descriptor = -1;
-  Text name;  // also kept after appending, for a reopen under that name
+  // The name the file was opened under: for reading, the one asked for or
+  // the case variant found instead. Kept after appending, for a reopen.
+  Text name;
+  // Reading: the link whose owner made the last opening for reading fail,
+  // when that is why it failed.
+  std::optional<RefusedLink> refusedLink;
   FileMode mode = FileMode::kClosed;
   std::unique_ptr<unsigned char[]> buffer;  // kBufferSize bytes once opened
   std::size_t bufferCount = 0;     // bytes in the buffer, or waiting to go
@@ -92,12 +97,13 @@ KESTRAN_RT_EXPORT bool isOpen(const TextFile& file);
 // to the size it has now. When no file has that
 // exact name, the one ordinary file of its directory whose name matches it
 // ignoring ASCII case is opened instead (operators copy directories from
-// DOS). A symbolic link, in any part of the name, is followed only when it
-// belongs to the user running the program; any other fails with
-// kPermissionDenied. Fails with kFileAlreadyOpen when `file` is open,
-// kBadFileNameOrNumber for an empty name, kBadFileName for a name with * or ?
-// or an otherwise malformed one, kFileNotFound when the file does not exist,
-// kPathNotFound when its directory does not exist, kPermissionDenied or
+// DOS); `name` of `file` then says which. A symbolic link, in any part of
+// the name, is followed only when it belongs to the user running the
+// program; any other fails with kPermissionDenied, and `refusedLink` of
+// `file` says which link that was. Fails with kFileAlreadyOpen when `file` is
+// open, kBadFileNameOrNumber for an empty name, kBadFileName for a name with *
+// or ? or an otherwise malformed one, kFileNotFound when the file does not
+// exist, kPathNotFound when its directory does not exist, kPermissionDenied or
 // kPathFileAccessError when access is refused or the name is not an ordinary
 // file, kOutOfMemory without memory for the buffer. On failure `file` stays
 // closed.
@@ -110,11 +116,6 @@ KESTRAN_RT_EXPORT bool isOpen(const TextFile& file);
 // reads back its own lines. Nothing happens otherwise.
 KESTRAN_RT_EXPORT void readOnWhenWrittenBy(TextFile& file,
                                            const TextFile& writer);
-
-// The symbolic link whose owner makes openForReading refuse `name`, if that
-// is why it fails: the name itself or the case variant it would take, or a
-// link either leads to.
-std::optional<RefusedLink> refusedLinkForReading(std::string_view name);
 
 // Opens `name` for appending, creating an empty file when it is missing;
 // `target` says whether a file already there may be taken, and writing

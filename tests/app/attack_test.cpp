@@ -297,7 +297,10 @@ const std::string kFedBoard = crlf({"[Ref:009] Fed board", "[Ref:017] done"});
 // The board account appends boards to the answer file from the moment the
 // run opens it, 1 MiB every 10 ms (far more than a run lists), without end,
 // punching holes far behind itself so that the disk never holds more than
-// 64 MiB of it. Never returns; ends on its own after a minute at most.
+// 64 MiB of it. The holes start well past what the file held when the run
+// opened it: a slow run (under the sanitizers, say) is still reading that
+// part, and must find there what was written. Never returns; ends on its
+// own after a minute at most.
 [[noreturn]] void feed(const std::string& answers, int ready) {
   constexpr off_t kChunkBytes = 1 << 20;
   constexpr off_t kKeptBytes = 64 * kChunkBytes;
@@ -313,7 +316,9 @@ const std::string kFedBoard = crlf({"[Ref:009] Fed board", "[Ref:017] done"});
   if (poll(&opened, 1, 30000) != 1) _exit(125);
   std::string boards;
   while (boards.size() < kChunkBytes) boards += kFedBoard;
-  for (off_t punched = 0;;) {
+  const off_t asOpened = lseek(file, 0, SEEK_END);
+  if (asOpened < 0) _exit(123);
+  for (off_t punched = asOpened + 4 * kChunkBytes;;) {
     if (write(file, boards.data(), boards.size()) < 0) _exit(124);
     const off_t size = lseek(file, 0, SEEK_END);
     if (size - kKeptBytes > punched) {

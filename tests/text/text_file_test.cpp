@@ -264,6 +264,7 @@ TEST_F(TextFileTest, ReadingFindsANameThatDiffersInCase) {
   writeFile(at("VAZUVO.CFG"), "upper\r\n");
   TextFile file;
   ASSERT_EQ(openForReading(file, at("vazuvo.cfg")), ErrorCode::kNone);
+  EXPECT_EQ(file.name, at("VAZUVO.CFG"));  // the name it really opened
   Text line;
   ASSERT_EQ(readLine(file, line), ErrorCode::kNone);
   EXPECT_EQ(line, "upper");
@@ -280,12 +281,14 @@ TEST_F(TextFileTest, ReadingPrefersTheExactNameThenTheSmallestOrdinaryOne) {
   {
     TextFile file;
     ASSERT_EQ(openForReading(file, at("ad#1.bbs")), ErrorCode::kNone);
+    EXPECT_EQ(file.name, at("Ad#1.bbs"));
     ASSERT_EQ(readLine(file, line), ErrorCode::kNone);
     EXPECT_EQ(line, "mixed");  // "Ad#1.bbs" < "ad#1.BBS" byte by byte
   }
   writeFile(at("ad#1.bbs"), "exact\r\n");
   TextFile file;
   ASSERT_EQ(openForReading(file, at("ad#1.bbs")), ErrorCode::kNone);
+  EXPECT_EQ(file.name, at("ad#1.bbs"));
   ASSERT_EQ(readLine(file, line), ErrorCode::kNone);
   EXPECT_EQ(line, "exact");
 }
@@ -364,37 +367,49 @@ TEST_F(TextFileTest, ReadingFollowsOnlyTheRunningUsersLinksInAnyPart) {
     uid_t owner;
     ErrorCode code;
     const char* opened;
-    const char* target = "target";
-    bool exactName = true;  // false: found only by a name in another case
+    const char* target;
+    bool exactName;       // false: found only by a name in another case
+    const char* refused;  // the link the opening names as refused, or ""
   };
   const Case cases[] = {
-      {"mine", 0, ErrorCode::kNone, "mine"},  // the user running the program
-      {"foreign", kNobody, ErrorCode::kPermissionDenied, "foreign"},
+      // The user running the program.
+      {"mine", 0, ErrorCode::kNone, "mine", "target", true, ""},
+      {"foreign", kNobody, ErrorCode::kPermissionDenied, "foreign", "target",
+       true, "foreign"},
       // The owner of the directory it stands in is trusted no more.
-      {"theirs/own", kNobody, ErrorCode::kPermissionDenied, "theirs/own"},
+      {"theirs/own", kNobody, ErrorCode::kPermissionDenied, "theirs/own",
+       "target", true, "theirs/own"},
       {"MIXED.CASE", kNobody, ErrorCode::kPermissionDenied, "mixed.case",
-       "target", false},
+       "target", false, "MIXED.CASE"},
       // A trusted link to an untrusted one is refused at the second.
-      {"via", 0, ErrorCode::kPermissionDenied, "via", "foreign"},
+      {"via", 0, ErrorCode::kPermissionDenied, "via", "foreign", true,
+       "foreign"},
       // Links as folders on the way, also found by a name in another case.
-      {"myfolder", 0, ErrorCode::kNone, "myfolder/inside", "folder"},
-      {"myfolder2", 0, ErrorCode::kNone, "myfolder2/INSIDE", "folder", false},
+      {"myfolder", 0, ErrorCode::kNone, "myfolder/inside", "folder", true, ""},
+      {"myfolder2", 0, ErrorCode::kNone, "myfolder2/INSIDE", "folder", false,
+       ""},
       {"theirfolder", kNobody, ErrorCode::kPermissionDenied,
-       "theirfolder/inside", "folder"},
+       "theirfolder/inside", "folder", true, "theirfolder"},
       {"theirfolder2", kNobody, ErrorCode::kPermissionDenied,
-       "theirfolder2/INSIDE", "folder"},
+       "theirfolder2/INSIDE", "folder", true, "theirfolder2"},
       {"deep", 0, ErrorCode::kPermissionDenied, "deep/inside",
-       "myfolder/../theirfolder"},
+       "myfolder/../theirfolder", true, "folder/../theirfolder"},
   };
   for (const Case& c : cases) {
     ASSERT_EQ(symlink(at(c.target).c_str(), at(c.name).c_str()), 0);
     ASSERT_EQ(lchown(at(c.name).c_str(), c.owner, c.owner), 0);
   }
+  TextFile file;  // one handle: each opening says what it met itself
   for (const Case& c : cases) {
     SCOPED_TRACE(c.opened);
-    TextFile file;
     EXPECT_EQ(openForReading(file, at(c.opened)), c.code);
     EXPECT_EQ(isOpen(file), c.code == ErrorCode::kNone);
+    ASSERT_EQ(closeFile(file), ErrorCode::kNone);
+    EXPECT_EQ(file.refusedLink ? file.refusedLink->path : "",
+              *c.refused == '\0' ? "" : at(c.refused));
+    if (file.refusedLink) {
+      EXPECT_EQ(file.refusedLink->owner, kNobody);
+    }
     if (!c.exactName) continue;
     // The walk alone, as where the kernel cannot refuse links in one call.
     const int walked =
@@ -408,10 +423,12 @@ TEST_F(TextFileTest, ReadingFollowsOnlyTheRunningUsersLinksInAnyPart) {
   }
   // The lookup of a name in another case opens its folder by the same rule.
   forgetDirectoryListings();
-  const int own = openCaseVariant(at("myfolder/INSIDE"), O_RDONLY);
+  std::string mine = at("myfolder/INSIDE");
+  const int own = openCaseVariant(mine, O_RDONLY);
   EXPECT_GE(own, 0);
   if (own >= 0) close(own);
-  EXPECT_EQ(openCaseVariant(at("theirfolder/INSIDE"), O_RDONLY), -1);
+  std::string theirs = at("theirfolder/INSIDE");
+  EXPECT_EQ(openCaseVariant(theirs, O_RDONLY), -1);
   EXPECT_EQ(errno, EACCES);
 }
 

@@ -1,0 +1,224 @@
+// The display-file forms, read back as a board host reads them. The input is
+// a list, lines ended by CR LF, with display codes and whatever callers
+// typed (a lone CR or LF included); NUL bytes are dropped, as the list
+// reader drops them.
+// Each form of it must read cleanly (no byte a host would take for a code
+// the list did not hold, no control byte a terminal acts on) and back into
+// the list's own text and codes: the same characters in the same colours,
+// cleared and paused in the same places.
+
+#include <algorithm>
+#include <cstddef>
+#include <cstdint>
+#include <cstdio>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "core/board_list.h"
+#include "core/cp437.h"
+#include "fuzz_support.h"
+#include "view/display_code.h"
+#include "view/form_reader.h"
+#include "view/host_form.h"
+
+namespace kestran::fuzz {
+namespace {
+
+constexpr std::string_view kLineEnd = "\r\n";
+
+using testing::FormReading;
+using testing::Shown;
+
+struct FormCase {
+  HostDialect dialect;
+  Shown shown;  // what the form carries of the list's codes
+  // Some code becomes nothing in the form, so text on both sides of it
+  // joins, and an "@" that the join makes open a list code is shown as the
+  // stand-in.
+  bool joins;
+};
+const FormCase kForms[] = {
+    {HostDialect::kAnsi, {true, true, false, false}, true},
+    {HostDialect::kUtf8Ansi, {true, true, false, false}, true},
+    {HostDialect::kPipe, {true, true, true, false}, false},
+    {HostDialect::kCtrlA, {true, true, true, true}, false},
+    {HostDialect::kPlain, {false, false, false, false}, true},
+};
+
+const Cp437Table& table() {
+  static const Cp437Table* loaded = [] {
+    auto* made = new Cp437Table;
+    require(loadCp437Table(*made), "the C library converts IBM437");
+    return made;
+  }();
+  return *loaded;
+}
+
+std::vector<std::string> linesOf(std::string_view bytes) {
+  std::string kept(bytes);
+  std::erase(kept, '\0');
+  std::string_view input = kept;
+  std::vector<std::string> lines;
+  while (!input.empty()) {
+    const std::size_t end = input.find(kLineEnd);
+    lines.emplace_back(input.substr(0, end));
+    if (end == std::string_view::npos) break;
+    input.remove_prefix(end + kLineEnd.size());
+  }
+  return lines;
+}
+
+FormReading readForm(HostDialect dialect, const std::string& form) {
+  switch (dialect) {
+    case HostDialect::kAnsi:
+      return testing::readAnsiForm(form, nullptr);
+    case HostDialect::kUtf8Ansi:
+      return testing::readAnsiForm(form, &table());
+    case HostDialect::kPipe:
+      return testing::readPipeForm(form);
+    case HostDialect::kCtrlA:
+      return testing::readCtrlAForm(form);
+    case HostDialect::kPlain:
+      break;
+  }
+  FormReading plain;
+  for (std::size_t at = 0; at < form.size() && plain.problem.empty(); ++at) {
+    (void)testing::plainByteFits(form, at, plain.problem);
+  }
+  plain.list = form;
+  return plain;
+}
+
+// A byte the input does not hold that every reader takes for plain text;
+// 0 when the input holds them all.
+char unusedMark(std::string_view list) {
+  for (char mark : std::string_view("~^_`{}")) {
+    if (list.find(mark) == std::string_view::npos) return mark;
+  }
+  return 0;
+}
+
+// The list as the form can say it, its text's "@" as `mark`: pipe codes
+// have no bright background, so backgrounds 8-F stand as their colour
+// without intensity.
+std::string sayable(HostDialect dialect, std::string_view list, char mark) {
+  std::string out;
+  std::size_t position = 0;
+  ListPiece piece;
+  while (nextPiece(list, position, piece)) {
+    if (piece.kind == PieceKind::kColour) {
+      const unsigned background = backgroundOf(piece.attribute);
+      out += testing::listCode(
+          dialect == HostDialect::kPipe ? background % 8 : background,
+          foregroundOf(piece.attribute));
+    } else if (piece.kind == PieceKind::kText) {
+      for (char byte : piece.text) out += byte == kCodeMark ? mark : byte;
+    } else {
+      out +=
+          piece.kind == PieceKind::kClearScreen ? kClearScreenCode : kPauseCode;
+    }
+  }
+  return out;
+}
+
+// No line of the form reads as holding a list code.
+bool holdsNoListCode(std::string_view form) {
+  std::size_t position = 0;
+  ListPiece piece;
+  // CR and LF stand only in line ends, which no code spans.
+  while (nextPiece(form, position, piece)) {
+    if (piece.kind != PieceKind::kText) return false;
+  }
+  return true;
+}
+
+// The glyphs of the bytes a terminal acts on as the stand-in, which is how
+// the list's cells show those bytes: read back as the bytes themselves, a
+// CR and an LF glyph that a vanished code brought together would read as a
+// line end.
+void showActedOnAsStandIn(std::string& form) {
+  for (std::size_t code = 1; code < kCharacterCount; ++code) {
+    const std::string& glyph = table().utf8[code];
+    if (!testing::isActedOn(static_cast<unsigned char>(code)) ||
+        glyph.size() < 2) {
+      continue;
+    }
+    for (std::size_t at = form.find(glyph); at != std::string::npos;
+         at = form.find(glyph, at + 1)) {
+      form.replace(at, glyph.size(), 1, kControlStandIn);
+    }
+  }
+}
+
+// The form shows the list's cells, but for an "@" (as `mark`) that may be
+// the join guard's stand-in.
+bool showsTheSame(const FormCase& form, std::string_view shown,
+                  std::string_view wanted, char mark) {
+  if (shown.size() != wanted.size()) return false;
+  for (std::size_t at = 0; at < shown.size(); ++at) {
+    const bool guarded =
+        form.joins && shown[at] == kControlStandIn && wanted[at] == mark;
+    if (shown[at] != wanted[at] && !guarded) return false;
+  }
+  return true;
+}
+
+void checkForm(const FormCase& form, const std::vector<std::string>& lines,
+               const std::string& list) {
+  HostForm host;
+  host.dialect = form.dialect;
+  std::string out;
+  for (const std::string& line : lines) {
+    renderHostLine(host, table(), line, out);
+  }
+  require(host.bytesWritten == out.size(), "every byte written is counted");
+  require(host.lineCount == lines.size(), "every line is counted");
+  // Not even where a code left nothing and the text on both sides joins: a
+  // host of "@" codes would act on it.
+  require(holdsNoListCode(out), "no form holds a list code");
+  // Where codes are bytes of their own, a text "@" is read back as a mark
+  // the input does not hold: in the list the reader writes it could join
+  // the code written after it ("@0F" and "@5C@").
+  char mark = kCodeMark;
+  if (form.joins && form.dialect != HostDialect::kPlain) {
+    mark = unusedMark(list);
+    if (mark == 0) return;
+    std::replace(out.begin(), out.end(), kCodeMark, mark);
+  }
+  if (form.dialect == HostDialect::kUtf8Ansi) showActedOnAsStandIn(out);
+  const FormReading reading = readForm(form.dialect, out);
+  if (!reading.problem.empty()) {
+    std::fprintf(stderr, "\nform %d: %s\n", static_cast<int>(form.dialect),
+                 reading.problem.c_str());
+  }
+  require(reading.problem.empty(), "the form reads cleanly");
+  // Cell by cell, line by line: a clear or a pause that moved shows too.
+  const std::string shown = testing::shownCells(reading.list, form.shown);
+  const std::string wanted =
+      testing::shownCells(sayable(form.dialect, list, mark), form.shown);
+  const bool same = showsTheSame(form, shown, wanted, mark);
+  if (!same) {
+    std::fprintf(stderr, "\nform %d shows:\n%s\nthe list shows:\n%s\n",
+                 static_cast<int>(form.dialect), shown.c_str(), wanted.c_str());
+  }
+  require(same, "the form shows what the list shows");
+}
+
+}  // namespace
+}  // namespace kestran::fuzz
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data,
+                                      std::size_t size) {
+  using namespace kestran;
+  using namespace kestran::fuzz;
+  const std::vector<std::string> lines =
+      linesOf(std::string_view(reinterpret_cast<const char*>(data), size));
+  std::string list;
+  for (const std::string& line : lines) {
+    list += line;
+    list += kLineEnd;
+  }
+  for (const FormCase& form : kForms) checkForm(form, lines, list);
+  return 0;
+}
