@@ -18,6 +18,7 @@
 #include "check/settings_report.h"
 #include "core/cp437.h"
 #include "core/tool_exit.h"
+#include "text/os_file.h"
 #include "text/owner_rights.h"
 
 namespace kestran {
@@ -151,7 +152,7 @@ int checkMain(int argc, char** argv) {
       return showUsage(check.output, checkUsage());
     }
     // Every name the run uses is relative to the board directory.
-    if (::chdir(check.options.directory.c_str()) != 0) {
+    if (os::changeDirectory(check.options.directory.c_str()) != 0) {
       complain(check.output, "cannot change into \"" + check.options.directory +
                                  "\": " + std::strerror(errno));
       return kToolFailed;

@@ -4,7 +4,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <fstream>
+#include <cctype>
 #include <string>
 
 #include "answers/node_sequence.h"
@@ -12,6 +12,7 @@
 #include "core/failure_policy.h"
 #include "core/line_reading.h"
 #include "list/advertisements.h"
+#include "text/os_file.h"
 
 namespace kestran {
 namespace {
@@ -19,20 +20,29 @@ namespace {
 // Whether this process may do `mode` to `path`, by its effective ids, as a
 // run would be refused or not. Asks only; opens nothing.
 bool mayAccess(const char* path, int mode) {
-  return ::faccessat(AT_FDCWD, path, mode, AT_EACCESS) == 0;
+  return os::effectiveAccess(path, mode) == 0;
 }
 
+// The setting's first word: "0" is off.
 std::optional<bool> hardLinksProtected() {
-  std::ifstream setting{std::string(kHardLinkProtectionFile)};
-  char value = 0;
-  if (!(setting >> value)) return std::nullopt;
-  return value != '0';
+  const int setting =
+      os::openFile(Text(kHardLinkProtectionFile).c_str(), O_RDONLY | O_CLOEXEC);
+  if (setting < 0) return std::nullopt;
+  char text[16];
+  const ssize_t got = os::readFile(setting, text, sizeof text);
+  (void)os::closeFile(setting);
+  for (ssize_t at = 0; at < got; ++at) {
+    if (!std::isspace(static_cast<unsigned char>(text[at]))) {
+      return text[at] != '0';
+    }
+  }
+  return std::nullopt;
 }
 
 // The group too: its other members are others.
 bool writableByOthers(const char* directory) {
   struct stat status {};
-  return ::stat(directory, &status) == 0 &&
+  return os::statPath(directory, status) == 0 &&
          (status.st_mode & (S_IWGRP | S_IWOTH)) != 0;
 }
 
@@ -40,7 +50,7 @@ ListOutcome listOutcome() {
   const Text name(kListFileName);
   const bool directoryWritable = mayAccess(".", W_OK | X_OK);
   struct stat status {};
-  if (::lstat(name.c_str(), &status) != 0) {
+  if (os::statLink(name.c_str(), status) != 0) {
     return directoryWritable ? ListOutcome::kNewList : ListOutcome::kNoList;
   }
   if (S_ISDIR(status.st_mode)) return ListOutcome::kNoList;

@@ -1,11 +1,8 @@
 #include "check/settings_report.h"
 
-#include <unistd.h>
-
-#include <cerrno>
-
 #include "core/line_reading.h"
 #include "text/line_scan.h"
+#include "text/os_file.h"
 
 namespace kestran {
 namespace {
@@ -25,8 +22,7 @@ void countLineEnds(int descriptor, LineEnds& ends) {
   std::int64_t offset = 0;
   bool afterCr = false;
   while (offset < kScanLimit) {
-    const ssize_t got = ::pread(descriptor, block, sizeof block, offset);
-    if (got < 0 && errno == EINTR) continue;
+    const ssize_t got = os::readFileAt(descriptor, block, sizeof block, offset);
     if (got <= 0) break;
     for (ssize_t i = 0; i < got; ++i) {
       const unsigned char byte = block[i];

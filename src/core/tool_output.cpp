@@ -2,23 +2,19 @@
 
 #include <unistd.h>
 
-#include <cerrno>
+#include <new>
 
 #include "core/escaped_text.h"
+#include "text/os_file.h"
 
 namespace kestran {
 
 bool flushOutput(ToolOutput& output) {
-  std::size_t done = 0;
-  while (output.failure == 0 && done < output.pending.size()) {
-    const ssize_t wrote = ::write(STDOUT_FILENO, output.pending.data() + done,
-                                  output.pending.size() - done);
-    if (wrote < 0 && errno == EINTR) continue;
-    if (wrote <= 0) {
-      output.failure = wrote < 0 ? errno : EIO;
-    } else {
-      done += static_cast<std::size_t>(wrote);
-    }
+  std::size_t written = 0;
+  if (output.failure == 0 && !output.pending.empty() &&
+      os::writeFile(STDOUT_FILENO, output.pending.data(), output.pending.size(),
+                    written) != 0) {
+    output.failure = errno;
   }
   output.pending.clear();
   return output.failure == 0;
@@ -29,13 +25,22 @@ void flushWhenFull(ToolOutput& output, std::size_t block) {
 }
 
 void complain(const ToolOutput& output, std::string_view message) {
-  std::string line(output.program);
-  line += ": ";
-  line += escapedText(message, localeIsUtf8());
-  line += '\n';
   // Nowhere to report a failure to report.
-  [[maybe_unused]] const ssize_t ignored =
-      ::write(STDERR_FILENO, line.data(), line.size());
+  std::size_t written = 0;
+  try {
+    std::string line(output.program);
+    line += ": ";
+    line += escapedText(message, localeIsUtf8());
+    line += '\n';
+    (void)os::writeFile(STDERR_FILENO, line.data(), line.size(), written);
+  } catch (const std::bad_alloc&) {
+    // No memory left to build the line: say what stopped the tool.
+    (void)os::writeFile(STDERR_FILENO, output.program.data(),
+                        output.program.size(), written);
+    constexpr std::string_view kOutOfMemory = ": out of memory\n";
+    (void)os::writeFile(STDERR_FILENO, kOutOfMemory.data(), kOutOfMemory.size(),
+                        written);
+  }
 }
 
 }  // namespace kestran

@@ -52,9 +52,15 @@ enum class OsCall : unsigned char {
   kListDirectory,
   // Waiting for a lock.
   kSleep,
+  // The tools' terminal and working directory.
+  kIsTerminal,
+  kTerminalModes,
+  kSetTerminalModes,
+  kEffectiveAccess,
+  kChangeDirectory,
 };
 inline constexpr std::size_t kOsCallCount =
-    static_cast<std::size_t>(OsCall::kSleep) + 1;
+    static_cast<std::size_t>(OsCall::kChangeDirectory) + 1;
 
 // A call about to be made, and what it works on.
 struct CallSite {

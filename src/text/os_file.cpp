@@ -8,6 +8,7 @@
 #include <sys/stat.h>
 #include <sys/syscall.h>
 #include <sys/sysmacros.h>
+#include <termios.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -341,6 +342,37 @@ int sleepFor(long milliseconds) {
   while ((result = ::nanosleep(&left, &left)) == -1 && errno == EINTR) {
   }
   return result;
+}
+
+int isTerminal(int descriptor) {
+  if (failsOnPurpose({OsCall::kIsTerminal, nullptr, descriptor})) return 0;
+  return ::isatty(descriptor);
+}
+
+int terminalModes(int descriptor, termios& modes) {
+  if (failsOnPurpose({OsCall::kTerminalModes, nullptr, descriptor})) {
+    return -1;
+  }
+  return ::tcgetattr(descriptor, &modes);
+}
+
+int setTerminalModes(int descriptor, const termios& modes) {
+  if (failsOnPurpose({OsCall::kSetTerminalModes, nullptr, descriptor})) {
+    return -1;
+  }
+  return retryInterrupted(
+      [&] { return ::tcsetattr(descriptor, TCSANOW, &modes); });
+}
+
+int effectiveAccess(const char* path, int mode) {
+  if (failsOnPurpose({OsCall::kEffectiveAccess, path})) return -1;
+  return retryInterrupted(
+      [&] { return ::faccessat(AT_FDCWD, path, mode, AT_EACCESS); });
+}
+
+int changeDirectory(const char* path) {
+  if (failsOnPurpose({OsCall::kChangeDirectory, path})) return -1;
+  return retryInterrupted([&] { return ::chdir(path); });
 }
 
 }  // namespace kestran::os

@@ -3,6 +3,7 @@
 #include <dirent.h>
 #include <sys/stat.h>
 #include <sys/types.h>
+#include <termios.h>
 
 #include <cstddef>
 
@@ -87,5 +88,15 @@ int closeDirectory(DIR* directory);
 // Sleeps `milliseconds`, going on with the time left after an interruption:
 // a pause while another process holds a lock.
 [[nodiscard]] int sleepFor(long milliseconds);
+
+// The tools' calls: the terminal, and where they work.
+// isatty(3): 1 for a terminal, else 0 with errno set.
+[[nodiscard]] int isTerminal(int descriptor);
+// tcgetattr(3) and tcsetattr(3), the latter at once (TCSANOW).
+[[nodiscard]] int terminalModes(int descriptor, termios& modes);
+int setTerminalModes(int descriptor, const termios& modes);
+// faccessat(2) by the effective ids: may this process do `mode` to `path`?
+[[nodiscard]] int effectiveAccess(const char* path, int mode);
+[[nodiscard]] int changeDirectory(const char* path);
 
 }  // namespace kestran::os

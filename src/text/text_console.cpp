@@ -43,7 +43,7 @@ void keepTaken(int descriptor) {
 }  // namespace
 
 bool isSmartTerminal(int descriptor) {
-  if (::isatty(descriptor) != 1) return false;
+  if (os::isTerminal(descriptor) != 1) return false;
   const char* term = std::getenv("TERM");
   return term != nullptr && *term != '\0' &&
          std::string_view(term) != kDumbTerminal;

@@ -4,9 +4,9 @@
 #include <termios.h>
 #include <unistd.h>
 
-#include <cerrno>
 #include <cstddef>
 
+#include "text/os_file.h"
 #include "view/terminal_restore.h"
 
 namespace kestran {
@@ -20,35 +20,32 @@ constexpr std::size_t kKeyBytes = 16;
 }  // namespace
 
 KeySource openKeySource() {
-  int terminal = open("/dev/tty", O_RDONLY | O_CLOEXEC | O_NOCTTY);
+  int terminal = os::openFile("/dev/tty", O_RDONLY | O_CLOEXEC | O_NOCTTY);
   if (terminal >= 0) return {terminal, true};
-  if (isatty(STDIN_FILENO)) return {STDIN_FILENO, false};
+  if (os::isTerminal(STDIN_FILENO) == 1) return {STDIN_FILENO, false};
   return {};
 }
 
 void closeKeySource(KeySource& source) {
-  if (source.owned) close(source.descriptor);
+  if (source.owned) (void)os::closeFile(source.descriptor);
   source = {};
 }
 
 KeyOutcome waitForKey(const KeySource& source) {
   if (source.descriptor < 0) return KeyOutcome::kGoOn;
   termios saved{};
-  bool raw = tcgetattr(source.descriptor, &saved) == 0;
+  bool raw = os::terminalModes(source.descriptor, saved) == 0;
   if (raw) {
     noteModesBeforePause(source.descriptor, saved);
     termios keys = saved;
     keys.c_lflag &= ~static_cast<tcflag_t>(ICANON | ECHO | ISIG);
     keys.c_cc[VMIN] = 1;
     keys.c_cc[VTIME] = 0;
-    raw = tcsetattr(source.descriptor, TCSANOW, &keys) == 0;
+    raw = os::setTerminalModes(source.descriptor, keys) == 0;
   }
   unsigned char key[kKeyBytes];
-  ssize_t got;
-  do {
-    got = read(source.descriptor, key, sizeof key);
-  } while (got < 0 && errno == EINTR);
-  if (raw) tcsetattr(source.descriptor, TCSANOW, &saved);
+  const ssize_t got = os::readFile(source.descriptor, key, sizeof key);
+  if (raw) os::setTerminalModes(source.descriptor, saved);
   forgetModesBeforePause();
   if (got > 0 && key[0] == kControlC) return KeyOutcome::kStop;
   return KeyOutcome::kGoOn;

@@ -6,10 +6,12 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <new>
 #include <string>
 
 #include "core/cp437.h"
 #include "core/tool_output.h"
+#include "text/os_file.h"
 #include "text/owner_rights.h"
 #include "text/replacement_file.h"
 #include "text/text_console.h"
@@ -57,7 +59,7 @@ std::string problemText(const ViewOptions& options) {
 }
 
 std::string openProblem(ErrorCode code, const std::string& name) {
-  std::error_code ignored;
+  struct stat status {};
   switch (code) {
     case ErrorCode::kFileNotFound:
       return "no such file";
@@ -69,10 +71,9 @@ std::string openProblem(ErrorCode code, const std::string& name) {
       return "not a usable file name";
     case ErrorCode::kPermissionDenied:
     case ErrorCode::kPathFileAccessError:
-      if (std::filesystem::is_directory(name, ignored)) return "is a directory";
-      if (std::filesystem::exists(name, ignored) &&
-          !std::filesystem::is_regular_file(name, ignored)) {
-        return "not an ordinary file";
+      if (os::statPath(name.c_str(), status) == 0) {
+        if (S_ISDIR(status.st_mode)) return "is a directory";
+        if (!S_ISREG(status.st_mode)) return "not an ordinary file";
       }
       return "permission denied";
     case ErrorCode::kOutOfMemory:
@@ -141,7 +142,8 @@ void appendSauceFor(const HostForm& host, const std::string& fileName,
   struct stat status {};
   SauceRecord record;
   record.title = host.boardName ? *host.boardName : baseName(fileName);
-  record.date = stat(fileName.c_str(), &status) == 0 ? status.st_mtime : 0;
+  record.date =
+      os::statPath(fileName.c_str(), status) == 0 ? status.st_mtime : 0;
   record.dataSize = host.bytesWritten;
   record.lineCount = host.lineCount;
   appendSauce(record, out);
@@ -204,9 +206,19 @@ ToolExit finishOutputFile(const ToolOutput& output, const std::string& name,
   return kToolFailed;
 }
 
-}  // namespace
+// What the viewer holds open, owned by runViewer so that running out of
+// memory anywhere still closes it all and keeps the old output file.
+struct Viewing {
+  TextFile list;
+  Destination destination;
+  Renderer renderer;
+};
 
-ToolExit runViewer(const ViewOptions& options, ToolOutput& output) {
+ToolExit showList(const ViewOptions& options, ToolOutput& output,
+                  Viewing& viewing) {
+  TextFile& list = viewing.list;
+  Destination& destination = viewing.destination;
+  Renderer& renderer = viewing.renderer;
   const std::string folder =
       std::filesystem::path(options.fileName).parent_path().string();
   if (takeOwnerRights(folder.empty() ? "." : folder.c_str()) !=
@@ -219,7 +231,6 @@ ToolExit runViewer(const ViewOptions& options, ToolOutput& output) {
     complain(output, kNoCp437Complaint);
     return kToolFailed;
   }
-  TextFile list;
   if (ErrorCode code = openForReading(list, options.fileName);
       code != ErrorCode::kNone) {
     complain(output,
@@ -227,7 +238,6 @@ ToolExit runViewer(const ViewOptions& options, ToolOutput& output) {
     return kToolFailed;
   }
 
-  Destination destination;
   if (!options.outputName.empty()) {
     if (int error = beginReplacement(destination.file, options.outputName);
         error != 0) {
@@ -239,13 +249,12 @@ ToolExit runViewer(const ViewOptions& options, ToolOutput& output) {
     destination.toFile = true;
   }
 
-  Renderer renderer;
   renderer.mode = options.mode;
   renderer.table = &table;
   renderer.host.dialect = options.dialect;
   if (options.mode == ViewMode::kHtml) {
     beginHtmlPage(table, baseName(options.fileName), output.pending);
-  } else if (!destination.toFile && isatty(STDOUT_FILENO)) {
+  } else if (!destination.toFile && os::isTerminal(STDOUT_FILENO) == 1) {
     renderer.terminal.escapes = isSmartTerminal(STDOUT_FILENO);
     restoreTerminalOnSignals(renderer.terminal.escapes);
     renderer.keys = openKeySource();
@@ -307,16 +316,35 @@ ToolExit runViewer(const ViewOptions& options, ToolOutput& output) {
   return status;
 }
 
+}  // namespace
+
+ToolExit runViewer(const ViewOptions& options, ToolOutput& output) {
+  Viewing viewing;
+  try {
+    return showList(options, output, viewing);
+  } catch (const std::bad_alloc&) {
+    closeKeySource(viewing.renderer.keys);
+    [[maybe_unused]] ErrorCode ignored = closeFile(viewing.list);
+    abandonReplacement(viewing.destination.file);
+    throw;
+  }
+}
+
 int viewMain(int argc, const char* const* argv) {
   ToolOutput output{.program = kProgramName};
-  std::vector<std::string_view> arguments(argv + 1, argv + argc);
-  ViewOptions options = parseArguments(arguments);
-  if (options.problem != CommandLineProblem::kNone) {
-    complain(output, problemText(options));
-    return kToolWrongCommandLine;
+  try {
+    std::vector<std::string_view> arguments(argv + 1, argv + argc);
+    ViewOptions options = parseArguments(arguments);
+    if (options.problem != CommandLineProblem::kNone) {
+      complain(output, problemText(options));
+      return kToolWrongCommandLine;
+    }
+    if (options.mode == ViewMode::kHelp) return showUsage(output, usageText());
+    return runViewer(options, output);
+  } catch (const std::bad_alloc&) {
+    complain(output, "out of memory");
+    return kToolFailed;
   }
-  if (options.mode == ViewMode::kHelp) return showUsage(output, usageText());
-  return runViewer(options, output);
 }
 
 }  // namespace kestran

@@ -40,13 +40,6 @@ constexpr std::string_view kNobodysBoard = "nobodys";
 constexpr uid_t kNobody = 65534;
 constexpr int kExitOwnerRightsRefused = 77;
 
-struct Fault {
-  const char* kind;   // a kind of call, "any", or "alloc"
-  const char* error;  // the errno given; unused for "alloc"
-  bool always;
-  bool partial = false;  // a failing write takes half its bytes first
-};
-
 const Fault kFaults[] = {
     {"open", "EACCES", false},
     {"open", "EACCES", true},
@@ -87,25 +80,6 @@ const Fault kFaults[] = {
     {"owner", "EPERM", true},
 };
 
-std::string planFor(const Fault& fault, long call) {
-  const std::string mode = fault.always ? "always" : "once";
-  if (std::string_view(fault.kind) == "alloc") {
-    return "alloc=" + std::to_string(call) + ",mode=" + mode;
-  }
-  return std::string("kind=") + fault.kind + ",call=" + std::to_string(call) +
-         ",errno=" + fault.error + ",mode=" + mode +
-         (fault.partial ? ",partial=1" : "");
-}
-
-std::string describe(const Fault& fault) {
-  return std::string(fault.kind) +
-         (std::string_view(fault.kind) == "alloc"
-              ? ""
-              : std::string(" ") + fault.error) +
-         (fault.always ? " always" : " once") +
-         (fault.partial ? " partial" : "");
-}
-
 // A lock held throughout the wait: the run gives up, exit 75.
 bool givesUpTheLock(const Fault& fault) {
   return std::string_view(fault.kind) == "lock" &&
@@ -128,29 +102,6 @@ int failureCount() {
 
 std::string baseName(const std::string& path) {
   return std::filesystem::path(path).filename().string();
-}
-
-// Whether the fault made giving up root fail: a step of the switch, the
-// look at the board directory's owner or a read of the user database. (A
-// failing setUserId is the proof that root cannot be taken back.)
-bool refusesOwnerRights(const FiredFault& fault) {
-  using os::OsCall;
-  const std::optional<OsCall> call = osCallNamed(fault.wrapper);
-  if (!call) return false;
-  switch (*call) {
-    case OsCall::kOwnerOf:
-    case OsCall::kSetGroups:
-    case OsCall::kSetGroupIds:
-    case OsCall::kSetUserIds:
-    case OsCall::kUserIds:
-    case OsCall::kGroupIds:
-      return true;
-    case OsCall::kOpenFile:
-    case OsCall::kReadFile:
-      return fault.path == "/etc/passwd" || fault.path == "/etc/group";
-    default:
-      return false;
-  }
 }
 
 // What the faults of one run did, read from the seam's report.

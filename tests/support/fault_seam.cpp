@@ -4,12 +4,12 @@
 //   kind=K,call=N,errno=E,mode=once|always[,partial=1]
 //                                  the Nth call of kind K (open, read,
 //                                  write, close, stat, seek, lock, delete,
-//                                  owner, any, or the name of one wrapper as
-//                                  in os_calls.h) fails with E (a name such
-//                                  as EIO, or a number); "always" fails every
-//                                  matching call after it too; "partial"
-//                                  lets a failing write put half its bytes
-//                                  into the file first
+//                                  owner, terminal, any, or the name of
+//                                  one wrapper as in os_calls.h) fails with E
+//                                  (a name such as EIO, or a number); "always"
+//                                  fails every matching call after it too;
+//                                  "partial" lets a failing write put half its
+//                                  bytes into the file first
 //   alloc=N[,mode=once|always]     the Nth allocation after main starts
 //                                  throws std::bad_alloc
 // When KESTRAN_FAULT_REPORT names a file, each injected fault appends

@@ -12,6 +12,8 @@
 #include <sstream>
 #include <stdexcept>
 
+#include "support/os_calls.h"
+
 namespace kestran::testing {
 
 void copyExampleBoard(std::string_view board, const TempDir& dir) {
@@ -119,6 +121,45 @@ unsigned long long fillDisk(const std::string& filler,
     throw std::runtime_error("cannot measure " + directory);
   }
   return static_cast<unsigned long long>(disk.f_bavail) * disk.f_frsize;
+}
+
+std::string planFor(const Fault& fault, long call) {
+  const std::string mode = fault.always ? "always" : "once";
+  if (std::string_view(fault.kind) == "alloc") {
+    return "alloc=" + std::to_string(call) + ",mode=" + mode;
+  }
+  return std::string("kind=") + fault.kind + ",call=" + std::to_string(call) +
+         ",errno=" + fault.error + ",mode=" + mode +
+         (fault.partial ? ",partial=1" : "");
+}
+
+std::string describe(const Fault& fault) {
+  return std::string(fault.kind) +
+         (std::string_view(fault.kind) == "alloc"
+              ? ""
+              : std::string(" ") + fault.error) +
+         (fault.always ? " always" : " once") +
+         (fault.partial ? " partial" : "");
+}
+
+bool refusesOwnerRights(const FiredFault& fault) {
+  using os::OsCall;
+  const std::optional<OsCall> call = osCallNamed(fault.wrapper);
+  if (!call) return false;
+  switch (*call) {
+    case OsCall::kOwnerOf:
+    case OsCall::kSetGroups:
+    case OsCall::kSetGroupIds:
+    case OsCall::kSetUserIds:
+    case OsCall::kUserIds:
+    case OsCall::kGroupIds:
+      return true;
+    case OsCall::kOpenFile:
+    case OsCall::kReadFile:
+      return fault.path == "/etc/passwd" || fault.path == "/etc/group";
+    default:
+      return false;
+  }
 }
 
 FaultRun runWithFault(const std::string& directory, const std::string& plan,

@@ -72,6 +72,24 @@ struct FaultRun {
   long calls = 0;  // the calls of the plan's kind that the run made
 };
 
+// A fault the loops try: the Nth call of a kind fails, once or from then on.
+struct Fault {
+  const char* kind;   // a kind of call, "any", or "alloc"
+  const char* error;  // the errno given; unused for "alloc"
+  bool always;
+  bool partial = false;  // a failing write takes half its bytes first
+};
+
+// The seam's plan (KESTRAN_FAULT) for the fault at the `call`th call.
+std::string planFor(const Fault& fault, long call);
+// "write ENOSPC once partial", for the tables and traces.
+std::string describe(const Fault& fault);
+
+// Whether the fault made giving up root fail: a step of the switch, the
+// look at the board directory's owner or a read of the user database. (A
+// failing setUserId is the proof that root cannot be taken back.)
+bool refusesOwnerRights(const FiredFault& fault);
+
 // Runs kestran-faulty in `directory` with the plan (KESTRAN_FAULT), ending it
 // after `timeoutSeconds`; the report goes to `reportPath`, which must lie
 // outside the directory.

@@ -54,6 +54,11 @@ inline constexpr std::array<OsCallName, os::kOsCallCount> kOsCallNames = {{
     {os::OsCall::kListDirectory, "listDirectory", "open"},
     // Counted with the lock it waits for.
     {os::OsCall::kSleep, "sleepFor", "lock"},
+    {os::OsCall::kIsTerminal, "isTerminal", "terminal"},
+    {os::OsCall::kTerminalModes, "terminalModes", "terminal"},
+    {os::OsCall::kSetTerminalModes, "setTerminalModes", "terminal"},
+    {os::OsCall::kEffectiveAccess, "effectiveAccess", "stat"},
+    {os::OsCall::kChangeDirectory, "changeDirectory", "open"},
 }};
 
 // The name the seam reports for a failed allocation.

@@ -291,14 +291,9 @@ TEST(OutputFileTest, AnAttackerSwappingLinksInTheFolderGetsNothingOfRoots) {
   }
 }
 
-// The fault loop of the viewer: the Nth call of a kind fails, once or from
-// then on, for N = 1, 2, ... until a run has no such call left.
-struct Fault {
-  const char* kind;
-  const char* error;
-  bool always;
-};
-
+// The fault loop of the viewer: the Nth call of a kind (or allocation)
+// fails, once or from then on, for N = 1, 2, ... until a run has no such call
+// left.
 const Fault kFaults[] = {
     {"open", "EACCES", false},   {"open", "EMFILE", true},
     {"read", "EIO", false},      {"read", "EIO", true},
@@ -307,6 +302,7 @@ const Fault kFaults[] = {
     {"close", "EIO", false},     {"close", "EIO", true},
     {"delete", "EACCES", false}, {"delete", "EACCES", true},
     {"any", "EIO", false},       {"any", "EACCES", true},
+    {"alloc", "", false},        {"alloc", "", true},
 };
 
 TEST(OutputFileTest, EveryFailingCallKeepsYesterdaysFileOrWritesTheNewOne) {
@@ -317,15 +313,10 @@ TEST(OutputFileTest, EveryFailingCallKeepsYesterdaysFileOrWritesTheNewOne) {
   writeFile(board.file("kestran.lst"), readFile(kList));
   std::set<std::string> failed;  // the wrappers that failed
   for (const Fault& fault : kFaults) {
-    const std::string kind = std::string(fault.kind) + " " + fault.error +
-                             (fault.always ? " always" : " once");
-    SCOPED_TRACE(kind);
+    SCOPED_TRACE(describe(fault));
     long call = 1;
     for (; call < 500; ++call) {
-      const std::string plan = std::string("kind=") + fault.kind +
-                               ",call=" + std::to_string(call) +
-                               ",errno=" + fault.error +
-                               (fault.always ? ",mode=always" : ",mode=once");
+      const std::string plan = planFor(fault, call);
       SCOPED_TRACE(plan);
       fs::remove_all(folder);
       fs::create_directory(folder);
@@ -361,7 +352,11 @@ TEST(OutputFileTest, EveryFailingCallKeepsYesterdaysFileOrWritesTheNewOne) {
         EXPECT_EQ(run.result.exitCode, refused ? kExitOwnerRightsRefused : 1);
         EXPECT_EQ(readFile(display), kYesterday);
         // Its one line goes through the run-time, which may be failing too.
-        if (!(refused && fault.always)) {
+        const bool complaintLost = std::any_of(
+            run.fired.begin(), run.fired.end(), [&](const FiredFault& f) {
+              return f.wrapper == "writeFile" && !f.path.starts_with(folder);
+            });
+        if (!complaintLost) {
           EXPECT_EQ(lineCount(run.result.errors), 1) << run.result.errors;
         }
       }
