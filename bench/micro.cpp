@@ -11,8 +11,8 @@
 #include <string>
 #include <string_view>
 
-#include "text/number_conversion.h"
-#include "text/text_file.h"
+#include "runtime/number_conversion.h"
+#include "runtime/text_file.h"
 
 namespace {
 

@@ -27,10 +27,10 @@
 #include "app/run.h"
 #include "check/check_run.h"
 #include "fuzz_support.h"
+#include "runtime/file_names.h"
+#include "runtime/number_conversion.h"
+#include "runtime/text_ops.h"
 #include "settings/list_settings.h"
-#include "text/file_names.h"
-#include "text/number_conversion.h"
-#include "text/text_ops.h"
 
 namespace kestran::fuzz {
 namespace {

@@ -16,9 +16,9 @@
 #include <vector>
 
 #include "core/board_list.h"
-#include "core/cp437.h"
 #include "fuzz_support.h"
-#include "view/display_code.h"
+#include "tools/cp437.h"
+#include "tools/display_code.h"
 #include "view/form_reader.h"
 #include "view/host_form.h"
 

@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "fuzz_support.h"
-#include "text/text_file.h"
+#include "runtime/text_file.h"
 
 namespace kestran::fuzz {
 namespace {

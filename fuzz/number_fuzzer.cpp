@@ -10,8 +10,8 @@
 #include <string_view>
 
 #include "fuzz_support.h"
-#include "text/number_conversion.h"
-#include "text/text_ops.h"
+#include "runtime/number_conversion.h"
+#include "runtime/text_ops.h"
 
 namespace kestran::fuzz {
 namespace {

@@ -7,14 +7,14 @@ list(TRANSFORM KESTRAN_RUN_SOURCES PREPEND ${PROJECT_SOURCE_DIR}/
   OUTPUT_VARIABLE fuzz_run_sources)
 add_library(kestran_fuzz_replay OBJECT ${fuzz_folder}/replay_main.cpp
   ${fuzz_run_sources})
-target_link_libraries(kestran_fuzz_replay PRIVATE kestran_core
-  kestran_rt_static kestran_warnings)
+target_link_libraries(kestran_fuzz_replay PRIVATE ${KESTRAN_LAYERS}
+  kestran_runtime_static kestran_warnings)
 foreach(name ${KESTRAN_FUZZ_HARNESSES})
   add_executable(replay_${name} ${fuzz_folder}/${name}_fuzzer.cpp)
   target_include_directories(replay_${name} PRIVATE ${PROJECT_SOURCE_DIR}/tests)
   target_link_libraries(replay_${name} PRIVATE kestran_fuzz_replay
-    kestran_check_lib kestran_view_lib kestran_core kestran_tool_text
-    kestran_rt_static kestran_warnings)
+    kestran_check kestran_view ${KESTRAN_LAYERS} kestran_tools
+    kestran_runtime_static kestran_warnings)
   add_test(NAME FuzzCorpusReplay.${name}
     COMMAND replay_${name} ${fuzz_folder}/corpus/${name})
   set_tests_properties(FuzzCorpusReplay.${name} PROPERTIES TIMEOUT 300)

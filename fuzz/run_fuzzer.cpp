@@ -16,9 +16,9 @@
 
 #include "app/run.h"
 #include "fuzz_support.h"
+#include "runtime/number_conversion.h"
+#include "runtime/text_ops.h"
 #include "settings/list_settings.h"
-#include "text/number_conversion.h"
-#include "text/text_ops.h"
 
 namespace kestran::fuzz {
 namespace {

@@ -10,9 +10,9 @@
 #include <string_view>
 
 #include "fuzz_support.h"
+#include "runtime/number_conversion.h"
+#include "runtime/text_ops.h"
 #include "settings/list_settings.h"
-#include "text/number_conversion.h"
-#include "text/text_ops.h"
 
 namespace kestran::fuzz {
 namespace {

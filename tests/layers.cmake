@@ -1,7 +1,9 @@
 # Checks that every folder of src/ includes only the folders below it:
-# text <- core <- settings <- list <- answers <- app, with the viewer and the
-# checker beside app. Run with -DSOURCE_DIR=<the project's source directory>.
-set(layers text core settings list answers app)
+# runtime <- core <- settings <- list <- answers <- tools <- app, with the
+# viewer and the checker beside app. The tools' helpers stand below app only
+# so that the tools may use them; the run never does.
+# Run with -DSOURCE_DIR=<the project's source directory>.
+set(layers runtime core settings list answers tools app)
 # Tools beside app: they may include anything below it.
 set(beside_app view check)
 

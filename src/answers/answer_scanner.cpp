@@ -5,7 +5,7 @@
 
 #include "core/failure_policy.h"
 #include "core/line_reading.h"
-#include "text/text_ops.h"
+#include "runtime/text_ops.h"
 
 namespace kestran {
 namespace {
@@ -72,7 +72,7 @@ constexpr char kBlank = ' ';
 
 // The answer cut to `width`, never trimmed: blanks around it are part of it.
 void takeAnswer(std::string_view line, int width, Text& field) {
-  passOver(midPart(line, kAnswerStart, width, field));
+  applyFailurePolicy(midPart(line, kAnswerStart, width, field));
   std::replace(field.begin(), field.end(), kEscape, kBlank);
 }
 
@@ -118,7 +118,7 @@ void examineAnswerLine(Text& answerLine, const ListSettings& settings,
 
 void startAnswerScan(AnswerScan& scan, const ListSettings& settings) {
   scan.nodes = firstNode(settings);
-  passOver(openForReading(scan.file, scan.nodes.answerFileName));
+  applyFailurePolicy(openForReading(scan.file, scan.nodes.answerFileName));
   if (scan.list != nullptr) readOnWhenWrittenBy(scan.file, *scan.list);
 }
 

@@ -2,10 +2,10 @@
 
 #include "answers/node_sequence.h"
 #include "list/board_entry.h"
+#include "runtime/text.h"
+#include "runtime/text_console.h"
+#include "runtime/text_file.h"
 #include "settings/list_settings.h"
-#include "text/text.h"
-#include "text/text_console.h"
-#include "text/text_file.h"
 
 namespace kestran {
 

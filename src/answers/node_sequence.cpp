@@ -1,8 +1,8 @@
 #include "answers/node_sequence.h"
 
 #include "core/failure_policy.h"
-#include "text/number_conversion.h"
-#include "text/text_ops.h"
+#include "runtime/number_conversion.h"
+#include "runtime/text_ops.h"
 
 namespace kestran {
 namespace {
@@ -14,10 +14,10 @@ constexpr std::string_view kDroppedDigit = "0";
 
 Text nodeFileName(std::string_view nameInUse, std::int16_t node) {
   Text stem;
-  passOver(leftPart(nameInUse, kNodeNameStem, stem));
+  applyFailurePolicy(leftPart(nameInUse, kNodeNameStem, stem));
   Text name;
   const ErrorCode code = joinTexts({stem, trimLeading(numberText(node))}, name);
-  passOver(code);
+  applyFailurePolicy(code);
   return code == ErrorCode::kNone ? name : Text(nameInUse);
 }
 
@@ -40,8 +40,8 @@ bool nextNode(NodeCursor& nodes, TextFile& answerFile, TextConsole& console) {
   }
   nodes.currentNode = static_cast<std::int16_t>(node);
   nodes.answerFileName = nodeFileName(nodes.answerFileName, nodes.currentNode);
-  passOver(closeFile(answerFile));
-  passOver(openForReading(answerFile, nodes.answerFileName));
+  applyFailurePolicy(closeFile(answerFile));
+  applyFailurePolicy(openForReading(answerFile, nodes.answerFileName));
   moveCursor(console, kNodeMessageRow, 1);
   writeScreenLine(console, Text(kNodeMessage) + numberText(nodes.currentNode));
   // A count of 0 or below still switches to node 2, but reads no more.
@@ -50,12 +50,12 @@ bool nextNode(NodeCursor& nodes, TextFile& answerFile, TextConsole& console) {
 
 Text questionnaireNumberOf(std::string_view fileName) {
   Text first;
-  passOver(midPart(fileName, kQuestionnaireStart, 1, first));
+  applyFailurePolicy(midPart(fileName, kQuestionnaireStart, 1, first));
   Text number;
   if (first == kDroppedDigit) {
-    passOver(midPart(fileName, kQuestionnaireStart + 1, 1, number));
+    applyFailurePolicy(midPart(fileName, kQuestionnaireStart + 1, 1, number));
   } else {
-    passOver(
+    applyFailurePolicy(
         midPart(fileName, kQuestionnaireStart, kQuestionnaireWidth, number));
   }
   return number;

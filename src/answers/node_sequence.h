@@ -3,10 +3,10 @@
 #include <cstdint>
 #include <string_view>
 
+#include "runtime/text.h"
+#include "runtime/text_console.h"
+#include "runtime/text_file.h"
 #include "settings/list_settings.h"
-#include "text/text.h"
-#include "text/text_console.h"
-#include "text/text_file.h"
 
 namespace kestran {
 

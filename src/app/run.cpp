@@ -11,11 +11,11 @@
 #include "core/failure_policy.h"
 #include "list/board_entry.h"
 #include "list/list_file.h"
+#include "runtime/directory_lock.h"
+#include "runtime/owner_rights.h"
+#include "runtime/text_console.h"
+#include "runtime/text_file.h"
 #include "settings/list_settings.h"
-#include "text/directory_lock.h"
-#include "text/owner_rights.h"
-#include "text/text_console.h"
-#include "text/text_file.h"
 
 namespace kestran {
 namespace {
@@ -89,7 +89,7 @@ bool runSteps(Run& run) {
   // One run at a time per board directory, from the delete to the end; a
   // directory that cannot be locked is run unlocked.
   const unsigned waitSeconds = lockWaitOf(std::getenv(kLockWaitVariable));
-  passOver(lockCurrentDirectory(run.boardLock, waitSeconds));
+  applyFailurePolicy(lockCurrentDirectory(run.boardLock, waitSeconds));
   if (run.boardLock.gaveUp) {
     reportLockNotGot(waitSeconds, run.boardLock.holder);
     return false;

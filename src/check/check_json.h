@@ -7,9 +7,9 @@
 
 #include "check/findings.h"
 #include "check/run_plan.h"
-#include "core/cp437.h"
 #include "list/board_entry.h"
 #include "settings/list_settings.h"
+#include "tools/cp437.h"
 
 // The JSON form of a check: {"settings": ..., "boards": [...],
 // "plan": ..., "findings": [...], "errors": N, "warnings": N}, written in

@@ -4,7 +4,7 @@
 #include <string_view>
 #include <vector>
 
-#include "core/command_line.h"
+#include "tools/command_line.h"
 
 namespace kestran {
 

@@ -2,7 +2,7 @@
 
 #include <string_view>
 
-#include "core/tool_output.h"
+#include "tools/tool_output.h"
 
 namespace kestran {
 

@@ -16,10 +16,10 @@
 #include "check/findings.h"
 #include "check/run_plan.h"
 #include "check/settings_report.h"
-#include "core/cp437.h"
-#include "core/tool_exit.h"
-#include "text/os_file.h"
-#include "text/owner_rights.h"
+#include "runtime/os_file.h"
+#include "runtime/owner_rights.h"
+#include "tools/cp437.h"
+#include "tools/tool_exit.h"
 
 namespace kestran {
 namespace {

@@ -9,10 +9,10 @@
 #include "answers/node_sequence.h"
 #include "check/visible_text.h"
 #include "core/board_list.h"
+#include "runtime/line_scan.h"
+#include "runtime/number_conversion.h"
+#include "runtime/text_ops.h"
 #include "settings/settings_table.h"
-#include "text/line_scan.h"
-#include "text/number_conversion.h"
-#include "text/text_ops.h"
 
 namespace kestran {
 namespace {

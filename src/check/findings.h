@@ -5,7 +5,7 @@
 
 #include "check/run_plan.h"
 #include "check/settings_report.h"
-#include "core/cp437.h"
+#include "tools/cp437.h"
 
 namespace kestran {
 

@@ -12,7 +12,7 @@
 #include "core/failure_policy.h"
 #include "core/line_reading.h"
 #include "list/advertisements.h"
-#include "text/os_file.h"
+#include "runtime/os_file.h"
 
 namespace kestran {
 namespace {
@@ -80,7 +80,7 @@ void planNodes(RunPlan& plan, const ListSettings& settings) {
   NodeCursor nodes = firstNode(settings);
   TextFile file;
   TextConsole noScreen{.descriptor = -1};
-  passOver(openForReading(file, nodes.answerFileName));
+  applyFailurePolicy(openForReading(file, nodes.answerFileName));
   plan.nodes.push_back(nodeFound(nodes, file, true));
   for (;;) {
     const std::int16_t before = nodes.currentNode;
@@ -90,7 +90,7 @@ void planNodes(RunPlan& plan, const ListSettings& settings) {
     }
     if (!goesOn) break;
   }
-  passOver(closeFile(file));
+  applyFailurePolicy(closeFile(file));
 }
 
 void planAds(RunPlan& plan, const ListSettings& settings) {
@@ -102,7 +102,7 @@ void planAds(RunPlan& plan, const ListSettings& settings) {
     AdPlan ad;
     ad.number = static_cast<std::int16_t>(number);
     ad.name = adFileName(ad.number);
-    passOver(openForReading(file, ad.name));
+    applyFailurePolicy(openForReading(file, ad.name));
     if (isOpen(file)) {
       ad.openedName = file.name;
     } else {
@@ -114,7 +114,7 @@ void planAds(RunPlan& plan, const ListSettings& settings) {
     while ((read = readNextLine(file, line)) != LineRead::kEnded) {
       if (read == LineRead::kRead) ++ad.lines;
     }
-    passOver(closeFile(file));
+    applyFailurePolicy(closeFile(file));
     plan.ads.push_back(std::move(ad));
   }
 }

@@ -8,11 +8,11 @@
 #include "answers/answer_scanner.h"
 #include "list/board_entry.h"
 #include "list/list_file.h"
+#include "runtime/link_trust.h"
+#include "runtime/text.h"
+#include "runtime/text_console.h"
+#include "runtime/text_file.h"
 #include "settings/list_settings.h"
-#include "text/link_trust.h"
-#include "text/text.h"
-#include "text/text_console.h"
-#include "text/text_file.h"
 
 namespace kestran {
 

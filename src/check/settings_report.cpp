@@ -1,8 +1,8 @@
 #include "check/settings_report.h"
 
 #include "core/line_reading.h"
-#include "text/line_scan.h"
-#include "text/os_file.h"
+#include "runtime/line_scan.h"
+#include "runtime/os_file.h"
 
 namespace kestran {
 namespace {

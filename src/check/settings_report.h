@@ -4,10 +4,10 @@
 #include <cstdint>
 #include <optional>
 
+#include "runtime/link_trust.h"
+#include "runtime/text.h"
+#include "runtime/text_file.h"
 #include "settings/list_settings.h"
-#include "text/link_trust.h"
-#include "text/text.h"
-#include "text/text_file.h"
 
 namespace kestran {
 

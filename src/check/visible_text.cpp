@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "core/escaped_text.h"
+#include "tools/escaped_text.h"
 
 namespace kestran {
 namespace {

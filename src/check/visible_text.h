@@ -3,7 +3,7 @@
 #include <string>
 #include <string_view>
 
-#include "core/cp437.h"
+#include "tools/cp437.h"
 
 // Texts from the board directory shown without letting any of their bytes
 // act: a settings line or an answer may hold ESC or any other control byte.

@@ -2,7 +2,7 @@
 
 #include <new>
 
-#include "text/error_code.h"
+#include "runtime/error_code.h"
 
 namespace kestran {
 
@@ -12,7 +12,7 @@ namespace kestran {
 // which ends the run by throwing std::bad_alloc, the same way a failed
 // allocation anywhere else leaves: the run catches it, closes every file and
 // ends with exit code 0. Inline: it stands after nearly every call.
-inline void passOver(ErrorCode code) {
+inline void applyFailurePolicy(ErrorCode code) {
   if (code == ErrorCode::kOutOfMemory || code == ErrorCode::kOutOfTextSpace)
       [[unlikely]] {
     throw std::bad_alloc();

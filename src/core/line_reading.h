@@ -1,9 +1,9 @@
 #pragma once
 
 #include "core/failure_policy.h"
-#include "text/error_code.h"
-#include "text/text.h"
-#include "text/text_file.h"
+#include "runtime/error_code.h"
+#include "runtime/text.h"
+#include "runtime/text_file.h"
 
 namespace kestran {
 
@@ -20,7 +20,7 @@ enum class LineRead {
 // the run from here. Inline, as both are: they run for every line.
 inline LineRead readWithoutEndTest(TextFile& file, Text& line) {
   const ErrorCode read = readLine(file, line);
-  passOver(read);
+  applyFailurePolicy(read);
   return read == ErrorCode::kNone ? LineRead::kRead : LineRead::kUnreadable;
 }
 
@@ -28,7 +28,7 @@ inline LineRead readWithoutEndTest(TextFile& file, Text& line) {
 inline LineRead readNextLine(TextFile& file, Text& line) {
   // A file that is not open fails the test and so counts as at its end.
   bool ended = true;
-  passOver(atEnd(file, ended));
+  applyFailurePolicy(atEnd(file, ended));
   if (ended) return LineRead::kEnded;
   return readWithoutEndTest(file, line);
 }

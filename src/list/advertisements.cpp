@@ -4,8 +4,8 @@
 
 #include "core/failure_policy.h"
 #include "core/line_reading.h"
-#include "text/number_conversion.h"
-#include "text/text_ops.h"
+#include "runtime/number_conversion.h"
+#include "runtime/text_ops.h"
 
 namespace kestran {
 namespace {
@@ -20,7 +20,7 @@ void copyAdFile(ListFile& list, TextFile& adFile) {
   LineRead read;
   while ((read = readNextLine(adFile, line)) != LineRead::kEnded) {
     // A line that cannot be read (too long) is skipped, not copied.
-    if (read == LineRead::kRead) passOver(writeLine(list.file, line));
+    if (read == LineRead::kRead) applyFailurePolicy(writeLine(list.file, line));
   }
 }
 
@@ -28,7 +28,7 @@ void copyAdFile(ListFile& list, TextFile& adFile) {
 
 Text adFileName(std::int16_t number) {
   Text name;
-  passOver(joinTexts(
+  applyFailurePolicy(joinTexts(
       {kAdFilePrefix, trimLeading(numberText(number)), kAdFileExtension},
       name));
   return name;
@@ -36,24 +36,24 @@ Text adFileName(std::int16_t number) {
 
 std::int16_t adCountOf(const ListSettings& settings) {
   std::int16_t adCount = 0;
-  passOver(wholeNumberOf(settings.adCountText, adCount));
+  applyFailurePolicy(wholeNumberOf(settings.adCountText, adCount));
   return adCount;
 }
 
 void writeAdvertisements(ListFile& list, const ListSettings& settings,
                          TextFile& adFile, TextConsole& console) {
-  passOver(writeLine(list.file, kPauseCode));
+  applyFailurePolicy(writeLine(list.file, kPauseCode));
   const std::int16_t adCount = adCountOf(settings);
   writeScreenLine(console, "");
   writeScreenLine(console, kAddingAds);
   if (adCount == 0) writeScreenLine(console, kNoAds);
   // Counted in int: a 16-bit counter could not pass 32767 to end the loop.
   for (int number = 1; number <= adCount; ++number) {
-    passOver(
+    applyFailurePolicy(
         openForReading(adFile, adFileName(static_cast<std::int16_t>(number))));
     copyAdFile(list, adFile);
-    passOver(writeLine(list.file, kPauseCode));
-    passOver(closeFile(adFile));
+    applyFailurePolicy(writeLine(list.file, kPauseCode));
+    applyFailurePolicy(closeFile(adFile));
   }
 }
 

@@ -4,9 +4,9 @@
 
 #include "core/board_list.h"
 #include "list/list_file.h"
+#include "runtime/text_console.h"
+#include "runtime/text_file.h"
 #include "settings/list_settings.h"
-#include "text/text_console.h"
-#include "text/text_file.h"
 
 namespace kestran {
 

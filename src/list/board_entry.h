@@ -1,6 +1,6 @@
 #pragma once
 
-#include "text/text.h"
+#include "runtime/text.h"
 
 namespace kestran {
 

@@ -9,7 +9,7 @@
 
 #include "core/failure_policy.h"
 #include "list/advertisements.h"
-#include "text/text_ops.h"
+#include "runtime/text_ops.h"
 
 namespace kestran {
 namespace {
@@ -43,7 +43,7 @@ constexpr std::string_view kInstructionLine =
 // Writes the parts as one line; a line too long to compose is not written.
 void writeJoined(ListFile& list,
                  std::initializer_list<std::string_view> parts) {
-  passOver(writeLineParts(list.file, parts));
+  applyFailurePolicy(writeLineParts(list.file, parts));
 }
 
 // A file under the list's name that this run did not make is someone
@@ -57,9 +57,9 @@ AppendTarget listTarget(const ListFile& list) {
 // the last byte, since the run's own rule lines may hold Ctrl-Z bytes that
 // the end-mark search would take for the end of the file.
 void reopen(ListFile& list) {
-  passOver(closeFile(list.file));
-  passOver(openForAppending(list.file, kListFileName,
-                            AppendStart::kAfterLastByte, listTarget(list)));
+  applyFailurePolicy(closeFile(list.file));
+  applyFailurePolicy(openForAppending(
+      list.file, kListFileName, AppendStart::kAfterLastByte, listTarget(list)));
 }
 
 // A counter that would leave the 16-bit range keeps its value.
@@ -103,30 +103,31 @@ void writeHeadingBlock(ListFile& list, const ListSettings& settings) {
 }
 
 void buildListStrings(ListFile& list, const ListSettings& settings) {
-  passOver(repeatChar(kListWidth, settings.ruleCharCode, list.rule));
-  passOver(joinTexts({settings.boardName, kTitleSuffix}, list.title));
+  applyFailurePolicy(repeatChar(kListWidth, settings.ruleCharCode, list.rule));
+  applyFailurePolicy(joinTexts({settings.boardName, kTitleSuffix}, list.title));
   std::array<Text, 4> letters;
   std::array<Text, 4> names;
   for (std::size_t k = 0; k < letters.size(); ++k) {
     letters[k] = upperCase(settings.flagLetter[k]);
     names[k] = trimTrailing(settings.flagName[k]);
   }
-  passOver(joinTexts(
+  applyFailurePolicy(joinTexts(
       {kLegendStart, letters[0], kFlagEquals, names[0], kLegendGap, letters[1],
        kFlagEquals, names[1], kLegendGap, letters[2], kFlagEquals, names[2],
        kLegendGap, letters[3], kFlagEquals, names[3]},
       list.legend));
-  passOver(joinTexts({letters[0], kLetterGap, letters[1], kLetterGap,
-                      letters[2], kLetterGap, letters[3]},
-                     list.headingLetters));
-  passOver(joinTexts({kHeadingText, list.headingLetters}, list.heading));
+  applyFailurePolicy(joinTexts({letters[0], kLetterGap, letters[1], kLetterGap,
+                                letters[2], kLetterGap, letters[3]},
+                               list.headingLetters));
+  applyFailurePolicy(
+      joinTexts({kHeadingText, list.headingLetters}, list.heading));
 }
 
 }  // namespace
 
 void deleteOldList(ListFile& list) {
   const ErrorCode deleted = deleteFiles(kListFileName);
-  passOver(deleted);
+  applyFailurePolicy(deleted);
   list.oldListStays =
       deleted != ErrorCode::kNone && deleted != ErrorCode::kFileNotFound;
 }
@@ -136,10 +137,10 @@ void openListFile(ListFile& list) {
   // list goes over it. Otherwise a file that appears under the name since
   // the deletion is taken away again: a board directory may be writable by
   // others, who must not supply the night's list.
-  passOver(openForAppending(list.file, kListFileName, AppendStart::kAtEndMark,
-                            list.oldListStays
-                                ? AppendTarget::kExistingOrNew
-                                : AppendTarget::kNewFileClearingName));
+  applyFailurePolicy(
+      openForAppending(list.file, kListFileName, AppendStart::kAtEndMark,
+                       list.oldListStays ? AppendTarget::kExistingOrNew
+                                         : AppendTarget::kNewFileClearingName));
 }
 
 void writeOpeningBlock(ListFile& list, const ListSettings& settings) {
@@ -242,7 +243,7 @@ void writeClosingBlock(ListFile& list, const ListSettings& settings,
     writeAdvertisements(list, settings, adFile, console);
   }
   Text lowerRule;
-  passOver(repeatChar(kListWidth, kLowerRuleCharCode, lowerRule));
+  applyFailurePolicy(repeatChar(kListWidth, kLowerRuleCharCode, lowerRule));
   writeJoined(list, {settings.ruleCode, list.rule});
   writeJoined(list,
               {settings.titleCode, kInstructionLine, questionnaireNumber});

@@ -3,9 +3,9 @@
 #include "core/board_list.h"
 #include "core/failure_policy.h"
 #include "core/line_reading.h"
+#include "runtime/number_conversion.h"
+#include "runtime/text_ops.h"
 #include "settings/settings_table.h"
-#include "text/number_conversion.h"
-#include "text/text_ops.h"
 
 namespace kestran {
 namespace {
@@ -17,11 +17,11 @@ constexpr std::int16_t kDoubleRuleCharCode = 205;
 constexpr std::string_view kInfoCounts[] = {"1", "2", "3", "4"};
 
 void setColourCode(Text& code, std::string_view line) {
-  passOver(joinTexts({kColourCodeStart, line, kColourCodeEnd}, code));
+  applyFailurePolicy(joinTexts({kColourCodeStart, line, kColourCodeEnd}, code));
 }
 
 void setWholeNumber(std::int16_t& field, std::string_view line) {
-  passOver(wholeNumberOf(line, field));
+  applyFailurePolicy(wholeNumberOf(line, field));
 }
 
 bool startsWithDoubleRuleMark(const SettingsRow& row, std::string_view line) {
@@ -64,7 +64,7 @@ bool applySettingsLine(ListSettings& settings, int lineNumber,
       break;
     case kFlagName:
       textOf(settings, row.member) = line;
-      passOver(leftPart(line, 1, textOf(settings, row.second)));
+      applyFailurePolicy(leftPart(line, 1, textOf(settings, row.second)));
       break;
     case kRule:
       if (startsWithDoubleRuleMark(row, line)) {
@@ -87,7 +87,7 @@ void startSettingsReading(SettingsReading& reading, ListSettings& settings,
                           TextFile& settingsFile) {
   settings = ListSettings{};
   reading = SettingsReading{};
-  passOver(openForReading(settingsFile, kSettingsFileName));
+  applyFailurePolicy(openForReading(settingsFile, kSettingsFileName));
 }
 
 bool readSettingsLine(SettingsReading& reading, ListSettings& settings,

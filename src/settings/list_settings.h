@@ -5,8 +5,8 @@
 #include <string_view>
 
 #include "core/line_reading.h"
-#include "text/text.h"
-#include "text/text_file.h"
+#include "runtime/text.h"
+#include "runtime/text_file.h"
 
 namespace kestran {
 

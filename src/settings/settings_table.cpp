@@ -1,6 +1,6 @@
 #include "settings/settings_table.h"
 
-#include "text/text_ops.h"
+#include "runtime/text_ops.h"
 
 namespace kestran {
 

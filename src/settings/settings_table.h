@@ -5,8 +5,8 @@
 #include <cstdint>
 #include <string_view>
 
+#include "runtime/text.h"
 #include "settings/list_settings.h"
-#include "text/text.h"
 
 namespace kestran {
 

@@ -1,6 +1,6 @@
 #include "view/ansi_codes.h"
 
-#include "view/display_code.h"
+#include "tools/display_code.h"
 #include "view/pc_colours.h"
 
 namespace kestran {

@@ -1,9 +1,9 @@
 #include "view/host_form.h"
 
 #include "core/board_list.h"
+#include "tools/display_code.h"
 #include "view/ansi_codes.h"
 #include "view/ctrl_a_codes.h"
-#include "view/display_code.h"
 #include "view/pc_colours.h"
 #include "view/pipe_codes.h"
 

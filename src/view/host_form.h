@@ -6,7 +6,7 @@
 #include <string>
 #include <string_view>
 
-#include "core/cp437.h"
+#include "tools/cp437.h"
 #include "view/host_forms.h"
 
 namespace kestran {

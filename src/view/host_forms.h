@@ -5,7 +5,7 @@
 #include <string>
 #include <string_view>
 
-#include "text/text_console.h"
+#include "runtime/text_console.h"
 #include "view/ctrl_a_codes.h"
 
 namespace kestran {

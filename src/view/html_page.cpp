@@ -2,7 +2,7 @@
 
 #include <array>
 
-#include "view/display_code.h"
+#include "tools/display_code.h"
 
 namespace kestran {
 namespace {

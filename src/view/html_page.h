@@ -5,7 +5,7 @@
 #include <string>
 #include <string_view>
 
-#include "core/cp437.h"
+#include "tools/cp437.h"
 
 namespace kestran {
 

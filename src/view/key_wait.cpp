@@ -6,7 +6,7 @@
 
 #include <cstddef>
 
-#include "text/os_file.h"
+#include "runtime/os_file.h"
 #include "view/terminal_restore.h"
 
 namespace kestran {

@@ -5,7 +5,7 @@
 #include <string>
 #include <string_view>
 
-#include "text/line_scan.h"
+#include "runtime/line_scan.h"
 
 namespace kestran {
 

@@ -1,6 +1,6 @@
 #include "view/terminal_view.h"
 
-#include "text/text_console.h"
+#include "runtime/text_console.h"
 #include "view/pc_colours.h"
 
 namespace kestran {

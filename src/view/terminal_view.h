@@ -5,8 +5,8 @@
 #include <string>
 #include <string_view>
 
-#include "core/cp437.h"
-#include "view/display_code.h"
+#include "tools/cp437.h"
+#include "tools/display_code.h"
 
 namespace kestran {
 

@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "core/board_list.h"
-#include "core/command_line.h"
+#include "tools/command_line.h"
 #include "view/host_form.h"
 
 namespace kestran {

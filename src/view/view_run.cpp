@@ -9,13 +9,13 @@
 #include <new>
 #include <string>
 
-#include "core/cp437.h"
-#include "core/tool_output.h"
-#include "text/os_file.h"
-#include "text/owner_rights.h"
-#include "text/replacement_file.h"
-#include "text/text_console.h"
-#include "text/text_file.h"
+#include "runtime/os_file.h"
+#include "runtime/owner_rights.h"
+#include "runtime/replacement_file.h"
+#include "runtime/text_console.h"
+#include "runtime/text_file.h"
+#include "tools/cp437.h"
+#include "tools/tool_output.h"
 #include "view/host_form.h"
 #include "view/html_page.h"
 #include "view/key_wait.h"

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "core/tool_exit.h"
-#include "core/tool_output.h"
+#include "tools/tool_exit.h"
+#include "tools/tool_output.h"
 #include "view/view_options.h"
 
 namespace kestran {

@@ -13,8 +13,8 @@
 #include <functional>
 
 #include "list/list_file.h"
+#include "runtime/text.h"
 #include "support/fault_support.h"
-#include "text/text.h"
 
 namespace kestran::testing {
 namespace {

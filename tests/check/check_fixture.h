@@ -5,8 +5,8 @@
 #include <string_view>
 #include <vector>
 
-#include "core/cp437.h"
 #include "support/test_support.h"
+#include "tools/cp437.h"
 
 namespace kestran::testing {
 

@@ -10,10 +10,10 @@
 
 #include "list/board_entry.h"
 #include "list/list_file.h"
+#include "runtime/text_console.h"
+#include "runtime/text_file.h"
 #include "settings/list_settings.h"
 #include "support/test_support.h"
-#include "text/text_console.h"
-#include "text/text_file.h"
 
 namespace kestran::testing {
 

@@ -2,7 +2,7 @@
 
 #include <stdexcept>
 
-#include "core/cp437.h"
+#include "tools/cp437.h"
 
 namespace kestran::testing {
 

@@ -30,8 +30,8 @@
 #include <new>
 #include <string_view>
 
+#include "runtime/fault_hook.h"
 #include "support/os_calls.h"
-#include "text/fault_hook.h"
 
 namespace kestran::os {
 namespace {

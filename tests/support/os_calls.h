@@ -5,7 +5,7 @@
 #include <optional>
 #include <string_view>
 
-#include "text/fault_hook.h"
+#include "runtime/fault_hook.h"
 
 namespace kestran::testing {
 

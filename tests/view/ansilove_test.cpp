@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "view/display_code.h"
+#include "tools/display_code.h"
 #include "view_test_support.h"
 
 namespace kestran::testing {

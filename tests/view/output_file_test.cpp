@@ -22,9 +22,9 @@
 #include <string>
 #include <vector>
 
+#include "runtime/owner_rights.h"
 #include "support/fault_support.h"
 #include "support/os_calls.h"
-#include "text/owner_rights.h"
 #include "view/view_test_support.h"
 
 namespace kestran::testing {

@@ -5,9 +5,9 @@
 #include <string_view>
 #include <vector>
 
-#include "core/cp437.h"
 #include "support/cp437_table.h"
 #include "support/test_support.h"
+#include "tools/cp437.h"
 
 namespace kestran::testing {
 

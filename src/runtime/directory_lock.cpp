@@ -1,0 +1,166 @@
+#include "runtime/directory_lock.h"
+
+#include <fcntl.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <sys/sysmacros.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <charconv>
+#include <cstring>
+#include <string_view>
+
+#include "runtime/os_error.h"
+#include "runtime/os_file.h"
+
+namespace kestran {
+namespace {
+
+constexpr const char* kCurrentDirectory = ".";
+// The lock is tried again after each such pause: a run waiting for another
+// wakes a few times a second and never spins.
+constexpr long kPauseMilliseconds = 100;
+constexpr unsigned long kTriesPerSecond = 1000 / kPauseMilliseconds;
+
+// The kernel's table of locks; a line for a held lock reads
+//   "1: FLOCK  ADVISORY  WRITE 1234 08:01:5678 0 EOF"
+// (pid, device as hex major:minor, inode), one for a waiter has "->" after
+// the number. Read at most this far, whatever the table holds.
+constexpr const char* kLockTable = "/proc/locks";
+constexpr std::size_t kMostTableBytes = 1 << 20;
+constexpr std::size_t kLineRoom = 256;
+constexpr std::size_t kBlockSize = 4096;
+
+// The words of a line, up to `size` of them; gives how many there are.
+std::size_t wordsOf(std::string_view line, std::string_view* words,
+                    std::size_t size) {
+  std::size_t count = 0;
+  while (count < size) {
+    const std::size_t start = line.find_first_not_of(' ');
+    if (start == std::string_view::npos) break;
+    line.remove_prefix(start);
+    const std::size_t end = std::min(line.find(' '), line.size());
+    words[count++] = line.substr(0, end);
+    line.remove_prefix(end);
+  }
+  return count;
+}
+
+template <typename Number>
+bool readNumber(std::string_view text, Number& number, int base) {
+  const auto [end, error] =
+      std::from_chars(text.data(), text.data() + text.size(), number, base);
+  return error == std::errc() && end == text.data() + text.size();
+}
+
+// The pid on a table line for a flock held on `device` and `inode`, or 0.
+pid_t holderOnLine(std::string_view line, dev_t device, ino_t inode) {
+  constexpr std::size_t kKind = 1, kPid = 4, kFile = 5, kWords = 6;
+  std::string_view words[kWords];
+  if (wordsOf(line, words, kWords) != kWords || words[kKind] != "FLOCK") {
+    return 0;  // a waiter's line, another kind of lock, or a cut line
+  }
+  const std::string_view file = words[kFile];
+  const std::size_t first = file.find(':');
+  const std::size_t second = file.find(':', first + 1);
+  unsigned majorNumber = 0, minorNumber = 0;
+  unsigned long long number = 0;
+  pid_t pid = 0;
+  if (first == std::string_view::npos || second == std::string_view::npos ||
+      !readNumber(file.substr(0, first), majorNumber, 16) ||
+      !readNumber(file.substr(first + 1, second - first - 1), minorNumber,
+                  16) ||
+      !readNumber(file.substr(second + 1), number, 10) ||
+      !readNumber(words[kPid], pid, 10)) {
+    return 0;
+  }
+  return makedev(majorNumber, minorNumber) == device && number == inode &&
+                 pid > 0
+             ? pid
+             : 0;
+}
+
+// Who holds the lock on the directory `descriptor` is open on, as the lock
+// table tells it; 0 when it does not.
+pid_t lockHolder(int descriptor) {
+  struct stat status {};
+  if (os::statDescriptor(descriptor, status) != 0) return 0;
+  const int table = os::openFile(kLockTable, O_RDONLY | O_CLOEXEC);
+  if (table < 0) return 0;
+  pid_t holder = 0;
+  char line[kLineRoom];
+  std::size_t kept = 0;  // bytes of a line not yet ended
+  bool cut = false;      // the line being read is longer than any lock's
+  char block[kBlockSize];
+  for (std::size_t total = 0; holder == 0 && total < kMostTableBytes;) {
+    const ssize_t got = os::readFile(table, block, sizeof block);
+    if (got <= 0) break;
+    total += static_cast<std::size_t>(got);
+    for (std::string_view rest(block, static_cast<std::size_t>(got));
+         holder == 0 && !rest.empty();) {
+      const std::size_t end = std::min(rest.find('\n'), rest.size());
+      const std::size_t room = sizeof line - kept;
+      if (end > room) cut = true;
+      std::memcpy(line + kept, rest.data(), std::min(end, room));
+      kept += std::min(end, room);
+      if (end == rest.size()) break;  // the line goes on in the next block
+      if (!cut) {
+        holder = holderOnLine(
+            std::string_view(line, kept),
+            makedev(major(status.st_dev), minor(status.st_dev)), status.st_ino);
+      }
+      kept = 0;
+      cut = false;
+      rest.remove_prefix(end + 1);
+    }
+  }
+  (void)os::closeFile(table);
+  return holder;
+}
+
+}  // namespace
+
+DirectoryLock::~DirectoryLock() { releaseDirectoryLock(*this); }
+
+ErrorCode lockCurrentDirectory(DirectoryLock& lock, unsigned waitSeconds) {
+  releaseDirectoryLock(lock);
+  lock.gaveUp = false;
+  lock.holder = 0;
+  const int descriptor = os::openFile(
+      kCurrentDirectory, O_RDONLY | O_DIRECTORY | O_CLOEXEC | O_NOCTTY);
+  if (descriptor < 0) {
+    return errorCodeFor(errno, FileAction::kOpeningForReading,
+                        kCurrentDirectory);
+  }
+  // Counted in tries, not read from a clock: a pause cut short, or one that
+  // fails, only makes the wait shorter.
+  const unsigned long lastTry = waitSeconds * kTriesPerSecond;
+  int error = 0;
+  for (unsigned long tried = 0;; ++tried) {
+    if (os::lockFile(descriptor, LOCK_EX | LOCK_NB) == 0) {
+      lock.descriptor = descriptor;
+      return ErrorCode::kNone;
+    }
+    error = errno;
+    if (error != EWOULDBLOCK || tried == lastTry) break;
+    (void)os::sleepFor(kPauseMilliseconds);
+  }
+  const ErrorCode code = errorCodeFor(error, FileAction::kLocking);
+  if (error == EWOULDBLOCK) {
+    lock.gaveUp = true;
+    lock.holder = lockHolder(descriptor);
+  }
+  (void)os::closeFile(descriptor);
+  return code;
+}
+
+void releaseDirectoryLock(DirectoryLock& lock) {
+  if (lock.descriptor < 0) return;
+  // Closing releases the lock; a close that reports a failure has still
+  // let the descriptor go.
+  (void)os::closeFile(lock.descriptor);
+  lock.descriptor = -1;
+}
+
+}  // namespace kestran

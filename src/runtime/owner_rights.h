@@ -1,0 +1,51 @@
+#pragma once
+
+#include <sys/types.h>
+
+#include <string_view>
+#include <vector>
+
+#include "kestran_rt_export.h"
+#include "runtime/error_code.h"
+
+// Root runs the nightly job in board directories that belong to the board's
+// account, which the host's node processes and whoever can run them write.
+// Root then works with that account's rights, so that it reads and writes
+// only what the account itself could.
+namespace kestran {
+
+// The exit code of a run that could not give up root and touched nothing.
+inline constexpr int kExitOwnerRightsRefused = 77;
+
+// Whom root becomes: the folder's owner with its groups.
+struct OwnerAccount {
+  uid_t user = 0;
+  gid_t group = 0;            // the primary group
+  std::vector<gid_t> groups;  // the primary group first, then the others
+};
+
+// Fills in `account.user`'s groups from the texts of /etc/passwd (`users`)
+// and /etc/group (`groups`): the primary group of the user's first entry and
+// every group that names the user among its members, each once; where the
+// uid has no entry, `folderGroup` alone. Throws std::bad_alloc.
+KESTRAN_RT_EXPORT void accountGroups(std::string_view users,
+                                     std::string_view groups, gid_t folderGroup,
+                                     OwnerAccount& account);
+
+// When the process runs with effective uid 0 and `folder` belongs to another
+// user, becomes that user for good before anything else is done: the user's
+// primary and supplementary groups from the user database (/etc/passwd and
+// /etc/group), or the folder's group alone where the uid has no entry there,
+// then its uid; and checks that root cannot be taken back. Gives kNone when
+// that worked or nothing had to change (not root, a folder of root's, or a
+// folder that does not exist, whose openings will fail). Gives
+// kPermissionDenied, or kOutOfMemory, when the switch could not be made or
+// checked: the caller must then touch nothing and end with
+// kExitOwnerRightsRefused.
+[[nodiscard]] KESTRAN_RT_EXPORT ErrorCode takeOwnerRights(const char* folder);
+
+// The one line on standard error of a run that could not give up root,
+// "`program`: ..." ending in a line feed.
+KESTRAN_RT_EXPORT void reportOwnerRightsRefused(std::string_view program);
+
+}  // namespace kestran
