@@ -26,6 +26,7 @@
 
 #include "app/run.h"
 #include "check/check_run.h"
+#include "fuzz_board.h"
 #include "fuzz_support.h"
 #include "runtime/file_names.h"
 #include "runtime/number_conversion.h"
@@ -35,18 +36,10 @@
 namespace kestran::fuzz {
 namespace {
 
-constexpr char kPartSeparator = 30;
-constexpr std::string_view kListFile = "kestran.lst";
 constexpr std::string_view kReportFile = "report";
 constexpr std::string_view kAdFiles[] = {"ad#1.bbs", "ad#2.bbs"};
 constexpr std::size_t kNodeFiles = 3;
 constexpr std::size_t kOptionPart = 1 + kNodeFiles + std::size(kAdFiles);
-// Node file names keep this much of the name before them.
-constexpr std::size_t kNodeNameStem = 11;
-// Each node and each advertisement costs a file opening and a line of the
-// report; inputs that ask for more are turned away to keep the runs fast.
-constexpr std::int16_t kMostNodes = 20;
-constexpr std::int16_t kMostAds = 20;
 // The report of an empty board, at most, and what each input byte may add:
 // it is shown escaped (six bytes at most) in a few places.
 constexpr std::size_t kReportBase = 16 * 1024;
@@ -59,28 +52,10 @@ constexpr std::int64_t kHeadingBlockLines = 3;
 constexpr std::int64_t kTextOnlyClosingLines = 5;
 constexpr std::int64_t kCodedClosingLines = 7;
 
-std::vector<std::string_view> partsOf(std::string_view input) {
-  std::vector<std::string_view> parts;
-  for (;;) {
-    const std::size_t cut = input.find(kPartSeparator);
-    parts.push_back(input.substr(0, cut));
-    if (cut == std::string_view::npos) return parts;
-    input.remove_prefix(cut + 1);
-  }
-}
-
 void sendStandardOutputTo(const std::string& path, int flags) {
   const int fd = open(path.c_str(), flags, 0644);
   require(fd >= 0 && dup2(fd, STDOUT_FILENO) == STDOUT_FILENO && close(fd) == 0,
           "standard output can be redirected");
-}
-
-// A fresh, empty board directory as the current directory.
-void enterFreshBoard() {
-  require(chdir(scratchDir().c_str()) == 0, "scratch dir can be entered");
-  std::filesystem::remove_all("board");
-  std::filesystem::create_directory("board");
-  require(chdir("board") == 0, "board dir can be entered");
 }
 
 // The check's report with these options, from a process that has read no
@@ -187,23 +162,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data,
   const std::string_view input(reinterpret_cast<const char*>(data), size);
   const std::vector<std::string_view> parts = partsOf(input);
   enterFreshBoard();
-  require(writeBytes(std::string(kSettingsFileName), parts[0]),
-          "settings file is written");
-
   ListSettings settings;
-  {
-    TextFile file;
-    loadSettings(settings, file);
-    require(closeFile(file) == ErrorCode::kNone, "settings file closes");
-  }
-  std::int16_t adCount = 0;
-  (void)wholeNumberOf(settings.adCountText, adCount);
-  // Answer files stay inside the board directory.
-  if (settings.answerFileName.find('/') != Text::npos ||
-      settings.nodeCount > kMostNodes ||
-      (settings.adsEnabled && adCount > kMostAds)) {
-    return -1;
-  }
+  if (!loadBoardSettings(parts[0], settings)) return -1;
 
   std::vector<Text> names = nodeNames(settings.answerFileName);
   names.insert(names.end(), std::begin(kAdFiles), std::end(kAdFiles));

@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "app/run.h"
+#include "fuzz_board.h"
 #include "fuzz_support.h"
 #include "runtime/number_conversion.h"
 #include "runtime/text_ops.h"
@@ -23,42 +24,19 @@
 namespace kestran::fuzz {
 namespace {
 
-constexpr char kPartSeparator = 30;
-constexpr std::string_view kListFile = "kestran.lst";
 constexpr std::string_view kFirstAdFile = "ad#1.bbs";
 constexpr std::string_view kTitleEnd = "  List of BBS's";
 constexpr std::string_view kCrLf = "\r\n";
 constexpr std::size_t kListWidth = 77;
-// Node file names keep this much of the name before them.
-constexpr std::size_t kNodeNameStem = 11;
-// Each node and each advertisement costs a file opening; inputs that ask
-// for more than these are turned away to keep the runs fast.
-constexpr std::int16_t kMostNodes = 20;
-constexpr std::int16_t kMostAds = 20;
 
-std::vector<std::string_view> partsOf(std::string_view input) {
-  std::vector<std::string_view> parts;
-  for (;;) {
-    const std::size_t cut = input.find(kPartSeparator);
-    parts.push_back(input.substr(0, cut));
-    if (cut == std::string_view::npos) return parts;
-    input.remove_prefix(cut + 1);
-  }
-}
-
-// A fresh, empty board directory as the current directory.
-void enterFreshBoard() {
+// The screen goes nowhere: libFuzzer speaks on standard error.
+void silenceTheScreen() {
   static const bool quiet = [] {
-    // The screen goes nowhere: libFuzzer speaks on standard error.
     const int null = open("/dev/null", O_WRONLY);
     return null >= 0 && dup2(null, STDOUT_FILENO) == STDOUT_FILENO &&
            close(null) == 0;
   }();
   require(quiet, "standard output goes to /dev/null");
-  require(chdir(scratchDir().c_str()) == 0, "scratch dir can be entered");
-  std::filesystem::remove_all("board");
-  std::filesystem::create_directory("board");
-  require(chdir("board") == 0, "board dir can be entered");
 }
 
 std::string listAfterRun() {
@@ -92,24 +70,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data,
   using namespace kestran::fuzz;
   const std::vector<std::string_view> parts =
       partsOf(std::string_view(reinterpret_cast<const char*>(data), size));
+  silenceTheScreen();
   enterFreshBoard();
-  require(writeBytes(std::string(kSettingsFileName), parts[0]),
-          "settings file is written");
-
   ListSettings settings;
-  {
-    TextFile file;
-    loadSettings(settings, file);
-    require(closeFile(file) == ErrorCode::kNone, "settings file closes");
-  }
-  std::int16_t adCount = 0;
-  (void)wholeNumberOf(settings.adCountText, adCount);
-  // Answer files stay inside the board directory.
-  if (settings.answerFileName.find('/') != Text::npos ||
-      settings.nodeCount > kMostNodes ||
-      (settings.adsEnabled && adCount > kMostAds)) {
-    return -1;
-  }
+  if (!loadBoardSettings(parts[0], settings)) return -1;
 
   const Text firstNode = settings.answerFileName;
   const Text secondNode = firstNode.substr(0, kNodeNameStem) + "2";

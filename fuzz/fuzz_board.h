@@ -1,0 +1,67 @@
+#pragma once
+// What the harnesses that make a whole board directory share: the input cut
+// into files, a fresh board as the current directory, and its settings
+// loaded as the run loads them.
+
+#include <unistd.h>
+
+#include <cstdint>
+#include <filesystem>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "fuzz_support.h"
+#include "runtime/number_conversion.h"
+#include "runtime/text_file.h"
+#include "settings/list_settings.h"
+
+namespace kestran::fuzz {
+
+// The byte that cuts an input into the board's files.
+inline constexpr char kPartSeparator = 30;
+inline constexpr std::string_view kListFile = "kestran.lst";
+// Node file names keep this much of the name before them.
+inline constexpr std::size_t kNodeNameStem = 11;
+// Each node and each advertisement costs a file opening; inputs that ask
+// for more than these are turned away to keep the runs fast.
+inline constexpr std::int16_t kMostNodes = 20;
+inline constexpr std::int16_t kMostAds = 20;
+
+inline std::vector<std::string_view> partsOf(std::string_view input) {
+  std::vector<std::string_view> parts;
+  for (;;) {
+    const std::size_t cut = input.find(kPartSeparator);
+    parts.push_back(input.substr(0, cut));
+    if (cut == std::string_view::npos) return parts;
+    input.remove_prefix(cut + 1);
+  }
+}
+
+// A fresh, empty board directory as the current directory.
+inline void enterFreshBoard() {
+  require(chdir(scratchDir().c_str()) == 0, "scratch dir can be entered");
+  std::filesystem::remove_all("board");
+  std::filesystem::create_directory("board");
+  require(chdir("board") == 0, "board dir can be entered");
+}
+
+// Writes `bytes` as the settings file and loads it as the run does. False
+// for a board the harness turns away: answer files outside the board
+// directory, or more nodes or advertisements than it takes.
+inline bool loadBoardSettings(std::string_view bytes, ListSettings& settings) {
+  require(writeBytes(std::string(kSettingsFileName), bytes),
+          "settings file is written");
+  {
+    TextFile file;
+    loadSettings(settings, file);
+    require(closeFile(file) == ErrorCode::kNone, "settings file closes");
+  }
+  std::int16_t adCount = 0;
+  (void)wholeNumberOf(settings.adCountText, adCount);
+  return settings.answerFileName.find('/') == Text::npos &&
+         settings.nodeCount <= kMostNodes &&
+         !(settings.adsEnabled && adCount > kMostAds);
+}
+
+}  // namespace kestran::fuzz
