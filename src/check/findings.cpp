@@ -9,6 +9,7 @@
 
 #include "answers/node_sequence.h"
 #include "check/shifted_settings.h"
+#include "check/uncounted_tags.h"
 #include "check/visible_text.h"
 #include "core/board_list.h"
 #include "runtime/line_scan.h"
@@ -550,6 +551,9 @@ std::vector<Finding> planFindings(const SettingsReport& report,
   checkListFile(f, plan);
   checkAnswerFiles(f, plan);
   checkAdFiles(f, plan);
+  const std::vector<Finding> tags =
+      uncountedTagFindings(plan, report.settings, table);
+  f.list.insert(f.list.end(), tags.begin(), tags.end());
   if (plan.entryLines == 0 && !plan.nodes.empty() &&
       !plan.nodes.front().openedName.empty()) {
     f.addFor(plan.nodes.front().name, Severity::kWarning,
