@@ -355,14 +355,16 @@ void checkShortFile(Findings& f) {
     if (f.line(number).state != SettingsLineState::kMissing) last = number;
   }
   if (last == 0 || last == kSettingsLineCount) return;
+  const std::string after =
+      last + 1 == kSettingsLineCount
+          ? "line " + to_string(last + 1) + " keeps its default"
+          : "lines " + to_string(last + 1) + " to " +
+                to_string(kSettingsLineCount) + " keep their defaults";
   f.add(0, Severity::kWarning,
         "the file has " + to_string(last) + " lines, and line " +
-            to_string(kRuleCharLine) +
-            " does not end the reading before: lines " + to_string(last + 1) +
-            " to " + to_string(kSettingsLineCount) +
-            " keep their defaults; write all " + to_string(kSettingsLineCount) +
-            " lines, or check that none was "
-            "lost");
+            to_string(kRuleCharLine) + " does not end the reading before: " +
+            after + "; write all " + to_string(kSettingsLineCount) +
+            " lines, or check that none was lost");
 }
 
 std::string nodeNames(const Findings& f, const std::vector<NodePlan>& nodes) {
