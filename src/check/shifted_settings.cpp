@@ -146,7 +146,8 @@ struct BestMove {
 
 BestMove bestMove(const SettingsReport& report, Move move) {
   BestMove best{move, kSettingsLineCount + 1, 0, 0};
-  for (int from = 1; from <= kSettingsLineCount; ++from) {
+  // Moving the last line alone moves nothing onto another line.
+  for (int from = 1; from < kSettingsLineCount; ++from) {
     const int count = misfits(report, move, from);
     if (count < best.misfits) best = {move, count, from, from};
     if (count == best.misfits) best.last = from;
