@@ -1,7 +1,7 @@
 #include "check/shifted_settings.h"
 
-#include <algorithm>
 #include <string>
+#include <vector>
 
 #include "check/visible_text.h"
 #include "runtime/number_conversion.h"
