@@ -4,9 +4,12 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <optional>
 #include <vector>
 
 #include "answers/node_sequence.h"
+#include "check/shifted_settings.h"
+#include "check/uncounted_tags.h"
 #include "check/visible_text.h"
 #include "core/board_list.h"
 #include "runtime/line_scan.h"
@@ -106,19 +109,6 @@ Text looseForm(std::string_view line) {
 // A line that differs from the line's mark only by blanks or letter case.
 bool looksLikeMark(int number, std::string_view line) {
   return looseForm(line) == looseForm(settingsRow(number).mark);
-}
-
-// Digits, perhaps signed, with nothing else: a number written plainly,
-// which also fits 16 bits.
-bool isPlainNumber(std::string_view line) {
-  std::size_t at = 0;
-  if (at < line.size() && (line[at] == '-' || line[at] == '+')) ++at;
-  if (at == line.size()) return false;
-  for (; at < line.size(); ++at) {
-    if (line[at] < '0' || line[at] > '9') return false;
-  }
-  std::int16_t value = 0;
-  return wholeNumberOf(line, value) == ErrorCode::kNone;
 }
 
 void checkLineEnds(Findings& f) {
@@ -335,7 +325,15 @@ void checkInfoLines(Findings& f) {
   }
   const Text& line = f.line(kInfoCountLine).text;
   const Text loose = looseForm(line);
-  if (loose.empty() || !isPlainNumber(loose)) return;
+  if (loose.empty()) return;
+  if (!isPlainNumber(loose)) {
+    f.add(kInfoCountLine, Severity::kWarning,
+          f.quoted(line) +
+              " is not a count of information lines: Kestran takes none, "
+              "and the boards' information answers are left out; write 1, "
+              "2, 3 or 4 alone, or 0 for none");
+    return;
+  }
   std::int16_t wanted = 0;
   (void)wholeNumberOf(loose, wanted);
   if (wanted == 0) return;
@@ -344,6 +342,29 @@ void checkInfoLines(Findings& f) {
             " gives no information lines: write 1, 2, 3 or 4 alone (" +
             (wanted > kMaxInfoLines ? "at most 4; " : "") +
             "no blank, no leading zero)");
+}
+
+// A file that stops early without line 16 ending the reading: the lines
+// after its last one keep their defaults, perhaps because one was lost.
+void checkShortFile(Findings& f) {
+  if (f.report.endedByRuleLine || f.line(1).text.find('\n') != Text::npos) {
+    return;
+  }
+  int last = 0;
+  for (int number = 1; number <= kSettingsLineCount; ++number) {
+    if (f.line(number).state != SettingsLineState::kMissing) last = number;
+  }
+  if (last == 0 || last == kSettingsLineCount) return;
+  const std::string after =
+      last + 1 == kSettingsLineCount
+          ? "line " + to_string(last + 1) + " keeps its default"
+          : "lines " + to_string(last + 1) + " to " +
+                to_string(kSettingsLineCount) + " keep their defaults";
+  f.add(0, Severity::kWarning,
+        "the file has " + to_string(last) + " lines, and line " +
+            to_string(kRuleCharLine) + " does not end the reading before: " +
+            after + "; write all " + to_string(kSettingsLineCount) +
+            " lines, or check that none was lost");
 }
 
 std::string nodeNames(const Findings& f, const std::vector<NodePlan>& nodes) {
@@ -474,6 +495,17 @@ void checkHardLinks(Findings& f, const RunPlan& plan) {
 
 }  // namespace
 
+bool isPlainNumber(std::string_view line) {
+  std::size_t at = 0;
+  if (at < line.size() && (line[at] == '-' || line[at] == '+')) ++at;
+  if (at == line.size()) return false;
+  for (; at < line.size(); ++at) {
+    if (line[at] < '0' || line[at] > '9') return false;
+  }
+  std::int16_t value = 0;
+  return wholeNumberOf(line, value) == ErrorCode::kNone;
+}
+
 std::vector<Finding> settingsFindings(const SettingsReport& report,
                                       const Cp437Table& table) {
   Findings f{report, table, {}};
@@ -498,6 +530,13 @@ std::vector<Finding> settingsFindings(const SettingsReport& report,
   checkRuleLine(f);
   checkHeadings(f);
   checkInfoLines(f);
+  const std::optional<SettingsShift> shift = findSettingsShift(report, table);
+  if (shift) {
+    dropShiftedFindings(f.list, *shift);
+    f.list.push_back(shift->finding);
+  } else {
+    checkShortFile(f);
+  }
   // In the order of the lines, each line's findings as they were found.
   std::stable_sort(
       f.list.begin(), f.list.end(),
@@ -514,12 +553,19 @@ std::vector<Finding> planFindings(const SettingsReport& report,
   checkListFile(f, plan);
   checkAnswerFiles(f, plan);
   checkAdFiles(f, plan);
+  const std::vector<Finding> tags =
+      uncountedTagFindings(plan, report.settings, table);
+  f.list.insert(f.list.end(), tags.begin(), tags.end());
   if (plan.entryLines == 0 && !plan.nodes.empty() &&
       !plan.nodes.front().openedName.empty()) {
     f.addFor(plan.nodes.front().name, Severity::kWarning,
              "no board is listed: no \"[Ref:017]\" line counts (are the "
              "lines ended with CR LF? does a \"[Ref:009]\" name come "
              "first?)");
+  }
+  if (const std::optional<SettingsShift> shift =
+          findSettingsShift(report, table)) {
+    dropShiftedFindings(f.list, *shift);
   }
   return f.list;
 }
