@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "tmux_pane.h"
+#include "pane_rows.h"
 #include "view_test_support.h"
 
 namespace kestran::testing {
@@ -17,7 +17,8 @@ bool haveTmux() { return haveCommand("tmux"); }
 
 TEST(TerminalTest, TheExampleListShowsItsRulesInItsColours) {
   if (!haveTmux()) GTEST_SKIP() << "tmux missing";
-  Tmux pane(quoted(kKestranView) + " " + quoted(kDisplayCodeList));
+  TmuxPane pane(
+      showingExit(quoted(kKestranView) + " " + quoted(kDisplayCodeList)));
   std::vector<Row> rows = rowsOf(pane.waitFor("[exit 0]"));
   const std::string rule = repeated("═", 77);
   const std::string thin = repeated("─", 77);
@@ -86,7 +87,8 @@ TEST(TerminalTest, APauseWaitsForAKeyAndACursorKeyPassesOnlyOne) {
   if (!haveTmux()) GTEST_SKIP() << "tmux missing";
   TempDir dir;
   writeFile(dir.file("ads.lst"), crlf(kPausingList));
-  Tmux pane(quoted(kKestranView) + " " + quoted(dir.file("ads.lst")));
+  TmuxPane pane(
+      showingExit(quoted(kKestranView) + " " + quoted(dir.file("ads.lst"))));
   std::string shown = pane.waitFor("-- pause --");
   EXPECT_NE(shown.find("Before"), std::string::npos);
   EXPECT_EQ(shown.find("Visit"), std::string::npos);
@@ -125,9 +127,9 @@ TEST(TerminalTest, APauseWaitsForAKeyAndACursorKeyPassesOnlyOne) {
 TEST(TerminalTest, TheAnsiFormLooksAsTheTerminalForm) {
   if (!haveTmux()) GTEST_SKIP() << "tmux missing";
   const std::string list = kSourceDir + "/tests/list/golden/river.lst";
-  Tmux terminal(quoted(kKestranView) + " " + quoted(list));
-  Tmux ansi(quoted(kKestranView) + " --ans " + quoted(list) +
-            " | iconv -f CP437 -t UTF-8");
+  TmuxPane terminal(showingExit(quoted(kKestranView) + " " + quoted(list)));
+  TmuxPane ansi(showingExit(quoted(kKestranView) + " --ans " + quoted(list) +
+                            " | iconv -f CP437 -t UTF-8"));
   std::vector<ColouredRow> expected =
       colouredRowsOf(terminal.waitFor("[exit 0]"));
   std::vector<ColouredRow> shown = colouredRowsOf(ansi.waitFor("[exit 0]"));
@@ -148,10 +150,11 @@ TEST(TerminalTest, CtrlCAtAPauseStopsAndGivesTheTerminalBack) {
   if (!haveTmux()) GTEST_SKIP() << "tmux missing";
   TempDir dir;
   writeFile(dir.file("ads.lst"), crlf(kPausingList));
-  Tmux pane("before=$(stty -g); " + quoted(kKestranView) + " " +
-            quoted(dir.file("ads.lst")) +
-            "; status=$?; [ \"$(stty -g)\" = \"$before\" ] && echo '[tty as "
-            "before]'; (exit $status)");
+  TmuxPane pane(showingExit(
+      "before=$(stty -g); " + quoted(kKestranView) + " " +
+      quoted(dir.file("ads.lst")) +
+      "; status=$?; [ \"$(stty -g)\" = \"$before\" ] && echo '[tty as "
+      "before]'; (exit $status)"));
   pane.waitFor("-- pause --");
   pane.sendKeys("C-c");
   std::string shown = pane.waitFor("[exit 130]");
@@ -183,17 +186,15 @@ TEST(TerminalTest, ASignalAtAPauseGivesTheTerminalBack) {
                               (c.ignoredAtStart ? " ignored" : "");
     std::remove(dir.file("pid").c_str());
     // The viewer takes over the pid the inner shell wrote.
-    Tmux pane("before=$(stty -g); sh -c " +
-              quoted(std::string(c.ignoredAtStart ? "trap '' HUP; " : "") +
-                     "echo $$ > " + quoted(dir.file("pid")) + "; exec " +
-                     quoted(kKestranView) + " " + quoted(dir.file("ads.lst"))) +
-              "; status=$?; [ \"$(stty -g)\" = \"$before\" ] && echo '[tty as "
-              "before]'; (exit $status)");
+    TmuxPane pane(showingExit(
+        "before=$(stty -g); sh -c " +
+        quoted(std::string(c.ignoredAtStart ? "trap '' HUP; " : "") +
+               "echo $$ > " + quoted(dir.file("pid")) + "; exec " +
+               quoted(kKestranView) + " " + quoted(dir.file("ads.lst"))) +
+        "; status=$?; [ \"$(stty -g)\" = \"$before\" ] && echo '[tty as "
+        "before]'; (exit $status)"));
     pane.waitFor("-- pause --");
-    const std::string tty =
-        commandOutput(pane.tmux + "display -p -t view '#{pane_tty}'");
-    const std::string modes =
-        commandOutput("stty -a < " + tty.substr(0, tty.find('\n')));
+    const std::string modes = commandOutput("stty -a < " + pane.tty());
     // Raw while it waits: what the signal would otherwise leave behind.
     EXPECT_NE(modes.find("-icanon"), std::string::npos) << where << modes;
     const pid_t viewer = std::stoi(readFile(dir.file("pid")));
