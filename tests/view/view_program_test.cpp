@@ -62,7 +62,7 @@ TEST(ViewProgramTest, APipeGetsTheListAsPlainUtf8) {
   EXPECT_EQ(run.output.find('\x1b'), std::string::npos);
   EXPECT_EQ(run.output.find('@'), std::string::npos);
   // The list's closing empty line is kept.
-  EXPECT_TRUE(run.output.ends_with("v2.0\n" + kRule + "\n\n"));
+  EXPECT_TRUE(run.output.ends_with("v" KESTRAN_VERSION "\n" + kRule + "\n\n"));
 }
 
 TEST(ViewProgramTest, ATextOnlyListChangesOnlyItsCharacterSet) {
