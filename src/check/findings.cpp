@@ -359,10 +359,29 @@ std::string nodeNames(const Findings& f, const std::vector<NodePlan>& nodes) {
   return names;
 }
 
+// A name under which the run finds the list it is writing.
+std::string listItselfMessage(const Findings& f, const NodePlan& node) {
+  std::string message = f.quoted(node.name) + " is the list itself";
+  if (node.name != kListFileName) {
+    message += ", " + std::string(kListFileName);
+  }
+  message +=
+      ": Kestran deletes it, makes it anew and then reads back its own "
+      "lines as node " +
+      to_string(node.node) + "'s answers, not the callers'; ";
+  message += node.node == 1
+                 ? "write the name of node 1's answer file here"
+                 : "give node 1's answer file a name from which no node's "
+                   "file is named so";
+  return message;
+}
+
 void checkAnswerFiles(Findings& f, const RunPlan& plan) {
   if (plan.nodes.empty()) return;
   const NodePlan& first = plan.nodes.front();
-  if (first.refusedLink) {
+  if (first.isTheList) {
+    f.add(kAnswerFileLine, Severity::kError, listItselfMessage(f, first));
+  } else if (first.refusedLink) {
     f.add(kAnswerFileLine, Severity::kError,
           refusedLinkMessage(*first.refusedLink,
                              "the list gets no boards from node 1", f.table));
@@ -377,6 +396,12 @@ void checkAnswerFiles(Findings& f, const RunPlan& plan) {
   }
   std::vector<NodePlan> missing;
   for (const NodePlan& node : plan.nodes) {
+    if (node.isTheList) {
+      if (node.node != 1) {
+        f.addFor(node.name, Severity::kError, listItselfMessage(f, node));
+      }
+      continue;
+    }
     if (!node.openedName.empty() && node.openedName != node.name) {
       std::string message =
           "Kestran opens " + shownName(node.openedName, f.table) + " for " +
@@ -515,7 +540,8 @@ std::vector<Finding> planFindings(const SettingsReport& report,
   checkAnswerFiles(f, plan);
   checkAdFiles(f, plan);
   if (plan.entryLines == 0 && !plan.nodes.empty() &&
-      !plan.nodes.front().openedName.empty()) {
+      !plan.nodes.front().openedName.empty() &&
+      !plan.nodes.front().isTheList) {
     f.addFor(plan.nodes.front().name, Severity::kWarning,
              "no board is listed: no \"[Ref:017]\" line counts (are the "
              "lines ended with CR LF? does a \"[Ref:009]\" name come "

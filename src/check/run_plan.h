@@ -24,6 +24,7 @@ struct NodePlan {
   // Not found because the link in its place is not followed.
   std::optional<RefusedLink> refusedLink;
   bool read = true;  // false for the node 2 that a count below 1 opens only
+  bool isTheList = false;  // the run reads back its own list as the answers
   std::int64_t boards = 0;
   std::int64_t infoLines = 0;
 };
