@@ -3,7 +3,9 @@
 #include <pwd.h>
 
 #include <algorithm>
+#include <array>
 #include <cstdint>
+#include <limits>
 #include <vector>
 
 #include "answers/node_sequence.h"
@@ -482,6 +484,48 @@ void checkListFile(Findings& f, const RunPlan& plan) {
   }
 }
 
+// The PC's colours by their numbers, as the list's codes give them.
+constexpr std::array<std::string_view, 16> kColourNames = {
+    "black",     "blue",          "green",       "cyan",
+    "red",       "magenta",       "brown",       "light grey",
+    "dark grey", "light blue",    "light green", "light cyan",
+    "light red", "light magenta", "yellow",      "white"};
+
+// What a code from a caller's answer does on every screen the list is
+// shown on.
+std::string effectOf(const ListPiece& piece) {
+  switch (piece.kind) {
+    case PieceKind::kClearScreen:
+      return "it clears the screen of every caller who is shown the list";
+    case PieceKind::kPause:
+      return "it stops the list there for every caller until they press a "
+             "key";
+    case PieceKind::kColour:
+      return "every caller sees the rest of the line, and the lines after "
+             "it up to the next colour code, in " +
+             std::string(kColourNames[foregroundOf(piece.attribute)]) + " on " +
+             std::string(kColourNames[backgroundOf(piece.attribute)]);
+    case PieceKind::kText:
+      break;
+  }
+  return {};
+}
+
+void checkCallerCodes(Findings& f, const RunPlan& plan) {
+  for (const CallerCode& code : plan.callerCodes) {
+    f.list.push_back({shownName(code.file, f.table),
+                      static_cast<int>(std::min<std::int64_t>(
+                          code.line, std::numeric_limits<int>::max())),
+                      Severity::kWarning,
+                      std::string(code.field) + " holds " +
+                          f.quoted(code.code) +
+                          ", which stays a display code in the list: " +
+                          effectOf(code.piece) +
+                          "; take it out of the answer if that is not "
+                          "wanted"});
+  }
+}
+
 // A hard link is the file itself, whoever made it: only the kernel can
 // refuse one to a file of someone else's.
 void checkHardLinks(Findings& f, const RunPlan& plan) {
@@ -539,9 +583,9 @@ std::vector<Finding> planFindings(const SettingsReport& report,
   checkListFile(f, plan);
   checkAnswerFiles(f, plan);
   checkAdFiles(f, plan);
+  checkCallerCodes(f, plan);
   if (plan.entryLines == 0 && !plan.nodes.empty() &&
-      !plan.nodes.front().openedName.empty() &&
-      !plan.nodes.front().isTheList) {
+      !plan.nodes.front().openedName.empty() && !plan.nodes.front().isTheList) {
     f.addFor(plan.nodes.front().name, Severity::kWarning,
              "no board is listed: no \"[Ref:017]\" line counts (are the "
              "lines ended with CR LF? does a \"[Ref:009]\" name come "

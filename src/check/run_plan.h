@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "answers/answer_scanner.h"
+#include "check/caller_codes.h"
 #include "list/board_entry.h"
 #include "list/list_file.h"
 #include "runtime/link_trust.h"
@@ -68,6 +69,7 @@ struct RunPlan {
   bool adsCopied = false;  // display codes and advertisements wanted
   std::int16_t adCount = 0;
   std::vector<AdPlan> ads;
+  std::vector<CallerCode> callerCodes;  // from the answers into the list
 };
 
 // The plan up to the answers: the list file, the stop, the nodes' files
