@@ -29,7 +29,6 @@ std::array<FieldSource, 4> boardFields() {
 
 struct CodeSearch {
   const RunPlan& plan;
-  const ListSettings& settings;
   std::vector<CallerCode> found;
 
   // The codes of `text` as the list line holds it after `before`, the
@@ -55,7 +54,7 @@ struct CodeSearch {
 
 std::vector<CallerCode> callerCodes(const RunPlan& plan,
                                     const ListSettings& settings) {
-  CodeSearch search{plan, settings, {}};
+  CodeSearch search{plan, {}};
   std::array<FieldSource, 4> sources = boardFields();
   std::array<Text, 4> before;
   BoardEntry entry;
