@@ -177,6 +177,7 @@ std::string nodeState(const NodePlan& node, const Shown& s) {
                ? "missing; not read in any case (node count below 1)"
                : "opened but not read (node count below 1)";
   }
+  if (node.isTheList) return "the list itself, read back as it is written";
   if (node.openedName.empty()) return "missing: skipped";
   std::string out = "opens";
   if (node.openedName != node.name) {

@@ -3,7 +3,9 @@
 #include <pwd.h>
 
 #include <algorithm>
+#include <array>
 #include <cstdint>
+#include <limits>
 #include <optional>
 #include <vector>
 
@@ -380,10 +382,29 @@ std::string nodeNames(const Findings& f, const std::vector<NodePlan>& nodes) {
   return names;
 }
 
+// A name under which the run finds the list it is writing.
+std::string listItselfMessage(const Findings& f, const NodePlan& node) {
+  std::string message = f.quoted(node.name) + " is the list itself";
+  if (node.name != kListFileName) {
+    message += ", " + std::string(kListFileName);
+  }
+  message +=
+      ": Kestran deletes it, makes it anew and then reads back its own "
+      "lines as node " +
+      to_string(node.node) + "'s answers, not the callers'; ";
+  message += node.node == 1
+                 ? "write the name of node 1's answer file here"
+                 : "give node 1's answer file a name from which no node's "
+                   "file is named so";
+  return message;
+}
+
 void checkAnswerFiles(Findings& f, const RunPlan& plan) {
   if (plan.nodes.empty()) return;
   const NodePlan& first = plan.nodes.front();
-  if (first.refusedLink) {
+  if (first.isTheList) {
+    f.add(kAnswerFileLine, Severity::kError, listItselfMessage(f, first));
+  } else if (first.refusedLink) {
     f.add(kAnswerFileLine, Severity::kError,
           refusedLinkMessage(*first.refusedLink,
                              "the list gets no boards from node 1", f.table));
@@ -398,6 +419,12 @@ void checkAnswerFiles(Findings& f, const RunPlan& plan) {
   }
   std::vector<NodePlan> missing;
   for (const NodePlan& node : plan.nodes) {
+    if (node.isTheList) {
+      if (node.node != 1) {
+        f.addFor(node.name, Severity::kError, listItselfMessage(f, node));
+      }
+      continue;
+    }
     if (!node.openedName.empty() && node.openedName != node.name) {
       std::string message =
           "Kestran opens " + shownName(node.openedName, f.table) + " for " +
@@ -475,6 +502,48 @@ void checkListFile(Findings& f, const RunPlan& plan) {
     f.addFor(name, Severity::kWarning,
              "the old list cannot be deleted (the directory is not "
              "writable): the new list is appended after it");
+  }
+}
+
+// The PC's colours by their numbers, as the list's codes give them.
+constexpr std::array<std::string_view, 16> kColourNames = {
+    "black",     "blue",          "green",       "cyan",
+    "red",       "magenta",       "brown",       "light grey",
+    "dark grey", "light blue",    "light green", "light cyan",
+    "light red", "light magenta", "yellow",      "white"};
+
+// What a code from a caller's answer does on every screen the list is
+// shown on.
+std::string effectOf(const ListPiece& piece) {
+  switch (piece.kind) {
+    case PieceKind::kClearScreen:
+      return "it clears the screen of every caller who is shown the list";
+    case PieceKind::kPause:
+      return "it stops the list there for every caller until they press a "
+             "key";
+    case PieceKind::kColour:
+      return "every caller sees the rest of the line, and the lines after "
+             "it up to the next colour code, in " +
+             std::string(kColourNames[foregroundOf(piece.attribute)]) + " on " +
+             std::string(kColourNames[backgroundOf(piece.attribute)]);
+    case PieceKind::kText:
+      break;
+  }
+  return {};
+}
+
+void checkCallerCodes(Findings& f, const RunPlan& plan) {
+  for (const CallerCode& code : plan.callerCodes) {
+    f.list.push_back({shownName(code.file, f.table),
+                      static_cast<int>(std::min<std::int64_t>(
+                          code.line, std::numeric_limits<int>::max())),
+                      Severity::kWarning,
+                      std::string(code.field) + " holds " +
+                          f.quoted(code.code) +
+                          ", which stays a display code in the list: " +
+                          effectOf(code.piece) +
+                          "; take it out of the answer if that is not "
+                          "wanted"});
   }
 }
 
@@ -556,8 +625,9 @@ std::vector<Finding> planFindings(const SettingsReport& report,
   const std::vector<Finding> tags =
       uncountedTagFindings(plan, report.settings, table);
   f.list.insert(f.list.end(), tags.begin(), tags.end());
+  checkCallerCodes(f, plan);
   if (plan.entryLines == 0 && !plan.nodes.empty() &&
-      !plan.nodes.front().openedName.empty()) {
+      !plan.nodes.front().openedName.empty() && !plan.nodes.front().isTheList) {
     f.addFor(plan.nodes.front().name, Severity::kWarning,
              "no board is listed: no \"[Ref:017]\" line counts (are the "
              "lines ended with CR LF? does a \"[Ref:009]\" name come "

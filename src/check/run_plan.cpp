@@ -8,6 +8,7 @@
 #include <string>
 
 #include "answers/node_sequence.h"
+#include "check/list_as_answers.h"
 #include "core/board_list.h"
 #include "core/failure_policy.h"
 #include "core/line_reading.h"
@@ -73,6 +74,7 @@ NodePlan nodeFound(const NodeCursor& nodes, const TextFile& file, bool read) {
     node.refusedLink = file.refusedLink;
   }
   node.read = read;
+  node.isTheList = opensTheListItself(node.name, file);
   return node;
 }
 
