@@ -89,8 +89,10 @@ std::int64_t jsonNumber(const std::string& json, std::string_view key,
 }
 
 bool jsonTrue(std::string_view json, std::string_view key) {
-  return json.find("\"" + std::string(key) + "\": true") !=
-         std::string_view::npos;
+  std::string pattern = "\"";
+  pattern += key;
+  pattern += "\": true";
+  return json.find(pattern) != std::string_view::npos;
 }
 
 // The list lines the plan foretells; -1 for no list at all.
