@@ -78,21 +78,26 @@ std::string checkReport(std::vector<std::string> arguments) {
   return text;
 }
 
+// "KEY": as the JSON report writes a key.
+std::string jsonKey(std::string_view key) {
+  std::string pattern = "\"";
+  pattern += key;
+  pattern += "\": ";
+  return pattern;
+}
+
 // The number after "KEY": in the JSON report, from `from` on. A caller's
 // text cannot hold the pattern: its quotes are escaped.
 std::int64_t jsonNumber(const std::string& json, std::string_view key,
                         std::size_t from) {
-  const std::string pattern = "\"" + std::string(key) + "\": ";
+  const std::string pattern = jsonKey(key);
   const std::size_t at = json.find(pattern, from);
   require(at != std::string::npos, "the JSON plan holds each count");
   return std::strtoll(json.data() + at + pattern.size(), nullptr, 10);
 }
 
 bool jsonTrue(std::string_view json, std::string_view key) {
-  std::string pattern = "\"";
-  pattern += key;
-  pattern += "\": true";
-  return json.find(pattern) != std::string_view::npos;
+  return json.find(jsonKey(key) + "true") != std::string_view::npos;
 }
 
 // The list lines the plan foretells; -1 for no list at all.
