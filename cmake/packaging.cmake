@@ -98,8 +98,10 @@ as plain text or with the host's display codes. It reads the settings file
 vazuvo.cfg and the answer files of every node in the board directory and
 writes kestran.lst.
 .
-The package holds kestran (self-contained) and kestran-rtm (linked to the
-shared run-time library), the viewer kestran-view, man pages, example
+The package holds four programs: kestran (self-contained) and kestran-rtm
+(the same program linked to a private shared run-time library), the viewer
+kestran-view, and kestran-check, which says what the settings mean and what
+a run would do without writing anything. With them come man pages, example
 boards and systemd units for a nightly run per board directory.")
 set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
 set(CPACK_STRIP_FILES ON)
@@ -107,16 +109,15 @@ set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_SECTION comm)
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
-# dpkg-shlibdeps must find the package's own library, not look for it in
-# another package.
+# dpkg-shlibdeps must find the package's own private library, not look for
+# it in another package. Nothing links to it from outside, so the package
+# declares no shared library and needs no ldconfig.
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS_PRIVATE_DIRS
-  ${PROJECT_BINARY_DIR}/lib)
-set(CPACK_DEBIAN_PACKAGE_GENERATE_SHLIBS ON)
+  ${PROJECT_BINARY_DIR}/${KESTRAN_RT_LIBDIR})
 set(CPACK_DEBIAN_PACKAGE_CONTROL_STRICT_PERMISSION ON)
 set(CPACK_DEBIAN_PACKAGE_CONTROL_EXTRA
   ${PROJECT_SOURCE_DIR}/packaging/debian/postinst
-  ${PROJECT_SOURCE_DIR}/packaging/debian/postrm
-  ${PROJECT_SOURCE_DIR}/packaging/debian/triggers)
+  ${PROJECT_SOURCE_DIR}/packaging/debian/postrm)
 set(CPACK_SOURCE_IGNORE_FILES "/build/;/\\\\.git/")
 include(CPack)
 
@@ -132,6 +133,11 @@ if(KESTRAN_BUILD_TESTS)
     COMMAND ${CMAKE_COMMAND} -DBINDIR=$<TARGET_FILE_DIR:kestran>
             -DWORK=${PROJECT_BINARY_DIR}/unit-verify
             -P ${PROJECT_SOURCE_DIR}/packaging/systemd/verify.cmake)
+  add_test(NAME Install.RuntimeProgramFindsItsLibraryUnderAnyPrefix
+    COMMAND ${CMAKE_COMMAND} -DBUILD=${PROJECT_BINARY_DIR}
+            -DWORK=${PROJECT_BINARY_DIR}/relocated-install
+            -DLIBDIR=${KESTRAN_RT_LIBDIR}
+            -P ${PROJECT_SOURCE_DIR}/cmake/relocated_install.cmake)
   set_tests_properties(ManPages.LintClean SystemdUnits.VerifyClean
     PROPERTIES SKIP_REGULAR_EXPRESSION "is not installed")
 endif()

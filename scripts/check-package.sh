@@ -46,8 +46,8 @@ cat "$build/package-contents.txt"
 say "lintian"
 lintian --info --display-info "$deb" > "$build/lintian.txt" 2>&1 || true
 cat "$build/lintian.txt"
-if grep -q '^E:' "$build/lintian.txt"; then
-  fail "lintian reports errors"
+if grep -q '^[EW]:' "$build/lintian.txt"; then
+  fail "lintian reports errors or warnings"
 fi
 
 # Every directory of the package that is there before it is installed:
@@ -83,13 +83,16 @@ if ldd /usr/bin/kestran-rtm | grep -q 'not found'; then
   ldd /usr/bin/kestran-rtm
   fail "kestran-rtm does not find its library"
 fi
-# Found through its run path ($ORIGIN/../lib/<multiarch>) as /usr/bin/../lib/...
+# Found through its run path ($ORIGIN/../lib/<multiarch>/kestran) in its
+# private folder, which the loader's own search never reaches.
 library="$(realpath -s "$(ldd /usr/bin/kestran-rtm | awk '/libkestran-rt/ { print $3 }')")"
 case "$library" in
-  /usr/lib/*-linux-*/libkestran-rt.so.2) ;;
+  /usr/lib/*-linux-*/kestran/libkestran-rt.so.2) ;;
   *) fail "kestran-rtm loads its library from '$library'" ;;
 esac
-ldconfig -p | grep -q 'libkestran-rt.so.2 ' || fail "ldconfig does not know the library"
+if ldconfig -p | grep -q 'libkestran-rt'; then
+  fail "ldconfig lists the private library"
+fi
 /usr/bin/kestran --version
 /usr/bin/kestran-rtm --version
 
@@ -153,9 +156,6 @@ for entry in "${entries[@]}"; do
   fi
 done
 [ ${#left[@]} -eq 0 ] || fail "left behind: ${left[*]}"
-if ldconfig -p | grep -q 'libkestran-rt'; then
-  fail "ldconfig still lists the library"
-fi
 echo "nothing left behind ($(wc -l < "$build/package-files.txt") paths checked)"
 dpkg --purge kestran > /dev/null
 status="$(dpkg-query -W -f='${Status}' kestran 2>/dev/null || true)"

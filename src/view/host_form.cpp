@@ -1,9 +1,12 @@
 #include "view/host_form.h"
 
+#include <utility>
+
 #include "core/board_list.h"
 #include "tools/display_code.h"
 #include "view/ansi_codes.h"
 #include "view/ctrl_a_codes.h"
+#include "view/list_title.h"
 #include "view/pc_colours.h"
 #include "view/pipe_codes.h"
 
@@ -108,8 +111,6 @@ void breakJoinedCode(std::string& out, std::size_t lineStart,
 void renderHostLine(HostForm& form, const Cp437Table& table,
                     std::string_view line, std::string& out) {
   const std::size_t lineStart = out.size();
-  // The line's text without its codes, while the board name is not known.
-  std::string shownText;
   // Where a code that left nothing behind stood, while text may follow it.
   std::size_t join = kNoJoin;
   std::size_t position = 0;
@@ -117,7 +118,6 @@ void renderHostLine(HostForm& form, const Cp437Table& table,
   while (nextPiece(line, position, piece)) {
     if (piece.kind == PieceKind::kText) {
       appendText(form, table, piece.text, out);
-      if (!form.boardName) shownText += piece.text;
       if (join != kNoJoin) breakJoinedCode(out, lineStart, join);
       join = kNoJoin;
       continue;
@@ -134,16 +134,17 @@ void renderHostLine(HostForm& form, const Cp437Table& table,
   out += kLineEnd;
   form.bytesWritten += out.size() - lineStart;
   ++form.lineCount;
-  if (!form.boardName && shownText.ends_with(kTitleSuffix)) {
-    shownText.resize(shownText.size() - kTitleSuffix.size());
-    const HostFormFacts& facts = hostForm(form.dialect);
-    for (char& byte : shownText) {
-      if (standsIn(kActedOnBytes, byte) || standsIn(facts.standsInFor, byte)) {
-        byte = kControlStandIn;
-      }
+  if (form.boardName) return;
+  std::optional<std::string> title = listTitle(line);
+  if (!title) return;
+  title->resize(title->size() - kTitleSuffix.size());
+  const HostFormFacts& facts = hostForm(form.dialect);
+  for (char& byte : *title) {
+    if (standsIn(kActedOnBytes, byte) || standsIn(facts.standsInFor, byte)) {
+      byte = kControlStandIn;
     }
-    form.boardName = shownText;
   }
+  form.boardName = std::move(*title);
 }
 
 }  // namespace kestran

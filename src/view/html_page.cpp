@@ -1,8 +1,10 @@
 #include "view/html_page.h"
 
 #include <array>
+#include <optional>
 
 #include "tools/display_code.h"
+#include "view/list_title.h"
 
 namespace kestran {
 namespace {
@@ -64,6 +66,57 @@ void appendText(HtmlPage& page, const Cp437Table& table, std::string_view text,
   page.rowEndsInSeparator = false;
 }
 
+// One list line as a row of the page.
+void renderRow(HtmlPage& page, const Cp437Table& table, std::string_view line,
+               std::string& out) {
+  std::size_t position = 0;
+  ListPiece piece;
+  while (nextPiece(line, position, piece)) {
+    switch (piece.kind) {
+      case PieceKind::kText:
+        appendText(page, table, piece.text, out);
+        break;
+      case PieceKind::kColour:
+        if (page.attribute != piece.attribute) closeSpan(page, out);
+        page.attribute = piece.attribute;
+        break;
+      case PieceKind::kClearScreen:
+        break;
+      case PieceKind::kPause:
+        closeSpan(page, out);
+        out += kSeparator;
+        page.rowEndsInSeparator = true;
+        break;
+    }
+  }
+  // Each row closes its span, so no element spans a line end.
+  closeSpan(page, out);
+  if (!page.rowEndsInSeparator) out += '\n';
+  page.rowEndsInSeparator = false;
+}
+
+void writeHead(const Cp437Table& table, std::string_view title,
+               std::string& out) {
+  out += kPageStart;
+  appendEscaped(table, title, out);
+  out += kStyleStart;
+  for (unsigned colour = 0; colour < kPcColours; ++colour) {
+    std::string number = std::to_string(colour);
+    out += ".f" + number + "{color:" + std::string(kPcPalette[colour]) + "}.b" +
+           number + "{background-color:" + std::string(kPcPalette[colour]) +
+           "}\n";
+  }
+  out += kStyleEnd;
+}
+
+void releaseHeldRows(HtmlPage& page, const Cp437Table& table,
+                     std::string_view title, std::string& out) {
+  writeHead(table, title, out);
+  out += page.heldRows;
+  page.heldRows.clear();
+  page.headPending = false;
+}
+
 }  // namespace
 
 void appendEscaped(const Cp437Table& table, std::string_view bytes,
@@ -91,49 +144,27 @@ void appendEscaped(const Cp437Table& table, std::string_view bytes,
   }
 }
 
-void beginHtmlPage(const Cp437Table& table, std::string_view title,
-                   std::string& out) {
-  out += kPageStart;
-  appendEscaped(table, title, out);
-  out += kStyleStart;
-  for (unsigned colour = 0; colour < kPcColours; ++colour) {
-    std::string number = std::to_string(colour);
-    out += ".f" + number + "{color:" + std::string(kPcPalette[colour]) + "}.b" +
-           number + "{background-color:" + std::string(kPcPalette[colour]) +
-           "}\n";
-  }
-  out += kStyleEnd;
+void beginHtmlPage(HtmlPage& page, std::string_view fallbackTitle) {
+  page.headPending = true;
+  page.fallbackTitle = fallbackTitle;
 }
 
 void renderHtmlLine(HtmlPage& page, const Cp437Table& table,
                     std::string_view line, std::string& out) {
-  std::size_t position = 0;
-  ListPiece piece;
-  while (nextPiece(line, position, piece)) {
-    switch (piece.kind) {
-      case PieceKind::kText:
-        appendText(page, table, piece.text, out);
-        break;
-      case PieceKind::kColour:
-        if (page.attribute != piece.attribute) closeSpan(page, out);
-        page.attribute = piece.attribute;
-        break;
-      case PieceKind::kClearScreen:
-        break;
-      case PieceKind::kPause:
-        closeSpan(page, out);
-        out += kSeparator;
-        page.rowEndsInSeparator = true;
-        break;
+  if (page.headPending) {
+    renderRow(page, table, line, page.heldRows);
+    if (std::optional<std::string> title = listTitle(line)) {
+      releaseHeldRows(page, table, *title, out);
     }
+    return;
   }
-  // Each row closes its span, so no element spans a line end.
-  closeSpan(page, out);
-  if (!page.rowEndsInSeparator) out += '\n';
-  page.rowEndsInSeparator = false;
+  renderRow(page, table, line, out);
 }
 
-void endHtmlPage(HtmlPage& page, std::string& out) {
+void endHtmlPage(HtmlPage& page, const Cp437Table& table, std::string& out) {
+  if (page.headPending) {
+    releaseHeldRows(page, table, page.fallbackTitle, out);
+  }
   closeSpan(page, out);
   out += kPageEnd;
 }

@@ -18,12 +18,18 @@ struct HtmlPage {
   bool spanOpen = false;
   // The row already ended with a pause separator, which is a block.
   bool rowEndsInSeparator = false;
+  // The head waits for the list's title line, which names the page; the
+  // rows before it are held meanwhile. Without one, the page is named
+  // `fallbackTitle`.
+  bool headPending = false;
+  std::string fallbackTitle;
+  std::string heldRows;
 };
 
-// Appends the page's head and the opening of the list block; `title` is
-// escaped like list text.
-void beginHtmlPage(const Cp437Table& table, std::string_view title,
-                   std::string& out);
+// Starts a page. Its title is the list's first title line ("NAME  List of
+// BBS's") without its codes, or `fallbackTitle` when the list has none;
+// either is escaped like list text.
+void beginHtmlPage(HtmlPage& page, std::string_view fallbackTitle);
 
 // Appends one list line. Every byte of it is shown as text: & < > " ' are
 // escaped. Colour codes become coloured spans, "@CLS@" disappears (a page
@@ -32,7 +38,7 @@ void renderHtmlLine(HtmlPage& page, const Cp437Table& table,
                     std::string_view line, std::string& out);
 
 // Closes the list block and the page.
-void endHtmlPage(HtmlPage& page, std::string& out);
+void endHtmlPage(HtmlPage& page, const Cp437Table& table, std::string& out);
 
 // `bytes` as HTML text: the five markup characters as references, every
 // other byte as its PC character in UTF-8.

@@ -130,7 +130,7 @@ bool showLine(Renderer& renderer, std::string_view line, ToolOutput& output) {
   return true;
 }
 
-// The title of the page: the list's own file name.
+// The list's own file name, which names it when no title line does.
 std::string_view baseName(std::string_view path) {
   std::size_t slash = path.find_last_of('/');
   return slash == std::string_view::npos ? path : path.substr(slash + 1);
@@ -254,7 +254,7 @@ ToolExit showList(const ViewOptions& options, ToolOutput& output,
   renderer.table = &table;
   renderer.host.dialect = options.dialect;
   if (options.mode == ViewMode::kHtml) {
-    beginHtmlPage(table, baseName(options.fileName), output.pending);
+    beginHtmlPage(renderer.page, baseName(options.fileName));
   } else if (!destination.toFile && os::isTerminal(STDOUT_FILENO) == 1) {
     renderer.terminal.escapes = isSmartTerminal(STDOUT_FILENO);
     restoreTerminalOnSignals(renderer.terminal.escapes);
@@ -300,7 +300,7 @@ ToolExit showList(const ViewOptions& options, ToolOutput& output,
     status = kToolFailed;
   }
   if (options.mode == ViewMode::kHtml && status != kToolStopped) {
-    endHtmlPage(renderer.page, output.pending);
+    endHtmlPage(renderer.page, table, output.pending);
   }
   if (options.sauce && status != kToolStopped) {
     appendSauceFor(renderer.host, options.fileName, output.pending);

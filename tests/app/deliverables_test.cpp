@@ -68,8 +68,7 @@ TEST(DeliverablesTest, OnlyTheRuntimeProgramNeedsTheSharedLibrary) {
 TEST(DeliverablesTest, OnlyTheFaultyProgramCarriesTheFaultSeam) {
   // The seam's environment variable and the name it reports allocations by.
   const std::string_view marks[] = {"KESTRAN_FAULT", kAllocationName};
-  const fs::path library =
-      fs::path(kKestranRtm).parent_path() / "../lib/libkestran-rt.so";
+  const fs::path library = KESTRAN_RT_LIBRARY;
   ASSERT_TRUE(fs::exists(library)) << library;
   for (const std::string& shipped :
        {kKestran, kKestranRtm, fs::canonical(library).string()}) {

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 #include "html_check.h"
 #include "view_test_support.h"
@@ -56,19 +57,59 @@ TEST(HtmlPageTest, ColourLastsFromLineToLineButNoSpanCrossesALineEnd) {
             "\n<span class=\"pause\"></span><span class=\"f11 b0\">c</span>\n");
 }
 
-TEST(HtmlPageTest, AWholePageIsWellFormed) {
+std::string pageOf(const std::vector<std::string>& lines) {
   HtmlPage page;
   std::string out;
-  beginHtmlPage(cp437Table(), "<list> & 'co'.lst", out);
-  for (std::string line :
-       {"@CLS@@0B@\xCD", "@0E@<Q> & \"x\"", "@PAUSE@", "", "@0F@ \x1b\x01"}) {
+  beginHtmlPage(page, "<list> & 'co'.lst");
+  for (const std::string& line : lines) {
     renderHtmlLine(page, cp437Table(), line, out);
   }
-  endHtmlPage(page, out);
+  endHtmlPage(page, cp437Table(), out);
+  return out;
+}
+
+std::string titleOf(const std::string& page) {
+  const std::size_t start = page.find("<title>");
+  const std::size_t end = page.find("</title>");
+  if (start == std::string::npos || end == std::string::npos) return "<none>";
+  return page.substr(start + 7, end - start - 7);
+}
+
+TEST(HtmlPageTest, AWholePageIsWellFormed) {
+  const std::string out = pageOf(
+      {"@CLS@@0B@\xCD", "@0E@<Q> & \"x\"", "@PAUSE@", "", "@0F@ \x1b\x01"});
   EXPECT_EQ(wellFormednessProblem(out), "") << out;
-  EXPECT_NE(out.find("<title>&lt;list&gt; &amp; &#39;co&#39;.lst</title>"),
-            std::string::npos);
+  EXPECT_EQ(titleOf(out), "&lt;list&gt; &amp; &#39;co&#39;.lst");
   EXPECT_EQ(out.find("<script"), std::string::npos);
+}
+
+TEST(HtmlPageTest, TheTitleIsTheListsTitleLineWithoutItsCodes) {
+  struct Case {
+    std::vector<std::string> lines;
+    std::string title;
+  } cases[] = {
+      {{"@CLS@@0B@\xCD\xCD", "@0E@Night<b> & 'Owl'  List of BBS's",
+        "@0B@\xCD\xCD"},
+       "Night&lt;b&gt; &amp; &#39;Owl&#39;  List of BBS&#39;s"},
+      // The plain form has no codes; the first title line counts.
+      {{"Harbor  List of BBS's", "Other  List of BBS's"},
+       "Harbor  List of BBS&#39;s"},
+      {{"@1F@\x01Hub@0C@  List of BBS's@0B@"}, "☺Hub  List of BBS&#39;s"},
+      // Codes are only what the list shows as codes.
+      {{"@0G@Odd  List of BBS's"}, "@0G@Odd  List of BBS&#39;s"},
+      // No title line, or one cut short: the file name.
+      {{"@0B@Harbor  List of BBS"}, "&lt;list&gt; &amp; &#39;co&#39;.lst"},
+      {{}, "&lt;list&gt; &amp; &#39;co&#39;.lst"},
+  };
+  for (const Case& c : cases) {
+    const std::string out = pageOf(c.lines);
+    EXPECT_EQ(titleOf(out), c.title) << out;
+    EXPECT_EQ(wellFormednessProblem(out), "") << out;
+    // Every row is still there, in its place, after the head.
+    std::string rows;
+    for (const std::string& line : c.lines) rows += htmlOf({line});
+    EXPECT_NE(out.find("<pre>\n" + rows + "</pre>"), std::string::npos) << out;
+  }
 }
 
 // The checker itself must catch what it is there for.

@@ -109,7 +109,8 @@ TEST(ViewProgramTest, HtmlOfTheExampleListIsOneWellFormedPage) {
   ViewRun run = runView({"--html", kDisplayCodeList}, dir.path());
   EXPECT_EQ(run.exitCode, 0) << run.errors;
   EXPECT_EQ(wellFormednessProblem(run.output), "");
-  EXPECT_NE(run.output.find("<title>river.lst</title>"), std::string::npos);
+  EXPECT_NE(run.output.find("<title>Riverside BBS  List of BBS&#39;s</title>"),
+            std::string::npos);
   EXPECT_NE(run.output.find("<span class=\"f11 b0\">" + kRule + "</span>\n"),
             std::string::npos);
   EXPECT_NE(run.output.find("<span class=\"f14 b0\">SysOp&#39;s... Press "
