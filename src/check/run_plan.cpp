@@ -8,6 +8,7 @@
 #include <string>
 
 #include "answers/node_sequence.h"
+#include "check/current_list.h"
 #include "core/board_list.h"
 #include "core/failure_policy.h"
 #include "core/line_reading.h"
@@ -69,6 +70,7 @@ NodePlan nodeFound(const NodeCursor& nodes, const TextFile& file, bool read) {
   node.name = nodes.answerFileName;
   if (isOpen(file)) {
     node.openedName = file.name;
+    countLineEnds(file.descriptor, node.ends);
   } else {
     node.refusedLink = file.refusedLink;
   }
@@ -105,6 +107,7 @@ void planAds(RunPlan& plan, const ListSettings& settings) {
     applyFailurePolicy(openForReading(file, ad.name));
     if (isOpen(file)) {
       ad.openedName = file.name;
+      countLineEnds(file.descriptor, ad.ends);
     } else {
       ad.refusedLink = file.refusedLink;
     }
@@ -133,6 +136,7 @@ void planBeforeScan(RunPlan& plan, const ListSettings& settings) {
   plan.list = listOutcome();
   plan.hardLinksProtected = hardLinksProtected();
   plan.boardWritableByOthers = writableByOthers(".");
+  plan.currentListBoards = currentListEntryLines();
   plan.flagNamesStop = !flagNamesFit(settings);
   if (plan.flagNamesStop) return;
   planNodes(plan, settings);

@@ -16,6 +16,10 @@ namespace kestran {
 inline constexpr int kListWidth = 77;
 inline constexpr int kInfoTextWidth = 72;
 inline constexpr int kLowerRuleCharCode = 196;
+// White on black, in front of every information label.
+inline constexpr std::string_view kInfoColourCode = "@0F@";
+inline constexpr std::string_view kInfoLabel = " Info -";
+inline constexpr std::string_view kInfoNoLabel = "       ";
 inline constexpr std::string_view kCreditLine =
     "List made by Kestran, the board list builder  v2.0";
 
