@@ -256,6 +256,13 @@ TEST(ExactMessagesTest, TheNightlyJobKeepsYesterdaysListOfABrokenBoard) {
     copyBoard(kRiverside, dir.path());
     ASSERT_EQ(runProgram(kKestran, dir.path()).exitCode, 0);
     const std::string yesterday = readFile(dir.file("kestran.lst"));
+    // Its repeated heading block and information lines are no boards.
+    EXPECT_NE(
+        runCheck(dir.path(), {})
+            .output.find(
+                "2 entry lines, 4 information lines; the list there now: 2 "
+                "entry lines\n"),
+        std::string::npos);
     stopped.change(dir);
     RunOptions shell;
     shell.arguments = {"-c", job};
