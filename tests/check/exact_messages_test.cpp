@@ -263,6 +263,9 @@ TEST(ExactMessagesTest, TheNightlyJobKeepsYesterdaysListOfABrokenBoard) {
                 "2 entry lines, 4 information lines; the list there now: 2 "
                 "entry lines\n"),
         std::string::npos);
+    EXPECT_EQ(jsonNumber(runCheck(dir.path(), {"--json"}).output,
+                         "currentListEntryLines"),
+              2);
     stopped.change(dir);
     RunOptions shell;
     shell.arguments = {"-c", job};
