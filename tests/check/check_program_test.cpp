@@ -260,6 +260,13 @@ TEST(CheckProgramTest, AThousandGeneratedBoardsOnFourNodesAreTheList) {
   }
   EXPECT_EQ(boards, 1000u);
   EXPECT_EQ(lastNode, 4);
+  EXPECT_EQ(json.exitCode, 0);
+  // The next night's check finds those boards in the list, and no heading
+  // block among them.
+  ASSERT_EQ(runProgram(kKestran, dir.path() + "/board").exitCode, 0);
+  EXPECT_EQ(jsonNumber(runCheck(dir.path() + "/board", {"--json"}).output,
+                       "currentListEntryLines"),
+            1000);
 }
 
 TEST(CheckProgramTest, CommandLine) {
