@@ -82,15 +82,18 @@ std::string checkReport(std::vector<std::string> arguments) {
 // text cannot hold the pattern: its quotes are escaped.
 std::int64_t jsonNumber(const std::string& json, std::string_view key,
                         std::size_t from) {
-  const std::string pattern = "\"" + std::string(key) + "\": ";
+  // Appended, not joined with +: GCC 12 warns of a false overlap there.
+  std::string pattern(1, '"');
+  pattern.append(key).append("\": ");
   const std::size_t at = json.find(pattern, from);
   require(at != std::string::npos, "the JSON plan holds each count");
   return std::strtoll(json.data() + at + pattern.size(), nullptr, 10);
 }
 
 bool jsonTrue(std::string_view json, std::string_view key) {
-  return json.find("\"" + std::string(key) + "\": true") !=
-         std::string_view::npos;
+  std::string pattern(1, '"');
+  pattern.append(key).append("\": true");
+  return json.find(pattern) != std::string_view::npos;
 }
 
 // The list lines the plan foretells; -1 for no list at all.

@@ -168,6 +168,7 @@ std::string nodeState(const NodePlan& node, const Shown& s) {
            ", not read: a node count of " + to_string(s.settings.nodeCount) +
            " reads node 1 alone";
   }
+  if (node.isTheList) return "the list itself, read back as it is written";
   if (node.name.empty()) return "no file named: nothing read";
   if (node.openedName.empty()) return "missing: skipped";
   std::string out = "opens";

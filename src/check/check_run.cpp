@@ -109,7 +109,10 @@ int runCheck(Check& check) {
   if (check.options.json) {
     put(check.output, jsonOpening(check.report.settings, check.table));
   }
-  if (!check.plan.flagNamesStop) scanAnswers(check);
+  if (!check.plan.flagNamesStop) {
+    scanAnswers(check);
+    check.plan.callerCodes = callerCodes(check.plan, check.report.settings);
+  }
   check.planFound = planFindings(check.report, check.plan, check.table);
   std::vector<Finding> all = check.settingsFound;
   all.insert(all.end(), check.planFound.begin(), check.planFound.end());

@@ -12,7 +12,8 @@ namespace {
 using std::to_string;
 
 bool opened(const NodePlan& node) {
-  return node.read && !node.openedName.empty();
+  // The list read back as answers is an error of its own.
+  return node.read && !node.openedName.empty() && !node.isTheList;
 }
 
 bool holdsBytes(const NodePlan& node) { return node.ends.bytes > 0; }

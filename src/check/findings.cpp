@@ -3,13 +3,18 @@
 #include <pwd.h>
 
 #include <algorithm>
+#include <array>
 #include <cstdint>
+#include <limits>
+#include <optional>
 #include <vector>
 
 #include "answers/node_sequence.h"
 #include "check/emptied_list.h"
 #include "check/input_line_ends.h"
 #include "check/line_ends.h"
+#include "check/shifted_settings.h"
+#include "check/uncounted_tags.h"
 #include "check/visible_text.h"
 #include "core/board_list.h"
 #include "runtime/line_scan.h"
@@ -109,19 +114,6 @@ Text looseForm(std::string_view line) {
 // A line that differs from the line's mark only by blanks or letter case.
 bool looksLikeMark(int number, std::string_view line) {
   return looseForm(line) == looseForm(settingsRow(number).mark);
-}
-
-// Digits, perhaps signed, with nothing else: a number written plainly,
-// which also fits 16 bits.
-bool isPlainNumber(std::string_view line) {
-  std::size_t at = 0;
-  if (at < line.size() && (line[at] == '-' || line[at] == '+')) ++at;
-  if (at == line.size()) return false;
-  for (; at < line.size(); ++at) {
-    if (line[at] < '0' || line[at] > '9') return false;
-  }
-  std::int16_t value = 0;
-  return wholeNumberOf(line, value) == ErrorCode::kNone;
 }
 
 void checkLineEnds(Findings& f) {
@@ -338,7 +330,15 @@ void checkInfoLines(Findings& f) {
   }
   const Text& line = f.line(kInfoCountLine).text;
   const Text loose = looseForm(line);
-  if (loose.empty() || !isPlainNumber(loose)) return;
+  if (loose.empty()) return;
+  if (!isPlainNumber(loose)) {
+    f.add(kInfoCountLine, Severity::kWarning,
+          f.quoted(line) +
+              " is not a count of information lines: Kestran takes none, "
+              "and the boards' information answers are left out; write 1, "
+              "2, 3 or 4 alone, or 0 for none");
+    return;
+  }
   std::int16_t wanted = 0;
   (void)wholeNumberOf(loose, wanted);
   if (wanted == 0) return;
@@ -347,6 +347,29 @@ void checkInfoLines(Findings& f) {
             " gives no information lines: write 1, 2, 3 or 4 alone (" +
             (wanted > kMaxInfoLines ? "at most 4; " : "") +
             "no blank, no leading zero)");
+}
+
+// A file that stops early without line 16 ending the reading: the lines
+// after its last one keep their defaults, perhaps because one was lost.
+void checkShortFile(Findings& f) {
+  if (f.report.endedByRuleLine || f.line(1).text.find('\n') != Text::npos) {
+    return;
+  }
+  int last = 0;
+  for (int number = 1; number <= kSettingsLineCount; ++number) {
+    if (f.line(number).state != SettingsLineState::kMissing) last = number;
+  }
+  if (last == 0 || last == kSettingsLineCount) return;
+  const std::string after =
+      last + 1 == kSettingsLineCount
+          ? "line " + to_string(last + 1) + " keeps its default"
+          : "lines " + to_string(last + 1) + " to " +
+                to_string(kSettingsLineCount) + " keep their defaults";
+  f.add(0, Severity::kWarning,
+        "the file has " + to_string(last) + " lines, and line " +
+            to_string(kRuleCharLine) + " does not end the reading before: " +
+            after + "; write all " + to_string(kSettingsLineCount) +
+            " lines, or check that none was lost");
 }
 
 std::string nodeNames(const Findings& f, const std::vector<NodePlan>& nodes) {
@@ -362,10 +385,29 @@ std::string nodeNames(const Findings& f, const std::vector<NodePlan>& nodes) {
   return names;
 }
 
+// A name under which the run finds the list it is writing.
+std::string listItselfMessage(const Findings& f, const NodePlan& node) {
+  std::string message = f.quoted(node.name) + " is the list itself";
+  if (node.name != kListFileName) {
+    message += ", " + std::string(kListFileName);
+  }
+  message +=
+      ": Kestran deletes it, makes it anew and then reads back its own "
+      "lines as node " +
+      to_string(node.node) + "'s answers, not the callers'; ";
+  message += node.node == 1
+                 ? "write the name of node 1's answer file here"
+                 : "give node 1's answer file a name from which no node's "
+                   "file is named so";
+  return message;
+}
+
 void checkAnswerFiles(Findings& f, const RunPlan& plan) {
   if (plan.nodes.empty()) return;
   const NodePlan& first = plan.nodes.front();
-  if (first.refusedLink) {
+  if (first.isTheList) {
+    f.add(kAnswerFileLine, Severity::kError, listItselfMessage(f, first));
+  } else if (first.refusedLink) {
     f.add(kAnswerFileLine, Severity::kError,
           refusedLinkMessage(*first.refusedLink,
                              "the list gets no boards from node 1", f.table));
@@ -384,6 +426,12 @@ void checkAnswerFiles(Findings& f, const RunPlan& plan) {
   }
   std::vector<NodePlan> missing;
   for (const NodePlan& node : plan.nodes) {
+    if (node.isTheList) {
+      if (node.node != 1) {
+        f.addFor(node.name, Severity::kError, listItselfMessage(f, node));
+      }
+      continue;
+    }
     if (!node.openedName.empty() && node.openedName != node.name) {
       std::string message =
           "Kestran opens " + shownName(node.openedName, f.table) + " for " +
@@ -464,6 +512,48 @@ void checkListFile(Findings& f, const RunPlan& plan) {
   }
 }
 
+// The PC's colours by their numbers, as the list's codes give them.
+constexpr std::array<std::string_view, 16> kColourNames = {
+    "black",     "blue",          "green",       "cyan",
+    "red",       "magenta",       "brown",       "light grey",
+    "dark grey", "light blue",    "light green", "light cyan",
+    "light red", "light magenta", "yellow",      "white"};
+
+// What a code from a caller's answer does on every screen the list is
+// shown on.
+std::string effectOf(const ListPiece& piece) {
+  switch (piece.kind) {
+    case PieceKind::kClearScreen:
+      return "it clears the screen of every caller who is shown the list";
+    case PieceKind::kPause:
+      return "it stops the list there for every caller until they press a "
+             "key";
+    case PieceKind::kColour:
+      return "every caller sees the rest of the line, and the lines after "
+             "it up to the next colour code, in " +
+             std::string(kColourNames[foregroundOf(piece.attribute)]) + " on " +
+             std::string(kColourNames[backgroundOf(piece.attribute)]);
+    case PieceKind::kText:
+      break;
+  }
+  return {};
+}
+
+void checkCallerCodes(Findings& f, const RunPlan& plan) {
+  for (const CallerCode& code : plan.callerCodes) {
+    f.list.push_back({shownName(code.file, f.table),
+                      static_cast<int>(std::min<std::int64_t>(
+                          code.line, std::numeric_limits<int>::max())),
+                      Severity::kWarning,
+                      std::string(code.field) + " holds " +
+                          f.quoted(code.code) +
+                          ", which stays a display code in the list: " +
+                          effectOf(code.piece) +
+                          "; take it out of the answer if that is not "
+                          "wanted"});
+  }
+}
+
 // A hard link is the file itself, whoever made it: only the kernel can
 // refuse one to a file of someone else's.
 void checkHardLinks(Findings& f, const RunPlan& plan) {
@@ -480,6 +570,17 @@ void checkHardLinks(Findings& f, const RunPlan& plan) {
 }
 
 }  // namespace
+
+bool isPlainNumber(std::string_view line) {
+  std::size_t at = 0;
+  if (at < line.size() && (line[at] == '-' || line[at] == '+')) ++at;
+  if (at == line.size()) return false;
+  for (; at < line.size(); ++at) {
+    if (line[at] < '0' || line[at] > '9') return false;
+  }
+  std::int16_t value = 0;
+  return wholeNumberOf(line, value) == ErrorCode::kNone;
+}
 
 std::vector<Finding> settingsFindings(const SettingsReport& report,
                                       const Cp437Table& table) {
@@ -505,6 +606,13 @@ std::vector<Finding> settingsFindings(const SettingsReport& report,
   checkRuleLine(f);
   checkHeadings(f);
   checkInfoLines(f);
+  const std::optional<SettingsShift> shift = findSettingsShift(report, table);
+  if (shift) {
+    dropShiftedFindings(f.list, *shift);
+    f.list.push_back(shift->finding);
+  } else {
+    checkShortFile(f);
+  }
   // In the order of the lines, each line's findings as they were found.
   std::stable_sort(
       f.list.begin(), f.list.end(),
@@ -521,6 +629,10 @@ std::vector<Finding> planFindings(const SettingsReport& report,
   checkListFile(f, plan);
   checkAnswerFiles(f, plan);
   checkAdFiles(f, plan);
+  const std::vector<Finding> tags =
+      uncountedTagFindings(plan, report.settings, table);
+  f.list.insert(f.list.end(), tags.begin(), tags.end());
+  checkCallerCodes(f, plan);
   for (Finding& finding : inputLineEndFindings(plan, table)) {
     f.list.push_back(std::move(finding));
   }
@@ -529,6 +641,10 @@ std::vector<Finding> planFindings(const SettingsReport& report,
   for (Finding& finding :
        emptiedListFindings(plan, f.list, settingsError, table)) {
     f.list.push_back(std::move(finding));
+  }
+  if (const std::optional<SettingsShift> shift =
+          findSettingsShift(report, table)) {
+    dropShiftedFindings(f.list, *shift);
   }
   return f.list;
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "check/run_plan.h"
@@ -20,6 +21,10 @@ struct Finding {
   Severity severity = Severity::kWarning;
   std::string message;  // UTF-8, texts from the files already escaped
 };
+
+// Digits, perhaps signed, with nothing else: a number written plainly,
+// which also fits 16 bits.
+bool isPlainNumber(std::string_view line);
 
 // The findings on the settings file: its line ends and each line.
 std::vector<Finding> settingsFindings(const SettingsReport& report,

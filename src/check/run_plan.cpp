@@ -9,6 +9,7 @@
 
 #include "answers/node_sequence.h"
 #include "check/current_list.h"
+#include "check/list_as_answers.h"
 #include "core/board_list.h"
 #include "core/failure_policy.h"
 #include "core/line_reading.h"
@@ -75,6 +76,7 @@ NodePlan nodeFound(const NodeCursor& nodes, const TextFile& file, bool read) {
     node.refusedLink = file.refusedLink;
   }
   node.read = read;
+  node.isTheList = opensTheListItself(node.name, file);
   return node;
 }
 

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "answers/answer_scanner.h"
+#include "check/caller_codes.h"
 #include "check/line_ends.h"
 #include "list/board_entry.h"
 #include "list/list_file.h"
@@ -25,6 +26,7 @@ struct NodePlan {
   // Not found because the link in its place is not followed.
   std::optional<RefusedLink> refusedLink;
   bool read = true;  // false for the node 2 that a count below 1 opens only
+  bool isTheList = false;  // the run reads back its own list as the answers
   std::int64_t boards = 0;
   std::int64_t infoLines = 0;
   LineEnds ends;
@@ -72,6 +74,7 @@ struct RunPlan {
   bool adsCopied = false;  // display codes and advertisements wanted
   std::int16_t adCount = 0;
   std::vector<AdPlan> ads;
+  std::vector<CallerCode> callerCodes;  // from the answers into the list
 };
 
 // The plan up to the answers: the list file, the stop, the nodes' files

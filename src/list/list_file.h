@@ -15,6 +15,10 @@ namespace kestran {
 // The width of a rule line and of the longest entry line.
 inline constexpr int kListWidth = 77;
 inline constexpr int kInfoTextWidth = 72;
+// The longest line a list holds, codes included: each line is written as one
+// text, which writeLineParts refuses beyond kMaxTextLength bytes, and a
+// copied advertisement line was read, so it is shorter still.
+inline constexpr std::size_t kLongestListLine = kMaxTextLength;
 inline constexpr int kLowerRuleCharCode = 196;
 // White on black, in front of every information label.
 inline constexpr std::string_view kInfoColourCode = "@0F@";

@@ -277,9 +277,9 @@ void dropNuls(TextFile& file, std::size_t from) {
 
 // Adds bytes to the line being read, unless the line has already failed.
 void appendToLine(TextFile& file, const unsigned char* bytes, std::size_t count,
-                  ErrorCode& failure) {
+                  std::size_t longest, ErrorCode& failure) {
   if (failure != ErrorCode::kNone) return;  // skipping the rest of the line
-  const std::size_t room = kMaxLineLength - file.pendingLine.size();
+  const std::size_t room = longest - file.pendingLine.size();
   try {
     file.pendingLine.append(reinterpret_cast<const char*>(bytes),
                             std::min(count, room));
@@ -497,6 +497,11 @@ ErrorCode atEnd(TextFile& file, bool& ended) {
 }
 
 ErrorCode readLine(TextFile& file, Text& line) {
+  return readLineUpTo(file, line, kMaxLineLength);
+}
+
+ErrorCode readLineUpTo(TextFile& file, Text& line, std::size_t longest) {
+  longest = std::clamp(longest, kBufferSize, kMaxTextLength);
   if (file.mode != FileMode::kReading) return ErrorCode::kBadFileNameOrNumber;
   if (peekByte(file) == kNoByte) return ErrorCode::kInputPastEnd;
   // Most lines end at a CR in the block they start in, with no NUL and no
@@ -531,7 +536,7 @@ ErrorCode readLine(TextFile& file, Text& line) {
     const unsigned char* stop = findCrNulOrCtrlZ(begin, end);
     if (stop != begin) {
       // An LF alone, or LF CR, is part of the line (Unix and odd editors).
-      appendToLine(file, begin, static_cast<std::size_t>(stop - begin),
+      appendToLine(file, begin, static_cast<std::size_t>(stop - begin), longest,
                    failure);
       afterLineFeed = stop[-1] == kLf;
     }
@@ -549,7 +554,7 @@ ErrorCode readLine(TextFile& file, Text& line) {
       dropNuls(file, file.bufferPosition - 1);
       afterLineFeed = false;
     } else if (afterLineFeed) {
-      appendToLine(file, stop, 1, failure);
+      appendToLine(file, stop, 1, longest, failure);
       afterLineFeed = false;
     } else {
       // CR LF or a lone CR ends the line; any other byte begins the next.

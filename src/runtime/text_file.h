@@ -147,6 +147,14 @@ openForAppending(TextFile& file, std::string_view name,
 // memory for the line. On failure `line` keeps its text.
 [[nodiscard]] KESTRAN_RT_EXPORT ErrorCode readLine(TextFile& file, Text& line);
 
+// As readLine, but a line of up to `longest` bytes is read (kBufferSize to
+// kMaxTextLength; others are taken as the nearer of the two) and only a
+// longer one fails with kIllegalFunctionCall: a tool that reads what a run
+// wrote takes lines one byte longer than the run itself reads.
+[[nodiscard]] KESTRAN_RT_EXPORT ErrorCode readLineUpTo(TextFile& file,
+                                                       Text& line,
+                                                       std::size_t longest);
+
 // Appends `text` and CR LF. Fails with kBadFileNameOrNumber when not open
 // for appending, kDiskFull when the disk is full, kPermissionDenied or
 // kPathFileAccessError when the write is refused; the bytes that could not

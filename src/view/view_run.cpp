@@ -9,6 +9,7 @@
 #include <new>
 #include <string>
 
+#include "list/list_file.h"
 #include "runtime/os_file.h"
 #include "runtime/owner_rights.h"
 #include "runtime/replacement_file.h"
@@ -267,8 +268,11 @@ ToolExit showList(const ViewOptions& options, ToolOutput& output,
     ErrorCode code = atEnd(list, ended);
     if (code == ErrorCode::kNone && ended) break;
     Text line;
-    // A failed look ahead is a failed read, not the end of the list.
-    if (code == ErrorCode::kNone) code = readLine(list, line);
+    // A failed look ahead is a failed read, not the end of the list. Every
+    // line a run writes is shown; a longer one is no list's.
+    if (code == ErrorCode::kNone) {
+      code = readLineUpTo(list, line, kLongestListLine);
+    }
     ++lineNumber;
     if (code == ErrorCode::kIllegalFunctionCall) {
       // The reader has skipped the line whole; the rest can still be shown.

@@ -218,7 +218,7 @@ TEST_F(AnswersTest, BoardsCanBeCollectedInsteadOfWritten) {
   std::vector<BoardEntry> boards;
   startAnswerScan(scan_, settings_);
   ListEvent event{};
-  while (nextListEvent(scan_, settings_, console_, event)) {
+  while (nextListEvent(scan_, settings_, screen_->console(), event)) {
     switch (event) {
       case ListEvent::kEntryLine:
         boards.push_back(scan_.entry);

@@ -1,10 +1,9 @@
 #pragma once
 
-#include <fcntl.h>
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -15,6 +14,7 @@
 #include "runtime/text_console.h"
 #include "runtime/text_file.h"
 #include "settings/list_settings.h"
+#include "support/screen_file.h"
 #include "support/test_support.h"
 
 namespace kestran::testing {
@@ -50,9 +50,7 @@ class AnswersTest : public ::testing::Test {
     settings_ = ListSettings{};
     counters_ = ListCounters{};
     scan_.entry = BoardEntry{};
-    screenFd_ = ::open("screen.out", O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    ASSERT_GE(screenFd_, 0);
-    console_ = openConsole(screenFd_);
+    screen_.emplace(dir_.file("screen.out"));
     settings_.textOnly = true;
     settings_.answerFileName = "answers.txt";
     settings_.nodeCount = 1;
@@ -61,7 +59,7 @@ class AnswersTest : public ::testing::Test {
 
   void TearDown() override {
     (void)closeAllFiles({&list_.file, &scan_.file});
-    ::close(screenFd_);
+    screen_.reset();
     std::filesystem::current_path(previous_);
   }
 
@@ -80,7 +78,7 @@ class AnswersTest : public ::testing::Test {
   std::vector<std::string> scan() {
     startAnswerScan(scan_, settings_);
     ListEvent event{};
-    while (nextListEvent(scan_, settings_, console_, event)) {
+    while (nextListEvent(scan_, settings_, screen_->console(), event)) {
       switch (event) {
         case ListEvent::kEntryLine:
           writeEntryLine(list_, settings_, counters_, scan_.entry);
@@ -108,9 +106,7 @@ class AnswersTest : public ::testing::Test {
   // The screen lines that hold anything, in the order written.
   std::vector<std::string> screenLines() {
     std::vector<std::string> shown;
-    for (std::string line :
-         splitLines(readFile(dir_.file("screen.out")), "\n")) {
-      if (!line.empty() && line.back() == '\r') line.pop_back();
+    for (const std::string& line : screen_->lines()) {
       if (!line.empty()) shown.push_back(line);
     }
     return shown;
@@ -118,8 +114,7 @@ class AnswersTest : public ::testing::Test {
 
   TempDir dir_;
   std::filesystem::path previous_;
-  int screenFd_ = -1;
-  TextConsole console_;
+  std::optional<ScreenFile> screen_;
   ListSettings settings_;
   ListCounters counters_;
   AnswerScan scan_;

@@ -154,7 +154,7 @@ TEST_F(NodeTest, LargestNodeCountEndsAfterItsLastNode) {
 
 TEST_F(NodeTest, NodeStepWithOneNodeChangesNothing) {
   NodeCursor nodes = firstNode(settings_);
-  EXPECT_FALSE(nextNode(nodes, scan_.file, console_));
+  EXPECT_FALSE(nextNode(nodes, scan_.file, screen_->console()));
   EXPECT_EQ(nodes.currentNode, 1);
   EXPECT_EQ(nodes.nodeCount, 1);
   EXPECT_EQ(nodes.answerFileName, "answers.txt");

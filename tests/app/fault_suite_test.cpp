@@ -24,7 +24,7 @@ namespace fs = std::filesystem;
 constexpr unsigned kTimeoutSeconds = 60;
 constexpr std::size_t kOpeningBlockLines = 8;
 constexpr std::size_t kClosingBlockLines = 7;  // display codes, no ads
-constexpr std::string_view kTitleLine = "Kestran  v2.0";
+constexpr std::string_view kTitleLine = "Kestran  v" KESTRAN_VERSION;
 const std::string kWorking =
     "Working ... Creating output file called KESTRAN.LST";
 const std::string kPause = "@PAUSE@";

@@ -49,7 +49,7 @@ std::string settingsNamed(const std::string& name) {
   std::vector<std::string> lines =
       listLines(readFile(riverside.file("vazuvo.cfg")));
   lines.at(0) = name;
-  lines.at(9) = "1";
+  lines.at(9).assign(1, '1');  // not = "1": GCC 12 warns of a false overlap
   return crlf(lines);
 }
 

@@ -3,6 +3,7 @@
 #include <map>
 
 #include "app/board_fixture.h"
+#include "support/tmux_pane.h"
 
 namespace kestran::testing {
 namespace {

@@ -3,7 +3,6 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <cstdio>
 #include <string>
 #include <utility>
 #include <vector>
@@ -75,21 +74,17 @@ TEST_F(ListTest, AdvertisementSection) {
     TempDir here;
     for (const auto& [name, bytes] : c.files) writeFile(here.file(name), bytes);
     InDirectory in(here.path());
-    const std::string screenPath = here.file("screen.txt");
-    FILE* screen = std::fopen(screenPath.c_str(), "w");
-    ASSERT_NE(screen, nullptr);
-    TextConsole plain = openConsole(fileno(screen));
+    ScreenFile plain(here.file("screen.txt"));
     ListSettings s;
     s.adsEnabled = true;
     s.adCountText = c.countText;
     ListFile file;
     TextFile ads;
     openListFile(file);
-    writeAdvertisements(file, s, ads, plain);
-    std::fclose(screen);
+    writeAdvertisements(file, s, ads, plain.console());
     ASSERT_EQ(closeFile(file.file), ErrorCode::kNone);
     EXPECT_EQ(splitCrlf(readFile(here.file(kListFileName))), c.list) << c.what;
-    EXPECT_EQ(readFile(screenPath), [&] {
+    EXPECT_EQ(plain.bytes(), [&] {
       std::string out;
       for (const std::string& line : c.screen) out += line + "\n";
       return out;

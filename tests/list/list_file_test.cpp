@@ -404,7 +404,8 @@ TEST_F(ListTest, ClosingBlockInTextOnlyModeHasNoAdvertisements) {
 }
 
 TEST(CreditLineTest, EndsWithTheVersion) {
-  EXPECT_TRUE(std::string_view(kCreditLine).ends_with("v2.0"));
+  EXPECT_TRUE(std::string_view(kCreditLine).ends_with("  v" KESTRAN_VERSION))
+      << kCreditLine;
 }
 
 // ---- Reopening

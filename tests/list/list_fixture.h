@@ -1,8 +1,6 @@
 #pragma once
 
-#include <fcntl.h>
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <filesystem>
 #include <string>
@@ -13,6 +11,7 @@
 #include "runtime/text_console.h"
 #include "runtime/text_file.h"
 #include "settings/list_settings.h"
+#include "support/screen_file.h"
 #include "support/test_support.h"
 
 namespace kestran::testing {
@@ -28,15 +27,7 @@ inline std::vector<std::string> splitCrlf(const std::string& bytes) {
 // directory.
 class ListTest : public ::testing::Test {
  protected:
-  ListTest() {
-    screenFd_ = ::open(dir.file("screen.txt").c_str(),
-                       O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    console = openConsole(screenFd_);
-  }
-  ~ListTest() override {
-    (void)closeAllFiles({&list.file, &adFile});
-    if (screenFd_ >= 0) ::close(screenFd_);
-  }
+  ~ListTest() override { (void)closeAllFiles({&list.file, &adFile}); }
 
   // Closes the list and gives its lines.
   std::vector<std::string> listLines() {
@@ -45,9 +36,7 @@ class ListTest : public ::testing::Test {
   }
 
   // The screen's lines (the plain form ends each with LF).
-  std::vector<std::string> screenLines() const {
-    return splitLines(readFile(dir.file("screen.txt")), "\n");
-  }
+  std::vector<std::string> screenLines() const { return screen.lines(); }
 
   TempDir dir;
   InDirectory in{dir.path()};
@@ -56,10 +45,8 @@ class ListTest : public ::testing::Test {
   BoardEntry entry;
   ListFile list;
   TextFile adFile;
-  TextConsole console;
-
- private:
-  int screenFd_ = -1;
+  ScreenFile screen{dir.file("screen.txt")};
+  TextConsole& console = screen.console();
 };
 
 }  // namespace kestran::testing

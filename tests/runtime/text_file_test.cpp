@@ -7,17 +7,15 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include <algorithm>
-#include <cctype>
 #include <cerrno>
 #include <cstring>
 #include <filesystem>
 #include <functional>
-#include <set>
 #include <string>
 #include <vector>
 
 #include "gtest/gtest.h"
+#include "runtime/file_fixture.h"
 #include "support/fault_support.h"
 #include "support/test_support.h"
 
@@ -27,23 +25,13 @@ namespace {
 using namespace std::string_literals;
 using testing::crlf;
 using testing::fileExists;
+using testing::kNobody;
 using testing::readFile;
 using testing::SmallDisk;
-using testing::TempDir;
 using testing::writeFile;
 
-constexpr uid_t kNobody = 65534;
-
-class TextFileTest : public ::testing::Test {
+class TextFileTest : public testing::FileTest {
  protected:
-  // Each test is a run of its own: no directory listing is kept from
-  // another test, whose directory's number this one's may reuse.
-  TextFileTest() { forgetDirectoryListings(); }
-
-  TempDir dir;
-
-  std::string at(std::string_view name) const { return dir.file(name); }
-
   // Reads a file of `bytes` to its end: each line in brackets, then "<end>"
   // once the end test says so; a read there must fail and keep the line.
   std::string transcript(const std::string& bytes) {
@@ -256,180 +244,6 @@ TEST_F(TextFileTest, EndTestConsumesNothingAndTheEndStays) {
     EXPECT_TRUE(ended);
     EXPECT_EQ(readLine(file, line), ErrorCode::kInputPastEnd);
   }
-}
-
-// ---- Names on disk -------------------------------------------------------
-
-TEST_F(TextFileTest, ReadingFindsANameThatDiffersInCase) {
-  writeFile(at("VAZUVO.CFG"), "upper\r\n");
-  TextFile file;
-  ASSERT_EQ(openForReading(file, at("vazuvo.cfg")), ErrorCode::kNone);
-  EXPECT_EQ(file.name, at("VAZUVO.CFG"));  // the name it really opened
-  Text line;
-  ASSERT_EQ(readLine(file, line), ErrorCode::kNone);
-  EXPECT_EQ(line, "upper");
-  // Writing and deleting take the name as it is.
-  EXPECT_EQ(deleteFiles(at("vazuvo.cfg")), ErrorCode::kFileNotFound);
-  EXPECT_TRUE(fileExists(at("VAZUVO.CFG")));
-}
-
-TEST_F(TextFileTest, ReadingPrefersTheExactNameThenTheSmallestOrdinaryOne) {
-  std::filesystem::create_directory(at("AD#1.BBS"));  // not a file: passed
-  writeFile(at("ad#1.BBS"), "lower\r\n");
-  writeFile(at("Ad#1.bbs"), "mixed\r\n");
-  Text line;
-  {
-    TextFile file;
-    ASSERT_EQ(openForReading(file, at("ad#1.bbs")), ErrorCode::kNone);
-    EXPECT_EQ(file.name, at("Ad#1.bbs"));
-    ASSERT_EQ(readLine(file, line), ErrorCode::kNone);
-    EXPECT_EQ(line, "mixed");  // "Ad#1.bbs" < "ad#1.BBS" byte by byte
-  }
-  writeFile(at("ad#1.bbs"), "exact\r\n");
-  TextFile file;
-  ASSERT_EQ(openForReading(file, at("ad#1.bbs")), ErrorCode::kNone);
-  EXPECT_EQ(file.name, at("ad#1.bbs"));
-  ASSERT_EQ(readLine(file, line), ErrorCode::kNone);
-  EXPECT_EQ(line, "exact");
-}
-
-// Made in either order, and so listed in either order (tmpfs lists the
-// newest first), many case variants give the byte-wise smallest.
-TEST_F(TextFileTest, TheSmallestCaseVariantWinsWhateverTheDirectorysOrder) {
-  const std::string name = "ad#1.bbs";
-  std::set<std::string> cases;
-  for (unsigned mask = 0; mask < 1u << name.size(); ++mask) {
-    std::string variant = name;
-    for (std::size_t at = 0; at < name.size(); ++at) {
-      if ((mask >> at & 1u) != 0) {
-        variant[at] = static_cast<char>(std::toupper(variant[at]));
-      }
-    }
-    cases.insert(variant);
-  }
-  cases.erase(name);  // the exact name would be opened as it is
-  const std::vector<std::string> variants(cases.begin(), cases.end());
-  std::filesystem::create_directory(at("disk"));
-  const SmallDisk disk(at("disk"), 1 << 20);  // as root: a tmpfs
-  for (const bool smallestFirst : {true, false}) {
-    SCOPED_TRACE(smallestFirst ? "smallest made first" : "smallest made last");
-    const std::string place = at(smallestFirst ? "disk/up" : "disk/down");
-    std::filesystem::create_directory(place);
-    std::vector<std::string> made = variants;
-    if (!smallestFirst) std::reverse(made.begin(), made.end());
-    for (const std::string& variant : made) {
-      writeFile(place + "/" + variant, variant + "\r\n");
-    }
-    TextFile file;
-    ASSERT_EQ(openForReading(file, place + "/" + name), ErrorCode::kNone);
-    Text line;
-    ASSERT_EQ(readLine(file, line), ErrorCode::kNone);
-    EXPECT_EQ(line, variants.front());
-  }
-}
-
-TEST_F(TextFileTest, AppendingCreatesTheExactNameBesideACaseVariant) {
-  writeFile(at("KESTRAN.LST"), "old\r\n");
-  TextFile file;
-  ASSERT_EQ(openForAppending(file, at("kestran.lst")), ErrorCode::kNone);
-  ASSERT_EQ(closeFile(file), ErrorCode::kNone);
-  EXPECT_EQ(readFile(at("KESTRAN.LST")), "old\r\n");
-  EXPECT_EQ(readFile(at("kestran.lst")), "");
-}
-
-TEST_F(TextFileTest, ACaseLookupReadsTheDirectoryOncePerRun) {
-  TextFile file;
-  EXPECT_EQ(openForReading(file, at("notes.txt")), ErrorCode::kFileNotFound);
-  // Someone else adds a file afterwards: its exact name is found, another
-  // case of it is not, until the next run.
-  writeFile(at("NOTES.TXT"), "late\r\n");
-  EXPECT_EQ(openForReading(file, at("notes.txt")), ErrorCode::kFileNotFound);
-  EXPECT_EQ(openForReading(file, at("NOTES.TXT")), ErrorCode::kNone);
-  ASSERT_EQ(closeFile(file), ErrorCode::kNone);
-  // A file the run makes itself is known at once.
-  ASSERT_EQ(openForAppending(file, at("made.lst")), ErrorCode::kNone);
-  ASSERT_EQ(closeFile(file), ErrorCode::kNone);
-  EXPECT_EQ(openForReading(file, at("MADE.LST")), ErrorCode::kNone);
-  ASSERT_EQ(closeFile(file), ErrorCode::kNone);
-  forgetDirectoryListings();
-  EXPECT_EQ(openForReading(file, at("notes.txt")), ErrorCode::kNone);
-}
-
-TEST_F(TextFileTest, ReadingFollowsOnlyTheRunningUsersLinksInAnyPart) {
-  if (geteuid() != 0) GTEST_SKIP() << "needs root to give links to others";
-  writeFile(at("target"), "T\r\n");
-  std::filesystem::create_directory(at("theirs"));  // another user's
-  ASSERT_EQ(chown(at("theirs").c_str(), kNobody, kNobody), 0);
-  std::filesystem::create_directory(at("folder"));
-  writeFile(at("folder/inside"), "I\r\n");
-  struct Case {
-    const char* name;  // a link to `target`, opened as `opened`
-    uid_t owner;
-    ErrorCode code;
-    const char* opened;
-    const char* target;
-    bool exactName;       // false: found only by a name in another case
-    const char* refused;  // the link the opening names as refused, or ""
-  };
-  const Case cases[] = {
-      // The user running the program.
-      {"mine", 0, ErrorCode::kNone, "mine", "target", true, ""},
-      {"foreign", kNobody, ErrorCode::kPermissionDenied, "foreign", "target",
-       true, "foreign"},
-      // The owner of the directory it stands in is trusted no more.
-      {"theirs/own", kNobody, ErrorCode::kPermissionDenied, "theirs/own",
-       "target", true, "theirs/own"},
-      {"MIXED.CASE", kNobody, ErrorCode::kPermissionDenied, "mixed.case",
-       "target", false, "MIXED.CASE"},
-      // A trusted link to an untrusted one is refused at the second.
-      {"via", 0, ErrorCode::kPermissionDenied, "via", "foreign", true,
-       "foreign"},
-      // Links as folders on the way, also found by a name in another case.
-      {"myfolder", 0, ErrorCode::kNone, "myfolder/inside", "folder", true, ""},
-      {"myfolder2", 0, ErrorCode::kNone, "myfolder2/INSIDE", "folder", false,
-       ""},
-      {"theirfolder", kNobody, ErrorCode::kPermissionDenied,
-       "theirfolder/inside", "folder", true, "theirfolder"},
-      {"theirfolder2", kNobody, ErrorCode::kPermissionDenied,
-       "theirfolder2/INSIDE", "folder", true, "theirfolder2"},
-      {"deep", 0, ErrorCode::kPermissionDenied, "deep/inside",
-       "myfolder/../theirfolder", true, "folder/../theirfolder"},
-  };
-  for (const Case& c : cases) {
-    ASSERT_EQ(symlink(at(c.target).c_str(), at(c.name).c_str()), 0);
-    ASSERT_EQ(lchown(at(c.name).c_str(), c.owner, c.owner), 0);
-  }
-  TextFile file;  // one handle: each opening says what it met itself
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.opened);
-    EXPECT_EQ(openForReading(file, at(c.opened)), c.code);
-    EXPECT_EQ(isOpen(file), c.code == ErrorCode::kNone);
-    ASSERT_EQ(closeFile(file), ErrorCode::kNone);
-    EXPECT_EQ(file.refusedLink ? file.refusedLink->path : "",
-              *c.refused == '\0' ? "" : at(c.refused));
-    if (file.refusedLink) {
-      EXPECT_EQ(file.refusedLink->owner, kNobody);
-    }
-    if (!c.exactName) continue;
-    // The walk alone, as where the kernel cannot refuse links in one call.
-    const int walked =
-        openWalkingTrustedLinks(AT_FDCWD, ".", at(c.opened), O_RDONLY);
-    EXPECT_EQ(walked >= 0, c.code == ErrorCode::kNone);
-    if (walked >= 0) {
-      close(walked);
-    } else {
-      EXPECT_EQ(errno, EACCES);
-    }
-  }
-  // The lookup of a name in another case opens its folder by the same rule.
-  forgetDirectoryListings();
-  std::string mine = at("myfolder/INSIDE");
-  const int own = openCaseVariant(mine, O_RDONLY);
-  EXPECT_GE(own, 0);
-  if (own >= 0) close(own);
-  std::string theirs = at("theirfolder/INSIDE");
-  EXPECT_EQ(openCaseVariant(theirs, O_RDONLY), -1);
-  EXPECT_EQ(errno, EACCES);
 }
 
 // ---- Appending and writing -----------------------------------------------
@@ -902,56 +716,6 @@ TEST_F(TextFileTest, RefusedAccessForAnUnprivilegedUser) {
         << c.name;
   }
   EXPECT_TRUE(fileExists(at("locked/kept")));
-}
-
-// ---- Deleting ------------------------------------------------------------
-
-TEST_F(TextFileTest, DeletingOneName) {
-  writeFile(at("kestran.lst"), "old");
-  writeFile(at("target"), "stays");
-  std::filesystem::create_directory(at("dir.lst"));
-  ASSERT_EQ(symlink(at("target").c_str(), at("link").c_str()), 0);
-  EXPECT_EQ(deleteFiles(at("kestran.lst")), ErrorCode::kNone);
-  EXPECT_FALSE(fileExists(at("kestran.lst")));
-  EXPECT_EQ(deleteFiles(at("kestran.lst")), ErrorCode::kFileNotFound);
-  EXPECT_EQ(deleteFiles(at("dir.lst")), ErrorCode::kFileNotFound);
-  EXPECT_TRUE(fileExists(at("dir.lst")));
-  EXPECT_EQ(deleteFiles(at("link")), ErrorCode::kNone);
-  EXPECT_FALSE(fileExists(at("link")));
-  EXPECT_EQ(readFile(at("target")), "stays");
-  EXPECT_EQ(deleteFiles(at("nodir/x")), ErrorCode::kFileNotFound);
-  EXPECT_EQ(deleteFiles(at("target/x")), ErrorCode::kFileNotFound);
-  EXPECT_EQ(deleteFiles(""), ErrorCode::kFileNotFound);
-}
-
-TEST_F(TextFileTest, DeletingByPattern) {
-  for (const char* name : {"a.tmp", "b.tmp", "ab.tmp", "c.txt", ".hidden.tmp",
-                           "[a].tmp", "x\\y.tmp"}) {
-    writeFile(at(name), "x");
-  }
-  std::filesystem::create_directory(at("d.tmp"));
-  struct Case {
-    const char* pattern;
-    ErrorCode code;
-    std::vector<std::string> gone;
-  };
-  const Case cases[] = {
-      {"[a]*", ErrorCode::kNone, {"[a].tmp"}},  // [ is no pattern character
-      {"x\\*", ErrorCode::kNone, {"x\\y.tmp"}},
-      {"?.tmp", ErrorCode::kNone, {"a.tmp", "b.tmp"}},
-      {"*.tmp", ErrorCode::kNone, {"ab.tmp"}},
-      {"*.tmp", ErrorCode::kFileNotFound, {}},
-      {"nodir/*", ErrorCode::kFileNotFound, {}},
-  };
-  for (const Case& c : cases) {
-    EXPECT_EQ(deleteFiles(at(c.pattern)), c.code) << c.pattern;
-    for (const std::string& name : c.gone) {
-      EXPECT_FALSE(fileExists(at(name))) << c.pattern << " left " << name;
-    }
-  }
-  EXPECT_TRUE(fileExists(at("c.txt")));
-  EXPECT_TRUE(fileExists(at(".hidden.tmp")));
-  EXPECT_TRUE(fileExists(at("d.tmp")));
 }
 
 }  // namespace

@@ -195,34 +195,4 @@ std::string commandOutput(const std::string& command) {
   return output;
 }
 
-std::vector<std::string> runInTerminal(const std::string& program,
-                                       const std::string& directory) {
-  constexpr int kRows = 25;
-  // A server of its own, on a socket in a directory of its own, so that
-  // runs side by side never meet and nothing is left behind.
-  const TempDir socketDir;
-  const std::string socket = socketDir.file("tmux");
-  const std::string tmux = "tmux -S '" + socket + "' -f /dev/null ";
-  // The pane signals when the program is done and then stays open, so the
-  // screen can be read back after the program has ended.
-  const std::string inPane =
-      "'" + program + "'; tmux -S '" + socket + "' wait-for -S done; sleep 60";
-  const std::string start = tmux + "new-session -d -x 80 -y " +
-                            std::to_string(kRows) + " -c '" + directory +
-                            "' \"" + inPane + "\"";
-  if (std::system(start.c_str()) != 0) {
-    throw std::runtime_error("cannot start tmux");
-  }
-  const int waited =
-      std::system(("timeout 60 " + tmux + "wait-for done").c_str());
-  const std::string screen = commandOutput(tmux + "capture-pane -p");
-  const int stopped = std::system((tmux + "kill-server").c_str());
-  if (waited != 0) throw std::runtime_error("the program did not finish");
-  if (stopped != 0) throw std::runtime_error("cannot stop tmux");
-  std::vector<std::string> rows = splitLines(screen, "\n");
-  rows.resize(kRows);
-  for (std::string& row : rows) row.erase(row.find_last_not_of(' ') + 1);
-  return rows;
-}
-
 }  // namespace kestran::testing

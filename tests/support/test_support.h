@@ -100,11 +100,6 @@ struct RunOptions {
 RunResult runProgram(const std::string& program, const std::string& directory,
                      const RunOptions& options = {});
 
-// Runs `program` in `directory` on a real 80x25 terminal (a tmux server of
-// its own) and gives the screen it leaves: 25 rows, trailing blanks cut.
-std::vector<std::string> runInTerminal(const std::string& program,
-                                       const std::string& directory);
-
 // What `command` (run by the shell) writes to standard output.
 std::string commandOutput(const std::string& command);
 

@@ -11,7 +11,6 @@
 #include <vector>
 
 #include "form_reader.h"
-#include "tmux_pane.h"
 #include "view/sauce_record.h"
 #include "view_test_support.h"
 

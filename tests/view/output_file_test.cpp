@@ -198,7 +198,7 @@ TEST(OutputFileTest, AFullDiskKeepsYesterdaysFileAndLeavesNoNewOne) {
     spareFolder = "swap.d" + std::to_string(++spares);
     spareLink = "swap.l" + std::to_string(spares);
     (void)mkdir(spareFolder.c_str(), 0777);
-    (void)symlink(secret.c_str(), spareLink.c_str());
+    (void)!symlink(secret.c_str(), spareLink.c_str());
     spareWatch = inotify_add_watch(watch, spareFolder.c_str(), IN_CREATE);
   };
   makeSpares();

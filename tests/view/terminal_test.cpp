@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "tmux_pane.h"
+#include "pane_rows.h"
 #include "view_test_support.h"
 
 namespace kestran::testing {
@@ -17,7 +17,8 @@ bool haveTmux() { return haveCommand("tmux"); }
 
 TEST(TerminalTest, TheExampleListShowsItsRulesInItsColours) {
   if (!haveTmux()) GTEST_SKIP() << "tmux missing";
-  Tmux pane(quoted(kKestranView) + " " + quoted(kDisplayCodeList));
+  TmuxPane pane(
+      showingExit(quoted(kKestranView) + " " + quoted(kDisplayCodeList)));
   std::vector<Row> rows = rowsOf(pane.waitFor("[exit 0]"));
   const std::string rule = repeated("═", 77);
   const std::string thin = repeated("─", 77);
@@ -57,7 +58,8 @@ TEST(TerminalTest, TheExampleListShowsItsRulesInItsColours) {
        "number 5",
        93, 40},
       {thin, 96, 40},
-      {"List made by Kestran, the board list builder  v2.0", 93, 40},
+      {"List made by Kestran, the board list builder  v" KESTRAN_VERSION, 93,
+       40},
       {rule, 96, 40},
       {"", 39, 49},
       {"[exit 0]", 39, 49},
@@ -86,7 +88,8 @@ TEST(TerminalTest, APauseWaitsForAKeyAndACursorKeyPassesOnlyOne) {
   if (!haveTmux()) GTEST_SKIP() << "tmux missing";
   TempDir dir;
   writeFile(dir.file("ads.lst"), crlf(kPausingList));
-  Tmux pane(quoted(kKestranView) + " " + quoted(dir.file("ads.lst")));
+  TmuxPane pane(
+      showingExit(quoted(kKestranView) + " " + quoted(dir.file("ads.lst"))));
   std::string shown = pane.waitFor("-- pause --");
   EXPECT_NE(shown.find("Before"), std::string::npos);
   EXPECT_EQ(shown.find("Visit"), std::string::npos);
@@ -125,9 +128,9 @@ TEST(TerminalTest, APauseWaitsForAKeyAndACursorKeyPassesOnlyOne) {
 TEST(TerminalTest, TheAnsiFormLooksAsTheTerminalForm) {
   if (!haveTmux()) GTEST_SKIP() << "tmux missing";
   const std::string list = kSourceDir + "/tests/list/golden/river.lst";
-  Tmux terminal(quoted(kKestranView) + " " + quoted(list));
-  Tmux ansi(quoted(kKestranView) + " --ans " + quoted(list) +
-            " | iconv -f CP437 -t UTF-8");
+  TmuxPane terminal(showingExit(quoted(kKestranView) + " " + quoted(list)));
+  TmuxPane ansi(showingExit(quoted(kKestranView) + " --ans " + quoted(list) +
+                            " | iconv -f CP437 -t UTF-8"));
   std::vector<ColouredRow> expected =
       colouredRowsOf(terminal.waitFor("[exit 0]"));
   std::vector<ColouredRow> shown = colouredRowsOf(ansi.waitFor("[exit 0]"));
@@ -148,10 +151,11 @@ TEST(TerminalTest, CtrlCAtAPauseStopsAndGivesTheTerminalBack) {
   if (!haveTmux()) GTEST_SKIP() << "tmux missing";
   TempDir dir;
   writeFile(dir.file("ads.lst"), crlf(kPausingList));
-  Tmux pane("before=$(stty -g); " + quoted(kKestranView) + " " +
-            quoted(dir.file("ads.lst")) +
-            "; status=$?; [ \"$(stty -g)\" = \"$before\" ] && echo '[tty as "
-            "before]'; (exit $status)");
+  TmuxPane pane(showingExit(
+      "before=$(stty -g); " + quoted(kKestranView) + " " +
+      quoted(dir.file("ads.lst")) +
+      "; status=$?; [ \"$(stty -g)\" = \"$before\" ] && echo '[tty as "
+      "before]'; (exit $status)"));
   pane.waitFor("-- pause --");
   pane.sendKeys("C-c");
   std::string shown = pane.waitFor("[exit 130]");
@@ -183,17 +187,15 @@ TEST(TerminalTest, ASignalAtAPauseGivesTheTerminalBack) {
                               (c.ignoredAtStart ? " ignored" : "");
     std::remove(dir.file("pid").c_str());
     // The viewer takes over the pid the inner shell wrote.
-    Tmux pane("before=$(stty -g); sh -c " +
-              quoted(std::string(c.ignoredAtStart ? "trap '' HUP; " : "") +
-                     "echo $$ > " + quoted(dir.file("pid")) + "; exec " +
-                     quoted(kKestranView) + " " + quoted(dir.file("ads.lst"))) +
-              "; status=$?; [ \"$(stty -g)\" = \"$before\" ] && echo '[tty as "
-              "before]'; (exit $status)");
+    TmuxPane pane(showingExit(
+        "before=$(stty -g); sh -c " +
+        quoted(std::string(c.ignoredAtStart ? "trap '' HUP; " : "") +
+               "echo $$ > " + quoted(dir.file("pid")) + "; exec " +
+               quoted(kKestranView) + " " + quoted(dir.file("ads.lst"))) +
+        "; status=$?; [ \"$(stty -g)\" = \"$before\" ] && echo '[tty as "
+        "before]'; (exit $status)"));
     pane.waitFor("-- pause --");
-    const std::string tty =
-        commandOutput(pane.tmux + "display -p -t view '#{pane_tty}'");
-    const std::string modes =
-        commandOutput("stty -a < " + tty.substr(0, tty.find('\n')));
+    const std::string modes = commandOutput("stty -a < " + pane.tty());
     // Raw while it waits: what the signal would otherwise leave behind.
     EXPECT_NE(modes.find("-icanon"), std::string::npos) << where << modes;
     const pid_t viewer = std::stoi(readFile(dir.file("pid")));

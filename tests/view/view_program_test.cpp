@@ -62,7 +62,7 @@ TEST(ViewProgramTest, APipeGetsTheListAsPlainUtf8) {
   EXPECT_EQ(run.output.find('\x1b'), std::string::npos);
   EXPECT_EQ(run.output.find('@'), std::string::npos);
   // The list's closing empty line is kept.
-  EXPECT_TRUE(run.output.ends_with("v2.0\n" + kRule + "\n\n"));
+  EXPECT_TRUE(run.output.ends_with("v" KESTRAN_VERSION "\n" + kRule + "\n\n"));
 }
 
 TEST(ViewProgramTest, ATextOnlyListChangesOnlyItsCharacterSet) {
@@ -191,6 +191,38 @@ TEST(ViewProgramTest, ALineTooLongToReadIsLeftOutAndReported) {
   EXPECT_EQ(run.errors,
             "kestran-view: long.lst: line 2 is too long to show; left out\n");
   EXPECT_EQ(run.output, "first\nlast\n");
+}
+
+// A board name that fills the title line beside its colour code gives the
+// longest line a run writes.
+TEST(ViewProgramTest, EveryFormShowsTheLongestLineARunWrites) {
+  TempDir dir;
+  const std::string name(32767 - "@0E@"s.size() - "  List of BBS's"s.size(),
+                         'N');
+  writeFile(dir.file("vazuvo.cfg"), crlf(settingsLines({{1, name}})));
+  ASSERT_EQ(runProgram(kKestran, dir.path()).exitCode, 0);
+  const std::vector<std::string> written =
+      splitLines(readFile(dir.file("kestran.lst")));
+  ASSERT_GE(written.size(), 2u);
+  ASSERT_EQ(written[1], "@0E@" + name + "  List of BBS's");
+  for (const std::vector<std::string>& form :
+       std::vector<std::vector<std::string>>{{},
+                                             {"--html"},
+                                             {"--ans", "--sauce"},
+                                             {"--utf8-ans"},
+                                             {"--pipe"},
+                                             {"--ctrl-a"},
+                                             {"--plain"}}) {
+    std::vector<std::string> arguments = form;
+    arguments.push_back("kestran.lst");
+    const ViewRun run = runView(arguments, dir.path());
+    const std::string shown = form.empty() ? "(pipe)" : form.front();
+    EXPECT_EQ(run.exitCode, 0) << shown;
+    EXPECT_EQ(run.errors, "") << shown;
+    // Up to the apostrophe, which the page writes as a reference.
+    EXPECT_NE(run.output.find(name + "  List of BBS"), std::string::npos)
+        << shown;
+  }
 }
 
 TEST(ViewProgramTest, AFullOutputIsReported) {

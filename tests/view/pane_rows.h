@@ -1,69 +1,22 @@
 #pragma once
 
-// A real terminal for the viewer's tests: a tmux server of its own with one
-// 80x25 pane, read back with the colours tmux keeps for each character.
+// The viewer's tests read a TmuxPane back with the colours tmux keeps for
+// each character.
 
-#include <chrono>
 #include <cstdlib>
-#include <stdexcept>
 #include <string>
-#include <thread>
 #include <utility>
 #include <vector>
 
-#include "support/test_support.h"
+#include "support/tmux_pane.h"
 
 namespace kestran::testing {
 
-// `text` as one shell word.
-inline std::string quoted(const std::string& text) {
-  std::string out = "'";
-  for (char c : text)
-    out += c == '\'' ? std::string("'\\''") : std::string(1, c);
-  return out + "'";
+// `command`, then "[exit N]" on the pane with its exit status, for the
+// tests to wait for.
+inline std::string showingExit(const std::string& command) {
+  return command + "; echo \"[exit $?]\"";
 }
-
-// The pane runs `command` and stays after it ends.
-struct Tmux {
-  TempDir dir;
-  std::string tmux = "tmux -S " + quoted(dir.file("socket")) + " -f /dev/null ";
-
-  explicit Tmux(const std::string& command) {
-    std::string start = tmux + "new-session -d -x 80 -y 25 -s view " +
-                        quoted(command + "; echo \"[exit $?]\"; sleep 600");
-    if (std::system(start.c_str()) != 0) throw std::runtime_error("no tmux");
-  }
-  ~Tmux() {
-    if (std::system((tmux + "kill-server").c_str()) != 0)
-      ADD_FAILURE() << "the tmux server was gone before the test ended";
-  }
-  Tmux(const Tmux&) = delete;
-  Tmux& operator=(const Tmux&) = delete;
-
-  // The pane's history and screen, with tmux's escapes for the colours.
-  std::string capture() {
-    return commandOutput(tmux + "capture-pane -e -p -t view -S - -E -");
-  }
-  void sendKeys(const std::string& keys) {
-    if (std::system((tmux + "send-keys -t view " + keys).c_str()) != 0)
-      throw std::runtime_error("cannot send keys to tmux");
-  }
-  // Waits until the pane shows `text`, or one of `texts` (gives up after a
-  // minute, so a test that goes wrong fails instead of hanging) and gives
-  // the capture.
-  std::string waitFor(const std::string& text) { return waitForAny({text}); }
-  std::string waitForAny(const std::vector<std::string>& texts) {
-    std::string shown;
-    for (int tries = 0; tries < 1200; ++tries) {
-      shown = capture();
-      for (const std::string& text : texts) {
-        if (shown.find(text) != std::string::npos) return shown;
-      }
-      std::this_thread::sleep_for(std::chrono::milliseconds(50));
-    }
-    return shown;
-  }
-};
 
 // One row of the pane: its text, and the colours of its first non-blank
 // character as the SGR numbers in force there (39 and 49: the terminal's

@@ -1,0 +1,270 @@
+// The exact findings for settings shifted by a lost or an added line, and
+// for answer lines that look like tags but do not count; and none of them
+// on boards where nothing is wrong.
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "check/check_fixture.h"
+
+namespace kestran::testing {
+namespace {
+
+struct SettingsEdit {
+  enum { kErase, kInsert, kReplace } what;
+  int line;
+  const char* text;
+};
+
+struct AnswerEdit {
+  const char* from;  // a whole line of quest105.ans
+  const char* to;
+};
+
+struct ChangedBoard {
+  const char* change;
+  std::vector<SettingsEdit> settings;
+  std::vector<AnswerEdit> answers;
+  const char* quiet;  // all that kestran-check -q prints
+  int exitCode;
+};
+
+// The example board with `edits` made.
+void changeRiverside(const std::string& dir, const ChangedBoard& board) {
+  copyBoard(kSourceDir + "/examples/riverside", dir);
+  std::vector<std::string> settings = splitLines(readFile(dir + "/vazuvo.cfg"));
+  for (const SettingsEdit& edit : board.settings) {
+    const auto at = settings.begin() + (edit.line - 1);
+    if (edit.what == SettingsEdit::kErase) {
+      settings.erase(at);
+    } else if (edit.what == SettingsEdit::kInsert) {
+      settings.insert(at, edit.text);
+    } else {
+      *at = edit.text;
+    }
+  }
+  writeFile(dir + "/vazuvo.cfg", crlf(settings));
+  std::vector<std::string> answers =
+      splitLines(readFile(dir + "/quest105.ans"));
+  for (const AnswerEdit& edit : board.answers) {
+    bool found = false;
+    for (std::string& line : answers) {
+      if (line != edit.from) continue;
+      line = edit.to;
+      found = true;
+    }
+    ASSERT_TRUE(found) << edit.from;
+  }
+  writeFile(dir + "/quest105.ans", crlf(answers));
+}
+
+const ChangedBoard kChangedBoards[] = {
+    {"line 10 removed",
+     {{SettingsEdit::kErase, 10, ""}},
+     {},
+     "vazuvo.cfg:10: error: the settings read as if a line were missing: "
+     "line 10 holds \"Echomail\", a flag name, which belongs on line 11, and "
+     "the lines after it fit one line further on too (5 lines do not fit "
+     "their kind where they stand, none when moved); Kestran takes each "
+     "setting by its line number alone: put back the missing line (it is "
+     "one of lines 3 to 10)\n",
+     1},
+    // The board name becomes the answer file's name: the missing file is
+    // not named, it only follows from the shift.
+    {"a comment on top",
+     {{SettingsEdit::kInsert, 1, "; comment"}},
+     {},
+     "vazuvo.cfg:2: error: the settings read as if a line were one too "
+     "many: line 2 holds \"Riverside BBS\", the board name, which belongs on "
+     "line 1, and the lines after it fit one line further back too (6 lines "
+     "do not fit their kind where they stand, none when moved); Kestran "
+     "takes each setting by its line number alone: remove the line too many "
+     "(it is line 1)\n",
+     1},
+    // The flag names before the shift are too long with it: the run stops.
+    {"a comment among the flag names",
+     {{SettingsEdit::kInsert, 12, "; comment"}},
+     {},
+     "vazuvo.cfg:11: error: the four flag names (lines 11 to 14) are 35 "
+     "characters together, trailing blanks included, and may be at most 34: "
+     "Kestran shows \"Your flag names are to long! Reduce them to 34 "
+     "characters.\" and writes no list; removing the trailing blanks is "
+     "enough\n"
+     "vazuvo.cfg:13: error: the settings read as if a line were one too "
+     "many: line 13 holds \"Internet\", a flag name, which belongs on line "
+     "12, and the lines after it fit one line further back too (4 lines do "
+     "not fit their kind where they stand, none when moved); Kestran takes "
+     "each setting by its line number alone: remove the line too many (it "
+     "is line 12)\n",
+     1},
+    {"line 20 is F",
+     {{SettingsEdit::kReplace, 20, "F"}},
+     {},
+     "vazuvo.cfg:20: warning: \"F\" is not a count of information lines: "
+     "Kestran takes none, and the boards' information answers are left out; "
+     "write 1, 2, 3 or 4 alone, or 0 for none\n",
+     0},
+    {"line 21 lost",
+     {{SettingsEdit::kErase, 21, ""}},
+     {},
+     "vazuvo.cfg: warning: the file has 20 lines, and line 16 does not end "
+     "the reading before: line 21 keeps its default; write all 21 lines, or "
+     "check that none was lost\n",
+     0},
+    // Another question's answer, in any case, is no concern of the list.
+    {"tags that do not count",
+     {},
+     {{"[Ref:009] Lighthouse Point BBS", "[Ref:009]Midnight Oil"},
+      {"[Ref:010] 555-201-3344", "[ref:010] 555-201-3344"},
+      {"[Ref:011] Host-B 2.5", "  [Ref:011] Host-B 2.5"},
+      {"[Ref:012] 2400", "[Ref:0012] 2400"},
+      {"[Ref:013] N", "[Ref:13] N"},
+      {"[Ref:024] Home of the regional echo",
+       "[Ref:024]Home of the regional echo"},
+      {"[Ref:001] Tom Reed", "[ref:001] Tom Reed"}},
+     "quest105.ans:3: warning: \"[Ref:009]\" has no blank after it: Kestran "
+     "skips character 10 as the separator, so the board name is \"idnight "
+     "Oil\"; put a blank between the tag and the answer\n"
+     "quest105.ans:4: warning: \"[ref:010]\" is not the tag \"[Ref:010]\": "
+     "its letter case differs; Kestran ignores the line: it does not set the "
+     "telephone number; write the tag as \"[Ref:010]\" at the start of the "
+     "line\n"
+     "quest105.ans:19: warning: \"  [Ref:011]\" is not the tag "
+     "\"[Ref:011]\": it does not start the line; Kestran ignores the line: it "
+     "does not set the software; write the tag as \"[Ref:011]\" at the start "
+     "of the line\n"
+     "quest105.ans:20: warning: \"[Ref:0012]\" is not the tag \"[Ref:012]\": "
+     "its number has 4 digits, not 3; Kestran ignores the line: it does not "
+     "set the speed; write the tag as \"[Ref:012]\" at the start of the "
+     "line\n"
+     "quest105.ans:21: warning: \"[Ref:13]\" is not the tag \"[Ref:013]\": "
+     "its number has 2 digits, not 3; Kestran ignores the line: it does not "
+     "set the answer for flag column 1; write the tag as \"[Ref:013]\" at "
+     "the start of the line\n"
+     "quest105.ans:26: warning: \"[Ref:024]\" has no blank after it: "
+     "Kestran skips character 10 as the separator, so the information line "
+     "is \"ome of the regional echo\"; put a blank between the tag and the "
+     "answer\n",
+     0},
+    {"closing tags in capitals, and another question's tag",
+     {},
+     {{"[Ref:017] Yes", "[REF:017] Yes"},
+      {"[Ref:025] Open 24 hours", "[Ref:018] Open 24 hours"}},
+     "quest105.ans:11: warning: \"[REF:017]\" is not the tag \"[Ref:017]\": "
+     "its letter case differs; Kestran ignores the line: it closes no board, "
+     "so the board gets no entry line; write the tag as \"[Ref:017]\" at the "
+     "start of the line\n"
+     "quest105.ans:25: warning: \"[REF:017]\" is not the tag \"[Ref:017]\": "
+     "its letter case differs; Kestran ignores the line: it closes no board, "
+     "so the board gets no entry line; write the tag as \"[Ref:017]\" at the "
+     "start of the line\n"
+     "quest105.ans: error: the file holds 562 bytes but no answer file "
+     "gives a board: the list would hold none; no \"[Ref:017]\" line counts "
+     "(does a \"[Ref:009]\" name come first?)\n",
+     1},
+};
+
+TEST(ShiftedSettingsTest, EachChangedBoardGetsExactlyItsFindings) {
+  for (const ChangedBoard& board : kChangedBoards) {
+    SCOPED_TRACE(board.change);
+    TempDir dir;
+    changeRiverside(dir.path(), board);
+    const RunResult quiet = runCheck(dir.path(), {"-q"});
+    EXPECT_EQ(quiet.output, board.quiet);
+    EXPECT_EQ(quiet.exitCode, board.exitCode);
+  }
+}
+
+// The range the fix names, from "(it is line N)" or "(it is one of lines A
+// to B)"; {0, 0} when there is none.
+std::pair<int, int> namedRange(const std::string& finding) {
+  std::size_t at = finding.find("(it is line ");
+  if (at != std::string::npos) {
+    const int line = std::stoi(finding.substr(at + 12));
+    return {line, line};
+  }
+  at = finding.find("(it is one of lines ");
+  if (at == std::string::npos) return {0, 0};
+  const std::size_t to = finding.find(" to ", at);
+  return {std::stoi(finding.substr(at + 20)),
+          std::stoi(finding.substr(to + 4))};
+}
+
+// Any line up to 16 lost, or a comment added there, in either example:
+// one finding, whose range holds the line.
+TEST(ShiftedSettingsTest, ALostOrAddedLineIsFoundWhereItWas) {
+  for (const char* example : {"riverside", "harbor"}) {
+    const std::vector<std::string> settings = splitLines(
+        readFile(kSourceDir + "/examples/" + example + "/vazuvo.cfg"));
+    for (int line = 1; line <= 16; ++line) {
+      for (bool lost : {true, false}) {
+        SCOPED_TRACE(std::string(example) + (lost ? " lost " : " added ") +
+                     std::to_string(line));
+        TempDir dir;
+        copyBoard(kSourceDir + "/examples/" + example, dir.path());
+        std::vector<std::string> changed = settings;
+        const auto at = changed.begin() + (line - 1);
+        if (lost) {
+          changed.erase(at);
+        } else {
+          changed.insert(at, "; comment");
+        }
+        writeFile(dir.file("vazuvo.cfg"), crlf(changed));
+        const RunResult quiet = runCheck(dir.path(), {"-q"});
+        EXPECT_EQ(quiet.exitCode, 1);
+        int shifts = 0;
+        for (const std::string& finding : splitLines(quiet.output, "\n")) {
+          if (finding.find(lost ? "as if a line were missing"
+                                : "as if a line were one too many") ==
+              std::string::npos) {
+            continue;
+          }
+          ++shifts;
+          const auto [first, last] = namedRange(finding);
+          EXPECT_LE(first, line) << finding;
+          EXPECT_GE(last, line) << finding;
+        }
+        EXPECT_EQ(shifts, 1) << quiet.output;
+      }
+    }
+  }
+}
+
+bool isShiftOrTagFinding(const std::string& line) {
+  return line.find("as if a line were") != std::string::npos ||
+         line.find(" is not the tag ") != std::string::npos ||
+         line.find(" has no blank after it") != std::string::npos;
+}
+
+// No false alarm: the examples, the other broken boards and generated
+// boards on four nodes, each with a settings file of its own.
+TEST(ShiftedSettingsTest, NoneWhereNoLineIsShiftedAndEveryTagCounts) {
+  std::vector<std::string> boards;
+  for (const std::string& parent :
+       {kSourceDir + "/examples", kBrokenBoardsDir}) {
+    for (const auto& entry : std::filesystem::directory_iterator(parent)) {
+      boards.push_back(entry.path().string());
+    }
+  }
+  TempDir dir;
+  RunOptions quiet;
+  for (const char* seed : {"1", "20261225"}) {
+    quiet.arguments = {dir.file(seed), "1000", "4", seed};
+    ASSERT_EQ(runProgram(kBoardgen, dir.path(), quiet).exitCode, 0);
+    boards.push_back(dir.file(seed));
+  }
+  for (const std::string& board : boards) {
+    SCOPED_TRACE(board);
+    const RunResult check = runCheck(board, {"-q"});
+    for (const std::string& line : splitLines(check.output, "\n")) {
+      EXPECT_FALSE(isShiftOrTagFinding(line)) << line;
+    }
+  }
+}
+
+}  // namespace
+}  // namespace kestran::testing
