@@ -636,16 +636,15 @@ std::vector<Finding> planFindings(const SettingsReport& report,
   for (Finding& finding : inputLineEndFindings(plan, table)) {
     f.list.push_back(std::move(finding));
   }
-  const bool settingsError =
-      readsAsOneLine(report) || report.refusedLink.has_value();
+  const std::optional<SettingsShift> shift = findSettingsShift(report, table);
+  const bool settingsError = readsAsOneLine(report) ||
+                             report.refusedLink.has_value() ||
+                             shift.has_value();
   for (Finding& finding :
        emptiedListFindings(plan, f.list, settingsError, table)) {
     f.list.push_back(std::move(finding));
   }
-  if (const std::optional<SettingsShift> shift =
-          findSettingsShift(report, table)) {
-    dropShiftedFindings(f.list, *shift);
-  }
+  if (shift) dropShiftedFindings(f.list, *shift);
   return f.list;
 }
 

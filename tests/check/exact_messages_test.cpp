@@ -216,33 +216,39 @@ TEST(ExactMessagesTest, TheReadmeSampleIsTheOutput) {
 struct StoppedJob {
   const char* board;
   std::function<void(const TempDir&)> change;
+  int errors;  // each cause once, and nothing that only follows from it
 };
 
 const StoppedJob kStoppedJobs[] = {
-    {"LF answer files on two nodes", twoLfNodes},
+    {"LF answer files on two nodes", twoLfNodes, 2},
     {"a settings line deleted",
      [](const TempDir& dir) {
        changeSettings(dir, [](auto& lines) { lines.erase(lines.begin()); });
-     }},
+     },
+     1},
     {"a settings line added",
      [](const TempDir& dir) {
        changeSettings(dir, [](auto& lines) {
          lines.insert(lines.begin(), "; the main board");
        });
-     }},
+     },
+     1},
     {"an LF-only vazuvo.cfg",
      [](const TempDir& dir) {
        writeFile(dir.file("vazuvo.cfg"),
                  lfOnly(readFile(dir.file("vazuvo.cfg"))));
-     }},
+     },
+     1},
     {"the answer file gone",
      [](const TempDir& dir) {
        std::filesystem::remove(dir.file("quest105.ans"));
-     }},
+     },
+     1},
     {"answers with no board",
      [](const TempDir& dir) {
        writeFile(dir.file("quest105.ans"), crlf({"just some notes"}));
-     }},
+     },
+     1},
 };
 
 TEST(ExactMessagesTest, TheNightlyJobKeepsYesterdaysListOfABrokenBoard) {
@@ -271,6 +277,13 @@ TEST(ExactMessagesTest, TheNightlyJobKeepsYesterdaysListOfABrokenBoard) {
     shell.arguments = {"-c", job};
     shell.environment = {"PATH=" + bin + ":/usr/bin:/bin"};
     shell.timeoutSeconds = 60;
+    const std::string quiet = runCheck(dir.path(), {"-q"}).output;
+    std::size_t errors = 0;
+    for (std::size_t at = 0;
+         (at = quiet.find(": error: ", at)) != std::string::npos; ++at) {
+      ++errors;
+    }
+    EXPECT_EQ(errors, static_cast<std::size_t>(stopped.errors)) << quiet;
     const RunResult run = runProgram("/bin/sh", dir.path(), shell);
     EXPECT_EQ(run.exitCode, 1) << run.output;
     EXPECT_EQ(readFile(dir.file("kestran.lst")), yesterday);
