@@ -159,6 +159,7 @@ std::string jsonClosing(const RunPlan& plan,
                         const std::vector<Finding>& findings,
                         const Cp437Table& table) {
   std::size_t errors = 0;
+  std::size_t notes = 0;
   std::string out = plan.entryLines > 0 ? "\n  ],\n" : "],\n";
   out += "  \"infoBeforeFirstBoard\": " + texts(infoBeforeFirstBoard, table) +
          ",\n  \"plan\": {\n"
@@ -168,6 +169,9 @@ std::string jsonClosing(const RunPlan& plan,
          (plan.flagNamesStop ? "\"none\"" : listOutcome(plan.list)) +
          ",\n    \"entryLines\": " + to_string(plan.entryLines) +
          ",\n    \"infoLines\": " + to_string(plan.infoLines) +
+         ",\n    \"currentListEntryLines\": " +
+         (plan.currentListBoards ? to_string(*plan.currentListBoards)
+                                 : std::string("null")) +
          ",\n    \"headingsBefore\": " + numbers(plan.headingsBefore) +
          ",\n    \"questionnaireNumber\": " +
          jsonText(plan.questionnaireNumber, table) +
@@ -176,15 +180,20 @@ std::string jsonClosing(const RunPlan& plan,
   std::vector<std::string> objects;
   for (const Finding& finding : findings) {
     const bool error = finding.severity == Severity::kError;
+    const bool note = finding.severity == Severity::kNote;
     errors += error ? 1 : 0;
+    notes += note ? 1 : 0;
     objects.push_back("{\"file\": " + jsonUtf8(finding.file) + ", \"line\": " +
                       to_string(finding.line) + ", \"severity\": " +
-                      (error ? "\"error\"" : "\"warning\"") +
+                      (error  ? "\"error\""
+                       : note ? "\"note\""
+                              : "\"warning\"") +
                       ", \"message\": " + jsonUtf8(finding.message) + "}");
   }
   out += objectLines(objects, kFindingIndent) + ",\n";
   out += "  \"errors\": " + to_string(errors) +
-         ",\n  \"warnings\": " + to_string(findings.size() - errors) + "\n}\n";
+         ",\n  \"warnings\": " + to_string(findings.size() - errors - notes) +
+         ",\n  \"notes\": " + to_string(notes) + "\n}\n";
   return out;
 }
 

@@ -118,17 +118,8 @@ std::string settingsLine(const Shown& s, const SettingsReport& report,
 }
 
 std::string lineEndsLine(const LineEnds& ends) {
-  std::string kinds;
-  auto add = [&kinds](std::int64_t count, std::string_view kind) {
-    if (count == 0) return;
-    if (!kinds.empty()) kinds += ", ";
-    kinds += to_string(count) + " " + std::string(kind);
-  };
-  add(ends.crLf, "CR LF");
-  add(ends.loneCr, "lone CR");
-  add(ends.lfAlone, "LF only (not a line end)");
-  if (kinds.empty()) kinds = "none";
-  std::string out = std::string(kSettingsPrefix) + ": line ends: " + kinds;
+  std::string out =
+      std::string(kSettingsPrefix) + ": line ends: " + lineEndKinds(ends);
   if (ends.ctrlZAt >= 0) {
     out += "; a Ctrl-Z ends the file at byte " + to_string(ends.ctrlZAt + 1);
   }
@@ -173,18 +164,20 @@ std::string headingsLine(const RunPlan& plan, const ListSettings& settings) {
 
 std::string nodeState(const NodePlan& node, const Shown& s) {
   if (!node.read) {
-    return node.openedName.empty()
-               ? "missing; not read in any case (node count below 1)"
-               : "opened but not read (node count below 1)";
+    return std::string(node.openedName.empty() ? "missing" : "opened") +
+           ", not read: a node count of " + to_string(s.settings.nodeCount) +
+           " reads node 1 alone";
   }
   if (node.isTheList) return "the list itself, read back as it is written";
+  if (node.name.empty()) return "no file named: nothing read";
   if (node.openedName.empty()) return "missing: skipped";
   std::string out = "opens";
   if (node.openedName != node.name) {
     out += " as " + shownName(node.openedName, s.table);
   }
   return out + "; " + counted(node.boards, "board", "boards") + ", " +
-         counted(node.infoLines, "information line", "information lines");
+         counted(node.infoLines, "information line", "information lines") +
+         "; line ends: " + lineEndKinds(node.ends);
 }
 
 void putNodes(std::string& out, const RunPlan& plan, const Shown& s) {
@@ -228,7 +221,8 @@ std::string adsLine(const RunPlan& plan, const ListSettings& settings,
     if (ad.openedName != ad.name) {
       found += " as " + shownName(ad.openedName, s.table);
     }
-    found += " (" + counted(ad.lines, "line", "lines") + ")";
+    found += " (" + counted(ad.lines, "line", "lines") +
+             "; line ends: " + lineEndKinds(ad.ends) + ")";
   }
   out += to_string(plan.ads.size()) + " asked for; found: ";
   out += found.empty() ? "none" : found;
@@ -240,7 +234,9 @@ std::string adsLine(const RunPlan& plan, const ListSettings& settings,
 std::string findingLine(const Finding& finding) {
   std::string out = finding.file + ":";
   if (finding.line > 0) out += to_string(finding.line) + ":";
-  out += finding.severity == Severity::kError ? " error: " : " warning: ";
+  out += finding.severity == Severity::kError     ? " error: "
+         : finding.severity == Severity::kWarning ? " warning: "
+                                                  : " note: ";
   return out + finding.message + "\n";
 }
 
@@ -298,6 +294,10 @@ std::string planSection(const SettingsReport& report, const RunPlan& plan,
              (plan.list == ListOutcome::kNoList ? ", but none is written"
               : plan.list == ListOutcome::kAfterOldList ? ", after the old list"
                                                         : "") +
+             "; the list there now: " +
+             (plan.currentListBoards ? counted(*plan.currentListBoards,
+                                               "entry line", "entry lines")
+                                     : std::string("none")) +
              "\n";
     }
   }

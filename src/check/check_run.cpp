@@ -94,7 +94,10 @@ void scanAnswers(Check& check) {
 std::size_t errorCount(const std::vector<Finding>& findings, bool strict) {
   std::size_t count = 0;
   for (const Finding& finding : findings) {
-    if (strict || finding.severity == Severity::kError) ++count;
+    if (finding.severity == Severity::kError ||
+        (strict && finding.severity == Severity::kWarning)) {
+      ++count;
+    }
   }
   return count;
 }

@@ -10,6 +10,9 @@
 #include <vector>
 
 #include "answers/node_sequence.h"
+#include "check/emptied_list.h"
+#include "check/input_line_ends.h"
+#include "check/line_ends.h"
 #include "check/shifted_settings.h"
 #include "check/uncounted_tags.h"
 #include "check/visible_text.h"
@@ -116,12 +119,12 @@ bool looksLikeMark(int number, std::string_view line) {
 void checkLineEnds(Findings& f) {
   const LineEnds& ends = f.report.ends;
   if (!ends.counted) return;
-  const bool oneLine = f.line(2).state == SettingsLineState::kMissing;
-  if (oneLine && f.line(1).text.find('\n') != Text::npos) {
+  if (readsAsOneLine(f.report)) {
     f.add(1, Severity::kError,
           "the lines end in LF alone, so Kestran reads the whole file as "
           "line 1, the board name, and every other setting keeps its "
-          "default; give the file CR LF line ends (unix2dos vazuvo.cfg)");
+          "default; give the file CR LF line ends: " +
+              crLfFix(kSettingsFileName));
   } else if (ends.lfAlone > 0) {
     for (int number = 1; number <= kSettingsLineCount; ++number) {
       if (f.line(number).text.find('\n') == Text::npos) continue;
@@ -129,7 +132,7 @@ void checkLineEnds(Findings& f) {
             "an LF alone does not end a line: Kestran takes what follows it "
             "as part of line " +
                 to_string(number) +
-                "; end every line with CR LF (unix2dos vazuvo.cfg)");
+                "; end every line with CR LF: " + crLfFix(kSettingsFileName));
     }
   }
   if (ends.ctrlZAt >= 0 && ends.bytesAfterCtrlZ > 0) {
@@ -408,14 +411,18 @@ void checkAnswerFiles(Findings& f, const RunPlan& plan) {
     f.add(kAnswerFileLine, Severity::kError,
           refusedLinkMessage(*first.refusedLink,
                              "the list gets no boards from node 1", f.table));
+  } else if (first.openedName.empty() && first.name.empty()) {
+    // An LF-only file has no line 2: that error says it all.
+    if (!readsAsOneLine(f.report)) {
+      f.add(kAnswerFileLine, Severity::kError,
+            "no answer file is named, so the list gets no boards; write the "
+            "name of node 1's answer file here");
+    }
   } else if (first.openedName.empty()) {
-    f.add(kAnswerFileLine, Severity::kError,
-          first.name.empty()
-              ? "no answer file is named, so the list gets no boards; write "
-                "the name of node 1's answer file here"
-              : "the answer file " + f.quoted(first.name) +
-                    " is not there or cannot be read: the list gets no "
-                    "boards from node 1");
+    f.add(kAnswerFileLine, Severity::kNote,
+          "the answer file " + f.quoted(first.name) +
+              " is not there or cannot be read: the list gets no boards from "
+              "node 1, as on a new board");
   }
   std::vector<NodePlan> missing;
   for (const NodePlan& node : plan.nodes) {
@@ -626,17 +633,18 @@ std::vector<Finding> planFindings(const SettingsReport& report,
       uncountedTagFindings(plan, report.settings, table);
   f.list.insert(f.list.end(), tags.begin(), tags.end());
   checkCallerCodes(f, plan);
-  if (plan.entryLines == 0 && !plan.nodes.empty() &&
-      !plan.nodes.front().openedName.empty() && !plan.nodes.front().isTheList) {
-    f.addFor(plan.nodes.front().name, Severity::kWarning,
-             "no board is listed: no \"[Ref:017]\" line counts (are the "
-             "lines ended with CR LF? does a \"[Ref:009]\" name come "
-             "first?)");
+  for (Finding& finding : inputLineEndFindings(plan, table)) {
+    f.list.push_back(std::move(finding));
   }
-  if (const std::optional<SettingsShift> shift =
-          findSettingsShift(report, table)) {
-    dropShiftedFindings(f.list, *shift);
+  const std::optional<SettingsShift> shift = findSettingsShift(report, table);
+  const bool settingsError = readsAsOneLine(report) ||
+                             report.refusedLink.has_value() ||
+                             shift.has_value();
+  for (Finding& finding :
+       emptiedListFindings(plan, f.list, settingsError, table)) {
+    f.list.push_back(std::move(finding));
   }
+  if (shift) dropShiftedFindings(f.list, *shift);
   return f.list;
 }
 

@@ -10,7 +10,8 @@
 
 namespace kestran {
 
-enum class Severity { kWarning, kError };
+// A note says what is fine as it is (a new board), for the record.
+enum class Severity { kNote, kWarning, kError };
 
 // One thing the operator should know: where, how bad, and a message that
 // says what Kestran will do and how to get what was probably meant.

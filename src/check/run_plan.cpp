@@ -8,6 +8,7 @@
 #include <string>
 
 #include "answers/node_sequence.h"
+#include "check/current_list.h"
 #include "check/list_as_answers.h"
 #include "core/board_list.h"
 #include "core/failure_policy.h"
@@ -70,6 +71,7 @@ NodePlan nodeFound(const NodeCursor& nodes, const TextFile& file, bool read) {
   node.name = nodes.answerFileName;
   if (isOpen(file)) {
     node.openedName = file.name;
+    countLineEnds(file.descriptor, node.ends);
   } else {
     node.refusedLink = file.refusedLink;
   }
@@ -107,6 +109,7 @@ void planAds(RunPlan& plan, const ListSettings& settings) {
     applyFailurePolicy(openForReading(file, ad.name));
     if (isOpen(file)) {
       ad.openedName = file.name;
+      countLineEnds(file.descriptor, ad.ends);
     } else {
       ad.refusedLink = file.refusedLink;
     }
@@ -135,6 +138,7 @@ void planBeforeScan(RunPlan& plan, const ListSettings& settings) {
   plan.list = listOutcome();
   plan.hardLinksProtected = hardLinksProtected();
   plan.boardWritableByOthers = writableByOthers(".");
+  plan.currentListBoards = currentListEntryLines();
   plan.flagNamesStop = !flagNamesFit(settings);
   if (plan.flagNamesStop) return;
   planNodes(plan, settings);

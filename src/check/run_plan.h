@@ -7,6 +7,7 @@
 
 #include "answers/answer_scanner.h"
 #include "check/caller_codes.h"
+#include "check/line_ends.h"
 #include "list/board_entry.h"
 #include "list/list_file.h"
 #include "runtime/link_trust.h"
@@ -28,6 +29,7 @@ struct NodePlan {
   bool isTheList = false;  // the run reads back its own list as the answers
   std::int64_t boards = 0;
   std::int64_t infoLines = 0;
+  LineEnds ends;
 };
 
 struct AdPlan {
@@ -36,6 +38,7 @@ struct AdPlan {
   Text openedName;                         // empty when missing
   std::optional<RefusedLink> refusedLink;  // as for a node's file
   std::int64_t lines = 0;
+  LineEnds ends;
 };
 
 // What becomes of the list file when a run starts.
@@ -58,6 +61,8 @@ struct RunPlan {
   // when kHardLinkProtectionFile cannot be read.
   std::optional<bool> hardLinksProtected;
   bool boardWritableByOthers = false;  // than the directory's owner
+  // The entry lines of the list file there now; none when there is none.
+  std::optional<std::int64_t> currentListBoards;
   std::vector<NodePlan> nodes;
   std::int64_t entryLines = 0;
   std::int64_t infoLines = 0;

@@ -1,51 +1,9 @@
 #include "check/settings_report.h"
 
 #include "core/line_reading.h"
-#include "runtime/line_scan.h"
-#include "runtime/os_file.h"
 
 namespace kestran {
 namespace {
-
-using line_scan::kCr;
-using line_scan::kCtrlZ;
-using line_scan::kLf;
-
-constexpr std::size_t kScanBlock = 65536;
-// Far beyond any settings file; a huge file is not scanned to its end.
-constexpr std::int64_t kScanLimit = std::int64_t{16} << 20;
-
-// Counts over the file's bytes, read where they lie: the reader's own
-// position does not move.
-void countLineEnds(int descriptor, LineEnds& ends) {
-  unsigned char block[kScanBlock];
-  std::int64_t offset = 0;
-  bool afterCr = false;
-  while (offset < kScanLimit) {
-    const ssize_t got = os::readFileAt(descriptor, block, sizeof block, offset);
-    if (got <= 0) break;
-    for (ssize_t i = 0; i < got; ++i) {
-      const unsigned char byte = block[i];
-      if (ends.ctrlZAt >= 0) {
-        ++ends.bytesAfterCtrlZ;
-        continue;
-      }
-      if (afterCr && byte != kLf) ++ends.loneCr;
-      if (byte == kLf) {
-        if (afterCr) {
-          ++ends.crLf;
-        } else {
-          ++ends.lfAlone;
-        }
-      }
-      if (byte == kCtrlZ) ends.ctrlZAt = offset + i;
-      afterCr = byte == kCr;
-    }
-    offset += got;
-  }
-  if (afterCr) ++ends.loneCr;
-  ends.counted = true;
-}
 
 void takeLine(SettingsLine& line, LineRead read, const Text& text,
               SettingsLineState readState, SettingsLineState tooLong) {
@@ -89,6 +47,12 @@ void readSettingsReport(SettingsReport& report, TextFile& settingsFile) {
     takeLine(report.lines[static_cast<std::size_t>(number - 1)], read, line,
              SettingsLineState::kNotRead, SettingsLineState::kNotReadTooLong);
   }
+}
+
+bool readsAsOneLine(const SettingsReport& report) {
+  return report.ends.counted &&
+         report.lines[1].state == SettingsLineState::kMissing &&
+         report.lines[0].text.find('\n') != Text::npos;
 }
 
 }  // namespace kestran

@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <optional>
 
+#include "check/line_ends.h"
 #include "runtime/link_trust.h"
 #include "runtime/text.h"
 #include "runtime/text_file.h"
@@ -24,16 +25,6 @@ struct SettingsLine {
   Text text;  // as the line reader gives it (kRead, kNotRead)
 };
 
-// How the lines of the file end, counted over its bytes up to a Ctrl-Z.
-struct LineEnds {
-  std::int64_t crLf = 0;
-  std::int64_t loneCr = 0;
-  std::int64_t lfAlone = 0;   // an LF with no CR before it stays in the line
-  std::int64_t ctrlZAt = -1;  // offset of the Ctrl-Z that ends it
-  std::int64_t bytesAfterCtrlZ = 0;  // never read
-  bool counted = false;              // false when the file is not open
-};
-
 // The settings file as Kestran reads it, line by line, with what it makes
 // of it.
 struct SettingsReport {
@@ -52,5 +43,8 @@ struct SettingsReport {
 // with the run's own loader, and then the lines that it does not read.
 // Writes nothing; `settingsFile` is left open.
 void readSettingsReport(SettingsReport& report, TextFile& settingsFile);
+
+// The lines end in LF alone, so the whole file is line 1.
+bool readsAsOneLine(const SettingsReport& report);
 
 }  // namespace kestran

@@ -30,13 +30,9 @@ constexpr int kBaudWidth = 5;
 constexpr std::string_view kBlanks = "                        ";
 static_assert(kBlanks.size() >= kNameWidth &&
               kBlanks.size() >= kSoftwareWidth && kBlanks.size() >= kBaudWidth);
-// White on black, in front of every information label.
-constexpr std::string_view kInfoColourCode = "@0F@";
 static_assert(kInfoColourCode.size() == kColourCodeLength &&
               kInfoColourCode.starts_with(kColourCodeStart) &&
               kInfoColourCode.ends_with(kColourCodeEnd));
-constexpr std::string_view kInfoLabel = " Info -";
-constexpr std::string_view kInfoNoLabel = "       ";
 constexpr std::string_view kInstructionLine =
     "SysOp's... Press <Q> on the Main Menu, then fill out questionnair number ";
 

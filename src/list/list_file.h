@@ -20,6 +20,10 @@ inline constexpr int kInfoTextWidth = 72;
 // copied advertisement line was read, so it is shorter still.
 inline constexpr std::size_t kLongestListLine = kMaxTextLength;
 inline constexpr int kLowerRuleCharCode = 196;
+// White on black, in front of every information label.
+inline constexpr std::string_view kInfoColourCode = "@0F@";
+inline constexpr std::string_view kInfoLabel = " Info -";
+inline constexpr std::string_view kInfoNoLabel = "       ";
 inline constexpr std::string_view kCreditLine =
     "List made by Kestran, the board list builder  v2.0";
 

@@ -33,8 +33,8 @@ const BrokenBoard kBrokenBoards[] = {
     {"colour", "vazuvo.cfg:8: warning: ", "\"@01F@\"", 0},
     {"nodes", "vazuvo.cfg:15: warning: ", "node 3 (quest105.an3)", 0},
     {"ads-text", "vazuvo.cfg:10: warning: ", "text-only", 0},
-    {"missing-answers",
-     "vazuvo.cfg:2: error: ", "\"quest105.ans\" is not there", 1},
+    {"missing-answers", "vazuvo.cfg:2: note: ", "\"quest105.ans\" is not there",
+     0},
     {"answer-case",
      "vazuvo.cfg:2: warning: ", "opens QUEST105.ANS for quest105.ans", 0},
 };
@@ -119,7 +119,7 @@ TEST(CheckProgramTest, ExampleBoardsHaveNoFindingThatStopsThem) {
   const RunResult riverside = runCheck(kSourceDir + "/examples/riverside", {});
   EXPECT_NE(riverside.output.find(
                 "plan: list kestran.lst (display codes): 2 entry lines, 4 "
-                "information lines\n"),
+                "information lines; the list there now: none\n"),
             std::string::npos)
       << riverside.output;
   EXPECT_NE(riverside.output.find("plan: headings: repeated before entry "
@@ -157,7 +157,7 @@ TEST(CheckProgramTest, TheJsonIsOneObjectToAStrictParser) {
   parse.arguments = {"-e", "--slurp",
                      "length == 1 and (.[0] | keys_unsorted == [\"settings\", "
                      "\"boards\", \"infoBeforeFirstBoard\", \"plan\", "
-                     "\"findings\", \"errors\", \"warnings\"] and "
+                     "\"findings\", \"errors\", \"warnings\", \"notes\"] and "
                      "(.boards | length) == .plan.entryLines)",
                      dir.file("check.json")};
   parse.captureStderr = true;
@@ -260,6 +260,13 @@ TEST(CheckProgramTest, AThousandGeneratedBoardsOnFourNodesAreTheList) {
   }
   EXPECT_EQ(boards, 1000u);
   EXPECT_EQ(lastNode, 4);
+  EXPECT_EQ(json.exitCode, 0);
+  // The next night's check finds those boards in the list, and no heading
+  // block among them.
+  ASSERT_EQ(runProgram(kKestran, dir.path() + "/board").exitCode, 0);
+  EXPECT_EQ(jsonNumber(runCheck(dir.path() + "/board", {"--json"}).output,
+                       "currentListEntryLines"),
+            1000);
 }
 
 TEST(CheckProgramTest, CommandLine) {

@@ -162,10 +162,10 @@ const ChangedBoard kChangedBoards[] = {
      "its letter case differs; Kestran ignores the line: it closes no board, "
      "so the board gets no entry line; write the tag as \"[Ref:017]\" at the "
      "start of the line\n"
-     "quest105.ans: warning: no board is listed: no \"[Ref:017]\" line "
-     "counts (are the lines ended with CR LF? does a \"[Ref:009]\" name come "
-     "first?)\n",
-     0},
+     "quest105.ans: error: the file holds 562 bytes but no answer file "
+     "gives a board: the list would hold none; no \"[Ref:017]\" line counts "
+     "(does a \"[Ref:009]\" name come first?)\n",
+     1},
 };
 
 TEST(ShiftedSettingsTest, EachChangedBoardGetsExactlyItsFindings) {

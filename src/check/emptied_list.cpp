@@ -1,0 +1,76 @@
+#include "check/emptied_list.h"
+
+#include <algorithm>
+#include <string>
+
+#include "check/visible_text.h"
+#include "core/board_list.h"
+
+namespace kestran {
+namespace {
+
+using std::to_string;
+
+bool opened(const NodePlan& node) {
+  // The list read back as answers is an error of its own.
+  return node.read && !node.openedName.empty() && !node.isTheList;
+}
+
+bool holdsBytes(const NodePlan& node) { return node.ends.bytes > 0; }
+
+}  // namespace
+
+std::vector<Finding> emptiedListFindings(const RunPlan& plan,
+                                         const std::vector<Finding>& found,
+                                         bool settingsError,
+                                         const Cp437Table& table) {
+  std::vector<Finding> out;
+  std::vector<const NodePlan*> boardless;  // bytes, no board, CR line ends
+  for (const NodePlan& node : plan.nodes) {
+    if (!opened(node)) continue;
+    if (!holdsBytes(node)) {
+      out.push_back({shownName(node.openedName, table), 0, Severity::kNote,
+                     "the file is empty: node " + to_string(node.node) +
+                         " gives no board, as on a new board"});
+    } else if (node.boards == 0 && !endsInLfAlone(node.ends)) {
+      boardless.push_back(&node);
+    }
+  }
+  for (const NodePlan* node : boardless) {
+    const std::string bytes = to_string(node->ends.bytes) + " bytes";
+    out.push_back(
+        {shownName(node->openedName, table), 0,
+         plan.entryLines == 0 ? Severity::kError : Severity::kWarning,
+         plan.entryLines == 0
+             ? "the file holds " + bytes +
+                   " but no answer file gives a board: the list would hold "
+                   "none; no \"[Ref:017]\" line counts (does a "
+                   "\"[Ref:009]\" name come first?)"
+             : "the file holds " + bytes +
+                   " but closes no board; a board it begins may run on "
+                   "into the next node's file"});
+  }
+  const bool explained =
+      settingsError ||
+      std::any_of(found.begin(), found.end(),
+                  [](const Finding& finding) {
+                    return finding.severity == Severity::kError;
+                  }) ||
+      std::any_of(out.begin(), out.end(), [](const Finding& finding) {
+        return finding.severity == Severity::kError;
+      });
+  const std::int64_t now = plan.currentListBoards.value_or(0);
+  if (now > 0 && plan.entryLines == 0 && !explained &&
+      plan.list != ListOutcome::kNoList) {
+    out.push_back(
+        {std::string(kListFileName), 0, Severity::kError,
+         "the list there now holds " + to_string(now) +
+             (now == 1 ? " entry line" : " entry lines") +
+             ", and this run would list 0: it would replace them with a list "
+             "of no board; keep the old list until the answer files give "
+             "boards again"});
+  }
+  return out;
+}
+
+}  // namespace kestran

@@ -1,0 +1,294 @@
+// The exact finding lines of each broken board, the README's worked sample
+// byte for byte, and the nightly job that a broken board must stop.
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "check/check_fixture.h"
+
+namespace kestran::testing {
+namespace {
+
+const std::string kRiverside = kSourceDir + "/examples/riverside";
+
+std::string lfOnly(std::string text) {
+  std::erase(text, '\r');
+  return text;
+}
+
+// Settings lines of the example board, changed by `change`, back in place.
+void changeSettings(
+    const TempDir& dir,
+    const std::function<void(std::vector<std::string>&)>& change) {
+  std::vector<std::string> lines = splitLines(readFile(dir.file("vazuvo.cfg")));
+  change(lines);
+  writeFile(dir.file("vazuvo.cfg"), crlf(lines));
+}
+
+void twoLfNodes(const TempDir& dir) {
+  changeSettings(dir, [](auto& lines) { lines.at(14) = "2"; });
+  const std::string answers = lfOnly(readFile(dir.file("quest105.ans")));
+  writeFile(dir.file("quest105.ans"), answers);
+  writeFile(dir.file("quest105.an2"), answers);
+}
+
+// A board: a directory under tests/check/boards, or the example board
+// with a change; the exact lines `kestran-check -q` prints, and its exit.
+struct ExactCase {
+  const char* board;
+  std::function<void(const TempDir&)> change;
+  const char* findings;
+  int exitCode;
+};
+
+const std::vector<ExactCase>& exactCases() {
+  static const std::vector<ExactCase> cases = {
+      {"ads-text", nullptr,
+       "vazuvo.cfg:10: warning: advertisements are asked for, but the list "
+       "is text-only (line 3): none are copied in; write n to say so, or "
+       "make line 3 other than t\n"
+       "vazuvo.cfg:17: warning: headings are never repeated in a text-only "
+       "list (line 3)\n",
+       0},
+      {"answer-case", nullptr,
+       "vazuvo.cfg:2: warning: Kestran opens QUEST105.ANS for quest105.ans "
+       "(node 1): the letter case differs; name the file as the settings "
+       "do, or the settings as the file\n",
+       0},
+      {"colour", nullptr,
+       "vazuvo.cfg:8: warning: the colour \"1F\" gives the code \"@01F@\", "
+       "which the board host does not know; write one hex digit, 0 to 9 or "
+       "A to F\n",
+       0},
+      {"lf-only", nullptr,
+       "vazuvo.cfg:1: error: the lines end in LF alone, so Kestran reads the "
+       "whole file as line 1, the board name, and every other setting keeps "
+       "its default; give the file CR LF line ends: unix2dos vazuvo.cfg "
+       "(Debian package dos2unix), or with nothing to install: sed -i "
+       "'s/$/\\r/' vazuvo.cfg\n",
+       1},
+      {"long-flags", nullptr,
+       "vazuvo.cfg:11: error: the four flag names (lines 11 to 14) are 35 "
+       "characters together, trailing blanks included, and may be at most "
+       "34: Kestran shows \"Your flag names are to long! Reduce them to 34 "
+       "characters.\" and writes no list; removing the trailing blanks is "
+       "enough\n",
+       1},
+      {"missing-answers", nullptr,
+       "vazuvo.cfg:2: note: the answer file \"quest105.ans\" is not there or "
+       "cannot be read: the list gets no boards from node 1, as on a new "
+       "board\n",
+       0},
+      {"nodes", nullptr,
+       "vazuvo.cfg:15: warning: 3 nodes are asked for, but the answer file "
+       "of node 3 (quest105.an3) is not there: Kestran skips it; write the "
+       "number of nodes whose files exist\n",
+       0},
+      {"rule-blank", nullptr,
+       "vazuvo.cfg:16: warning: the line starts with \" \": Kestran draws "
+       "double rules (205) and reads no further, so lines 17 to 21 have no "
+       "effect; write 205 to keep the double rules and have lines 17 to 21 "
+       "read\n",
+       0},
+      {"rule-dash", nullptr,
+       "vazuvo.cfg:16: warning: the line starts with \"-\": Kestran draws "
+       "double rules (205) and reads no further, so lines 17 to 21 have no "
+       "effect; write 205 to keep the double rules and have lines 17 to 21 "
+       "read\n",
+       0},
+      {"upper-t", nullptr,
+       "vazuvo.cfg:3: warning: \"T\" leaves the display codes on: only a "
+       "lower-case t alone, with no blank, makes a text-only list\n",
+       0},
+      {"LF answer files on two nodes", twoLfNodes,
+       "quest105.ans: error: the lines end in LF alone (line ends: 27 LF "
+       "only (not a line end)), so Kestran reads the whole file as one line "
+       "and node 1 gives no board; give the file CR LF line ends: unix2dos "
+       "quest105.ans (Debian package dos2unix), or with nothing to install: "
+       "sed -i 's/$/\\r/' quest105.ans\n"
+       "quest105.an2: error: the lines end in LF alone (line ends: 27 LF "
+       "only (not a line end)), so Kestran reads the whole file as one line "
+       "and node 2 gives no board; give the file CR LF line ends: unix2dos "
+       "quest105.an2 (Debian package dos2unix), or with nothing to install: "
+       "sed -i 's/$/\\r/' quest105.an2\n",
+       1},
+      {"answers with no board",
+       [](const TempDir& dir) {
+         writeFile(dir.file("quest105.ans"), crlf({"just some notes"}));
+       },
+       "quest105.ans: error: the file holds 17 bytes but no answer file "
+       "gives a board: the list would hold none; no \"[Ref:017]\" line "
+       "counts (does a \"[Ref:009]\" name come first?)\n",
+       1},
+      {"a second node's file with no board",
+       [](const TempDir& dir) {
+         changeSettings(dir, [](auto& lines) { lines.at(14) = "2"; });
+         writeFile(dir.file("quest105.an2"), crlf({"just some notes"}));
+       },
+       "quest105.an2: warning: the file holds 17 bytes but closes no board; "
+       "a board it begins may run on into the next node's file\n",
+       0},
+      {"an empty answer file",
+       [](const TempDir& dir) { writeFile(dir.file("quest105.ans"), ""); },
+       "quest105.ans: note: the file is empty: node 1 gives no board, as on "
+       "a new board\n",
+       0},
+      {"an advertisement with LF line ends",
+       [](const TempDir& dir) {
+         changeSettings(dir, [](auto& lines) { lines.at(9) = "1"; });
+         writeFile(dir.file("ad#1.bbs"), "Visit the town.\nCall us.\n");
+       },
+       "ad#1.bbs: warning: an LF alone does not end a line (line ends: 2 LF "
+       "only (not a line end)): the lines run together and callers see the "
+       "LF as a character; give the file CR LF line ends: unix2dos ad#1.bbs "
+       "(Debian package dos2unix), or with nothing to install: sed -i "
+       "'s/$/\\r/' ad#1.bbs\n",
+       0},
+  };
+  return cases;
+}
+
+void buildBoard(const ExactCase& exact, const TempDir& dir) {
+  if (exact.change) {
+    copyBoard(kRiverside, dir.path());
+    exact.change(dir);
+  } else {
+    copyBoard(kBrokenBoardsDir + "/" + exact.board, dir.path());
+  }
+}
+
+TEST(ExactMessagesTest, EachBrokenBoardGetsExactlyItsFindings) {
+  for (const ExactCase& exact : exactCases()) {
+    SCOPED_TRACE(exact.board);
+    TempDir dir;
+    buildBoard(exact, dir);
+    const RunResult quiet = runCheck(dir.path(), {"-q"});
+    EXPECT_EQ(quiet.output, exact.findings);
+    EXPECT_EQ(quiet.exitCode, exact.exitCode);
+  }
+}
+
+// The fix the line-end hint prints, run as printed, leaves nothing to fix.
+TEST(ExactMessagesTest, ThePrintedLineEndFixFixesTheFile) {
+  TempDir dir;
+  copyBoard(kBrokenBoardsDir + "/lf-only", dir.path());
+  const std::string before = runCheck(dir.path(), {"-q"}).output;
+  const std::size_t at = before.find("sed -i ");
+  ASSERT_NE(at, std::string::npos) << before;
+  const std::string command = before.substr(at, before.find('\n', at) - at);
+  RunOptions shell;
+  shell.arguments = {"-c", command};
+  ASSERT_EQ(runProgram("/bin/sh", dir.path(), shell).exitCode, 0) << command;
+  const RunResult after = runCheck(dir.path(), {"-q"});
+  EXPECT_EQ(after.output, "");
+  EXPECT_EQ(after.exitCode, 0);
+  EXPECT_EQ(readFile(dir.file("vazuvo.cfg")),
+            readFile(kRiverside + "/vazuvo.cfg"));
+}
+
+// The sample in README.md, read from there, is what the checker prints for
+// the board it describes.
+TEST(ExactMessagesTest, TheReadmeSampleIsTheOutput) {
+  const std::string readme = readFile(kSourceDir + "/README.md");
+  const std::string opening = "answer file renamed `QUEST105.ANS`";
+  const std::size_t intro = readme.find(opening);
+  ASSERT_NE(intro, std::string::npos);
+  const std::string fence = "```\n";
+  const std::size_t start = readme.find(fence, intro) + fence.size();
+  const std::size_t end = readme.find(fence, start);
+  ASSERT_NE(end, std::string::npos);
+  TempDir dir;
+  copyBoard(kRiverside, dir.path());
+  changeSettings(dir, [](auto& lines) {
+    lines.at(2) = "T";
+    lines.at(15) = "-";
+  });
+  std::filesystem::rename(dir.file("quest105.ans"), dir.file("QUEST105.ANS"));
+  EXPECT_EQ(runCheck(dir.path(), {}).output, readme.substr(start, end - start));
+}
+
+// Settings lines as a sysop breaks them, on a board that holds yesterday's
+// list: the nightly job of the README stops before kestran, with exit 1.
+struct StoppedJob {
+  const char* board;
+  std::function<void(const TempDir&)> change;
+  int errors;  // each cause once, and nothing that only follows from it
+};
+
+const StoppedJob kStoppedJobs[] = {
+    {"LF answer files on two nodes", twoLfNodes, 2},
+    {"a settings line deleted",
+     [](const TempDir& dir) {
+       changeSettings(dir, [](auto& lines) { lines.erase(lines.begin()); });
+     },
+     1},
+    {"a settings line added",
+     [](const TempDir& dir) {
+       changeSettings(dir, [](auto& lines) {
+         lines.insert(lines.begin(), "; the main board");
+       });
+     },
+     1},
+    {"an LF-only vazuvo.cfg",
+     [](const TempDir& dir) {
+       writeFile(dir.file("vazuvo.cfg"),
+                 lfOnly(readFile(dir.file("vazuvo.cfg"))));
+     },
+     1},
+    {"the answer file gone",
+     [](const TempDir& dir) {
+       std::filesystem::remove(dir.file("quest105.ans"));
+     },
+     1},
+    {"answers with no board",
+     [](const TempDir& dir) {
+       writeFile(dir.file("quest105.ans"), crlf({"just some notes"}));
+     },
+     1},
+};
+
+TEST(ExactMessagesTest, TheNightlyJobKeepsYesterdaysListOfABrokenBoard) {
+  const std::string readme = readFile(kSourceDir + "/README.md");
+  const std::string job = "kestran-check -q && kestran";
+  ASSERT_NE(readme.find("    " + job + "    #"), std::string::npos);
+  const std::string bin = std::filesystem::path(kCheck).parent_path().string();
+  for (const StoppedJob& stopped : kStoppedJobs) {
+    SCOPED_TRACE(stopped.board);
+    TempDir dir;
+    copyBoard(kRiverside, dir.path());
+    ASSERT_EQ(runProgram(kKestran, dir.path()).exitCode, 0);
+    const std::string yesterday = readFile(dir.file("kestran.lst"));
+    // Its repeated heading block and information lines are no boards.
+    EXPECT_NE(
+        runCheck(dir.path(), {})
+            .output.find(
+                "2 entry lines, 4 information lines; the list there now: 2 "
+                "entry lines\n"),
+        std::string::npos);
+    EXPECT_EQ(jsonNumber(runCheck(dir.path(), {"--json"}).output,
+                         "currentListEntryLines"),
+              2);
+    stopped.change(dir);
+    RunOptions shell;
+    shell.arguments = {"-c", job};
+    shell.environment = {"PATH=" + bin + ":/usr/bin:/bin"};
+    shell.timeoutSeconds = 60;
+    const std::string quiet = runCheck(dir.path(), {"-q"}).output;
+    std::size_t errors = 0;
+    for (std::size_t at = 0;
+         (at = quiet.find(": error: ", at)) != std::string::npos; ++at) {
+      ++errors;
+    }
+    EXPECT_EQ(errors, static_cast<std::size_t>(stopped.errors)) << quiet;
+    const RunResult run = runProgram("/bin/sh", dir.path(), shell);
+    EXPECT_EQ(run.exitCode, 1) << run.output;
+    EXPECT_EQ(readFile(dir.file("kestran.lst")), yesterday);
+  }
+}
+
+}  // namespace
+}  // namespace kestran::testing
