@@ -249,6 +249,11 @@ const StoppedJob kStoppedJobs[] = {
        writeFile(dir.file("quest105.ans"), crlf({"just some notes"}));
      },
      1},
+    {"the list named as the answer file",
+     [](const TempDir& dir) {
+       changeSettings(dir, [](auto& lines) { lines.at(1) = "KESTRAN.LST"; });
+     },
+     1},
 };
 
 TEST(ExactMessagesTest, TheNightlyJobKeepsYesterdaysListOfABrokenBoard) {
