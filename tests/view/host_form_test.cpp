@@ -175,6 +175,10 @@ const std::vector<std::string> kHostileList = {
     "@1A@Cursor |[X01|[Y05|[K|[0 Fmt |$D09# |[|$ Heart \x03"
     "5\x03"
     "0 end \x03",
+    // A pipe code in a text's last three characters, at the line's end and
+    // right before a list code.
+    "@0F@ Info -@09@Lighthouse|15",
+    "@03@Lighthouse|15@0F@ Info",
 };
 
 // What the form carries of the list's codes.
