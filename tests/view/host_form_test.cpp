@@ -175,6 +175,10 @@ const std::vector<std::string> kHostileList = {
     "@1A@Cursor |[X01|[Y05|[K|[0 Fmt |$D09# |[|$ Heart \x03"
     "5\x03"
     "0 end \x03",
+    // A pipe code in a text's last three characters, at the line's end and
+    // right before a list code.
+    "@0F@ Info -@09@Lighthouse|15",
+    "@03@Lighthouse|15@0F@ Info",
 };
 
 // What the form carries of the list's codes.
@@ -284,6 +288,38 @@ TEST(HostFormTest, AnAtBeforeACodeThatBecomesNothingOpensNoCode) {
         }
       }
     }
+  }
+}
+
+// "@PAUS" + code + "E" + code + "@" reads "@PAUSE@" once both codes are
+// gone: the "@" of the longest code stands as far before the last join as
+// one can.
+TEST(HostFormTest, ACodeJoinedAcrossTwoCodesThatBecomeNothingIsBroken) {
+  struct Case {
+    HostDialect dialect;
+    std::string colours;  // "x@PAUS@0F@E@0F@@ y"
+    std::string pauses;   // "x@PAUS@PAUSE@E@PAUSE@@ y"
+  };
+  const std::string sgr = "\x1b[0;1;37;40m";
+  const std::string ctrlA =
+      "\x01N\x01H\x01W\x01"
+      "0";
+  const Case cases[] = {
+      {HostDialect::kAnsi, "x@PAUS" + sgr + "E" + sgr + "@ y", "x?PAUSE@ y"},
+      {HostDialect::kUtf8Ansi, "x@PAUS" + sgr + "E" + sgr + "@ y",
+       "x?PAUSE@ y"},
+      {HostDialect::kPipe, "x@PAUS|15|16E|15|16@ y", "x@PAUS|PAE|PA@ y"},
+      {HostDialect::kCtrlA, "x@PAUS" + ctrlA + "E" + ctrlA + "@ y",
+       "x@PAUS\x01PE\x01P@ y"},
+      {HostDialect::kPlain, "x?PAUSE@ y", "x?PAUSE@ y"},
+  };
+  for (const HostFormFacts& form : kHostForms) {
+    const Case* c = std::ranges::find(cases, form.dialect, &Case::dialect);
+    ASSERT_NE(c, std::end(cases)) << form.option << " has no case";
+    EXPECT_EQ(linesIn(form.dialect,
+                      {"x@PAUS@0F@E@0F@@ y", "x@PAUS@PAUSE@E@PAUSE@@ y"}),
+              c->colours + "\r\n" + c->pauses + "\r\n")
+        << form.option;
   }
 }
 
