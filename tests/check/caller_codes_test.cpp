@@ -69,6 +69,21 @@ const std::vector<Case>& cases() {
         codeFinding(1, "the board name", "@0c@",
                     std::string(kColoured) + "light red on black")},
        0},
+      {"a code in the name of a third board",
+       {},
+       {"[Ref:009] North", "[Ref:017] done", "[Ref:009] South",
+        "[Ref:017] done", "[Ref:009] @CLS@Third Board", "[Ref:017] done"},
+       {codeFinding(5, "the board name", "@CLS@",
+                    "it clears the screen of every caller who is shown the "
+                    "list")},
+       0},
+      // A text-only list puts no information colour before the text, so
+      // none ends in an "@" that could start a code.
+      {"text-only, with an information colour that is no code",
+       {{3, "t"}, {17, ""}, {21, "Z"}},
+       {"[Ref:009] Bay", "[Ref:024] CLS@ is what I type", "[Ref:017] done"},
+       {},
+       0},
       {"text that is no code, and a board never closed",
        {},
        {"[Ref:009] @cls@ @1E @Pause@ a@b", "[Ref:012] @1@", "[Ref:017] done",

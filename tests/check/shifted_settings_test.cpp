@@ -62,6 +62,27 @@ void changeRiverside(const std::string& dir, const ChangedBoard& board) {
   writeFile(dir + "/quest105.ans", crlf(answers));
 }
 
+constexpr const char* kCommentOnTop =
+    "vazuvo.cfg:2: error: the settings read as if a line were one too many: "
+    "line 2 holds \"Riverside BBS\", the board name, which belongs on line "
+    "1, and the lines after it fit one line further back too (6 lines do not "
+    "fit their kind where they stand, none when moved); Kestran takes each "
+    "setting by its line number alone: remove the line too many (it is line "
+    "1)\n";
+
+constexpr const char* kCommentAmongFlagNames =
+    "vazuvo.cfg:11: error: the four flag names (lines 11 to 14) are 35 "
+    "characters together, trailing blanks included, and may be at most 34: "
+    "Kestran shows \"Your flag names are to long! Reduce them to 34 "
+    "characters.\" and writes no list; removing the trailing blanks is "
+    "enough\n"
+    "vazuvo.cfg:13: error: the settings read as if a line were one too many: "
+    "line 13 holds \"Internet\", a flag name, which belongs on line 12, and "
+    "the lines after it fit one line further back too (4 lines do not fit "
+    "their kind where they stand, none when moved); Kestran takes each "
+    "setting by its line number alone: remove the line too many (it is line "
+    "12)\n";
+
 const ChangedBoard kChangedBoards[] = {
     {"line 10 removed",
      {{SettingsEdit::kErase, 10, ""}},
@@ -78,28 +99,72 @@ const ChangedBoard kChangedBoards[] = {
     {"a comment on top",
      {{SettingsEdit::kInsert, 1, "; comment"}},
      {},
-     "vazuvo.cfg:2: error: the settings read as if a line were one too "
-     "many: line 2 holds \"Riverside BBS\", the board name, which belongs on "
-     "line 1, and the lines after it fit one line further back too (6 lines "
-     "do not fit their kind where they stand, none when moved); Kestran "
-     "takes each setting by its line number alone: remove the line too many "
-     "(it is line 1)\n",
+     kCommentOnTop,
+     1},
+    {"a # comment on top",
+     {{SettingsEdit::kInsert, 1, "# comment"}},
+     {},
+     kCommentOnTop,
      1},
     // The flag names before the shift are too long with it: the run stops.
     {"a comment among the flag names",
      {{SettingsEdit::kInsert, 12, "; comment"}},
      {},
-     "vazuvo.cfg:11: error: the four flag names (lines 11 to 14) are 35 "
-     "characters together, trailing blanks included, and may be at most 34: "
-     "Kestran shows \"Your flag names are to long! Reduce them to 34 "
-     "characters.\" and writes no list; removing the trailing blanks is "
-     "enough\n"
-     "vazuvo.cfg:13: error: the settings read as if a line were one too "
-     "many: line 13 holds \"Internet\", a flag name, which belongs on line "
-     "12, and the lines after it fit one line further back too (4 lines do "
-     "not fit their kind where they stand, none when moved); Kestran takes "
-     "each setting by its line number alone: remove the line too many (it "
-     "is line 12)\n",
+     kCommentAmongFlagNames,
+     1},
+    {"a # comment among the flag names",
+     {{SettingsEdit::kInsert, 12, "# comment"}},
+     {},
+     kCommentAmongFlagNames,
+     1},
+    // Moved back, lines 17 and 18 fit: two lines better is too little to
+    // tell a shift from two wrong settings; with line 16, three are enough.
+    {"a comment before line 17",
+     {{SettingsEdit::kInsert, 17, "; comment"}},
+     {},
+     "",
+     0},
+    {"a comment before line 16",
+     {{SettingsEdit::kInsert, 16, "; comment"}},
+     {},
+     "vazuvo.cfg:17: error: the settings read as if a line were one too "
+     "many: line 17 holds \"205\", a rule code, which belongs on line 16, "
+     "and the lines after it fit one line further back too (3 lines do not "
+     "fit their kind where they stand, none when moved); Kestran takes each "
+     "setting by its line number alone: remove the line too many (it is "
+     "line 16)\n",
+     1},
+    // The comment, taken as the answer file, the colour or the node count
+    // it stands for, only follows from the shift.
+    {"a comment before line 2",
+     {{SettingsEdit::kInsert, 2, "; comment"}},
+     {},
+     "vazuvo.cfg:3: error: the settings read as if a line were one too "
+     "many: line 3 holds \"quest105.ans\", a file name, which belongs on "
+     "line 2, and the lines after it fit one line further back too (5 lines "
+     "do not fit their kind where they stand, none when moved); Kestran "
+     "takes each setting by its line number alone: remove the line too many "
+     "(it is line 2)\n",
+     1},
+    {"a comment before line 4",
+     {{SettingsEdit::kInsert, 4, "; comment"}},
+     {},
+     "vazuvo.cfg:5: error: the settings read as if a line were one too "
+     "many: line 5 holds \"B\", a colour digit, which belongs on line 4, and "
+     "the lines after it fit one line further back too (4 lines do not fit "
+     "their kind where they stand, none when moved); Kestran takes each "
+     "setting by its line number alone: remove the line too many (it is "
+     "line 4)\n",
+     1},
+    {"a comment before line 15",
+     {{SettingsEdit::kInsert, 15, "; comment"}},
+     {},
+     "vazuvo.cfg:16: error: the settings read as if a line were one too "
+     "many: line 16 holds \"1\", a node count, which belongs on line 15, and "
+     "the lines after it fit one line further back too (3 lines do not fit "
+     "their kind where they stand, none when moved); Kestran takes each "
+     "setting by its line number alone: remove the line too many (it is "
+     "line 15)\n",
      1},
     {"line 20 is F",
      {{SettingsEdit::kReplace, 20, "F"}},
@@ -166,6 +231,47 @@ const ChangedBoard kChangedBoards[] = {
      "gives a board: the list would hold none; no \"[Ref:017]\" line counts "
      "(does a \"[Ref:009]\" name come first?)\n",
      1},
+    {"a tag after one blank",
+     {},
+     {{"[Ref:010] 555-201-3344", " [Ref:010] 555-201-3344"}},
+     "quest105.ans:4: warning: \" [Ref:010]\" is not the tag \"[Ref:010]\": "
+     "it does not start the line; Kestran ignores the line: it does not set "
+     "the telephone number; write the tag as \"[Ref:010]\" at the start of "
+     "the line\n",
+     0},
+    // Whatever the count of line 20, each information tag is one of those
+    // Kestran reads.
+    {"information tags in other letter cases",
+     {},
+     {{"[Ref:024] Files for OS/2 and DOS", "[ref:024] Files for OS/2 and DOS"},
+      {"[Ref:025] Open 24 hours", "[REF:025] Open 24 hours"},
+      {"[Ref:024] Home of the regional echo",
+       "[rEf:026] Home of the regional echo"},
+      {"[Ref:025] Free access for all callers",
+       "[ReF:027] Free access for all callers"}},
+     "quest105.ans:12: warning: \"[ref:024]\" is not the tag \"[Ref:024]\": "
+     "its letter case differs; Kestran ignores the line: it gives no "
+     "information line; write the tag as \"[Ref:024]\" at the start of the "
+     "line\n"
+     "quest105.ans:13: warning: \"[REF:025]\" is not the tag \"[Ref:025]\": "
+     "its letter case differs; Kestran ignores the line: it gives no "
+     "information line; write the tag as \"[Ref:025]\" at the start of the "
+     "line\n"
+     "quest105.ans:26: warning: \"[rEf:026]\" is not the tag \"[Ref:026]\": "
+     "its letter case differs; Kestran ignores the line: it gives no "
+     "information line; write the tag as \"[Ref:026]\" at the start of the "
+     "line\n"
+     "quest105.ans:27: warning: \"[ReF:027]\" is not the tag \"[Ref:027]\": "
+     "its letter case differs; Kestran ignores the line: it gives no "
+     "information line; write the tag as \"[Ref:027]\" at the start of the "
+     "line\n",
+     0},
+    // The closing tag keeps no answer: nothing is lost without the blank.
+    {"closing tags with no blank after them",
+     {},
+     {{"[Ref:017] Yes", "[Ref:017]Yes"}},
+     "",
+     0},
 };
 
 TEST(ShiftedSettingsTest, EachChangedBoardGetsExactlyItsFindings) {
