@@ -376,7 +376,8 @@ TEST(OutputFileTest, EveryFailingCallKeepsYesterdaysFileOrWritesTheNewOne) {
 }
 
 // Where the kernel has no openat2, the folder is walked part by part, and a
-// link in its name is refused all the same.
+// link in any part of its name is refused all the same: where only the list's
+// opening is walked, and where every opening is.
 TEST(OutputFileTest, WithoutOpenat2TheFolderIsWalkedAndALinkStillRefused) {
   TempDir board;
   TempDir report;
@@ -385,40 +386,50 @@ TEST(OutputFileTest, WithoutOpenat2TheFolderIsWalkedAndALinkStillRefused) {
   fs::create_directory_symlink(board.file("a"), board.file("linked"));
   struct Case {
     std::string output;
+    std::string folder;  // as the walk is asked for it
     int exitCode;
   };
   const Case cases[] = {
-      {"a/b/bbslist.ans", 0},
-      {board.file("a/./b/bbslist.ans"), 0},
-      {"linked/b/bbslist.ans", 1},
-      {"a/../linked/b/bbslist.ans", 1},
+      {"a/b/bbslist.ans", "a/b", 0},
+      {board.file("a/./b/bbslist.ans"), board.file("a/./b"), 0},
+      {"linked/b/bbslist.ans", "linked/b", 1},
+      {"a/../linked/b/bbslist.ans", "a/../linked/b", 1},
+      {board.file("linked/b/bbslist.ans"), board.file("linked/b"), 1},
+      {"linked/bbslist.ans", "linked", 1},
   };
-  for (const Case& test : cases) {
-    SCOPED_TRACE(test.output);
-    fs::remove(board.file("a/b/bbslist.ans"));
-    bool walked = false;
-    for (long call = 1; call < 50 && !walked; ++call) {
+  for (const bool everyOpening : {false, true}) {
+    for (const Case& test : cases) {
+      SCOPED_TRACE(test.output + (everyOpening ? ", no openat2 at all"
+                                               : ", the list's walked"));
+      fs::remove(board.file("a/b/bbslist.ans"));
       RunOptions options;
       options.arguments = {"--ans", "-o", test.output};
       options.captureStderr = true;
-      const FaultRun run =
-          runWithFault(kKestranViewFaulty, board.path(),
-                       "kind=open,errno=" + std::to_string(ENOSYS) +
-                           ",call=" + std::to_string(call),
-                       report.file("r"), options);
-      if (run.fired.empty()) break;
-      if (run.fired.front().wrapper != "openWithoutLinks") continue;
-      walked = true;
+      const FaultRun run = runWithFault(
+          kKestranViewFaulty, board.path(),
+          "kind=openWithoutLinks,call=1,errno=" + std::to_string(ENOSYS) +
+              (everyOpening ? ",mode=always" : ",mode=once"),
+          report.file("r"), options);
+      std::vector<std::string> walked;
+      for (const FiredFault& f : run.fired) walked.push_back(f.path);
+      std::vector<std::string> expected = {"kestran.lst"};
+      if (everyOpening) expected.push_back(test.folder);
+      EXPECT_EQ(walked, expected);
       EXPECT_EQ(run.result.exitCode, test.exitCode) << run.result.errors;
       if (test.exitCode == 0) {
+        EXPECT_EQ(run.result.errors, "");
         EXPECT_EQ(readFile(board.file("a/b/bbslist.ans")), expectedDisplay());
       } else {
-        EXPECT_NE(run.result.errors.find("symbolic link"), std::string::npos)
-            << run.result.errors;
-        EXPECT_FALSE(fileExists(board.file("a/b/bbslist.ans")));
+        EXPECT_EQ(run.result.errors,
+                  "kestran-view: " + test.output +
+                      ": cannot be written: a part of its folder's name is a "
+                      "symbolic link\n");
       }
+      EXPECT_EQ(entriesOf(board.file("a")), std::set<std::string>{"b"});
+      const std::set<std::string> written = {"bbslist.ans"};
+      EXPECT_EQ(entriesOf(board.file("a/b")),
+                test.exitCode == 0 ? written : std::set<std::string>{});
     }
-    EXPECT_TRUE(walked) << "openat2 was never asked";
   }
 }
 
