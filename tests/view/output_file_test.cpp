@@ -16,6 +16,7 @@
 #include <chrono>
 #include <climits>
 #include <csignal>
+#include <cstring>
 #include <filesystem>
 #include <map>
 #include <set>
@@ -372,6 +373,51 @@ TEST(OutputFileTest, EveryFailingCallKeepsYesterdaysFileOrWritesTheNewOne) {
        {"openWithoutLinks", "openAt", "makeFolderAt", "statAt", "changeMode",
         "syncFile", "renameAt", "unlinkAt", "randomBytes", "writeFile"}) {
     EXPECT_EQ(failed.count(wrapper), 1u) << wrapper << " never failed";
+  }
+}
+
+// Runs the faulty viewer on the golden list with `plan`, writing `display`
+// as `-o`; yesterday's file is put there first, mode 0640.
+FaultRun writeDisplayWithFault(const std::string& display,
+                               const std::string& plan, const TempDir& report) {
+  writeFile(display, kYesterday);
+  EXPECT_EQ(chmod(display.c_str(), 0640), 0);
+  RunOptions options;
+  options.arguments = {"--ans", "-o", display, kList};
+  options.captureStderr = true;
+  TempDir dir;
+  return runWithFault(kKestranViewFaulty, dir.path(), plan, report.file("r"),
+                      options);
+}
+
+// A name taken for the run's own folder is no failure: another is tried,
+// until so many have been taken that someone must be taking them all.
+TEST(OutputFileTest, ATakenNameForTheOwnFolderIsTriedAgain) {
+  TempDir report;
+  for (const bool everyName : {false, true}) {
+    SCOPED_TRACE(everyName ? "every name taken" : "the first name taken");
+    TempDir folder;
+    const std::string display = folder.file("bbslist.ans");
+    const FaultRun run = writeDisplayWithFault(
+        display,
+        "kind=makeFolderAt,call=1,errno=" + std::to_string(EEXIST) +
+            (everyName ? ",mode=always" : ",mode=once"),
+        report);
+    ASSERT_FALSE(run.fired.empty()) << "no folder was made";
+    EXPECT_EQ(run.stillOpen, std::vector<std::string>{}) << "files left open";
+    if (everyName) {
+      EXPECT_EQ(run.result.exitCode, 1);
+      EXPECT_EQ(run.result.errors,
+                "kestran-view: " + display +
+                    ": cannot be written: " + std::strerror(EEXIST) + "\n");
+      EXPECT_EQ(readFile(display), kYesterday);
+    } else {
+      EXPECT_EQ(run.result.exitCode, 0) << run.result.errors;
+      EXPECT_EQ(run.result.errors, "");
+      EXPECT_EQ(readFile(display), expectedDisplay());
+    }
+    EXPECT_EQ(modeOf(display), 0640);
+    EXPECT_EQ(entriesOf(folder.path()), std::set<std::string>{"bbslist.ans"});
   }
 }
 
