@@ -421,6 +421,48 @@ TEST(OutputFileTest, ATakenNameForTheOwnFolderIsTriedAgain) {
   }
 }
 
+// Each step that puts the new file in place, failing on the new file itself,
+// keeps yesterday's file as it was and leaves nothing of the run's behind.
+TEST(OutputFileTest, AFailingStepOfPuttingTheNewFileInPlaceKeepsYesterdays) {
+  struct Case {
+    const char* wrapper;
+    int error;
+    bool partial;  // the write puts half its bytes in first
+  };
+  const Case cases[] = {
+      {"writeFile", ENOSPC, true},  {"writeFile", EIO, false},
+      {"changeMode", EPERM, false}, {"syncFile", EIO, false},
+      {"closeFile", EIO, false},    {"renameAt", EACCES, false},
+  };
+  TempDir report;
+  for (const Case& test : cases) {
+    const std::string error = std::to_string(test.error);
+    const Fault fault{test.wrapper, error.c_str(), false, test.partial};
+    SCOPED_TRACE(describe(fault));
+    bool reached = false;  // a call on the new file failed
+    for (long call = 1; call < 100 && !reached; ++call) {
+      TempDir folder;
+      const std::string display = folder.file("bbslist.ans");
+      const FaultRun run =
+          writeDisplayWithFault(display, planFor(fault, call), report);
+      ASSERT_FALSE(run.fired.empty()) << "no call failed on the new file";
+      // Its name, or the one of its descriptor in the own folder.
+      reached = run.fired.front().path.ends_with("bbslist.ans");
+      if (!reached) continue;
+      SCOPED_TRACE(run.fired.front().path);
+      EXPECT_EQ(run.result.exitCode, 1);
+      EXPECT_EQ(run.result.errors,
+                "kestran-view: " + display + ": cannot be written: " +
+                    std::strerror(test.error) + "; left as it was\n");
+      EXPECT_EQ(readFile(display), kYesterday);
+      EXPECT_EQ(modeOf(display), 0640);
+      EXPECT_EQ(entriesOf(folder.path()), std::set<std::string>{"bbslist.ans"});
+      EXPECT_EQ(run.stillOpen, std::vector<std::string>{}) << "files left open";
+    }
+    EXPECT_TRUE(reached);
+  }
+}
+
 // Where the kernel has no openat2, the folder is walked part by part, and a
 // link in any part of its name is refused all the same: where only the list's
 // opening is walked, and where every opening is.
