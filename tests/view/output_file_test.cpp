@@ -174,6 +174,47 @@ TEST(OutputFileTest, AFullDiskKeepsYesterdaysFileAndLeavesNoNewOne) {
             (std::set<std::string>{"bbslist.ans", "filler"}));
 }
 
+// What comes before the last slash names the folder: the working folder
+// where there is none, the root where it is the first character.
+TEST(OutputFileTest, TheFolderIsWhatComesBeforeTheLastSlash) {
+  TempDir board;  // the list's folder is root's: a run as root stays root
+  writeFile(board.file("kestran.lst"), readFile(kList));
+  fs::create_directory(board.file("text"));
+  const std::string inRoot =
+      "/kestran-view-test-" + std::to_string(getpid()) + ".ans";
+  struct Remover {
+    std::string path;
+    ~Remover() {
+      std::error_code ignored;
+      fs::remove(path, ignored);
+    }
+  } remover{inRoot};
+  struct Case {
+    std::string output;
+    std::string written;
+  };
+  std::vector<Case> cases = {
+      {"bbslist.ans", board.file("bbslist.ans")},
+      {"text/bbslist.ans", board.file("text/bbslist.ans")},
+      {board.file("text/other.ans"), board.file("text/other.ans")},
+  };
+  if (geteuid() == 0) cases.push_back({inRoot, inRoot});
+  for (const Case& test : cases) {
+    SCOPED_TRACE(test.output);
+    const ViewRun run = runView({"--ans", "-o", test.output}, board.path());
+    EXPECT_EQ(run.exitCode, 0) << run.errors;
+    EXPECT_EQ(run.errors, "");
+    EXPECT_EQ(readFile(test.written), expectedDisplay());
+  }
+  EXPECT_EQ(entriesOf(board.path()),
+            (std::set<std::string>{"bbslist.ans", "kestran.lst", "text"}));
+  EXPECT_EQ(entriesOf(board.file("text")),
+            (std::set<std::string>{"bbslist.ans", "other.ans"}));
+  for (const std::string& name : entriesOf("/")) {
+    EXPECT_FALSE(name.starts_with(".kestran-")) << "left in /: " << name;
+  }
+}
+
 // The attacker: an unprivileged user who may write the display folder. It
 // watches the folder and, for every name that appears there, renames an
 // empty folder of its own over it, or where that fails a link to root's
