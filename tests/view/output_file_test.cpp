@@ -16,6 +16,7 @@
 #include <chrono>
 #include <climits>
 #include <csignal>
+#include <cstring>
 #include <filesystem>
 #include <map>
 #include <set>
@@ -171,6 +172,47 @@ TEST(OutputFileTest, AFullDiskKeepsYesterdaysFileAndLeavesNoNewOne) {
   EXPECT_EQ(modeOf(display), 0640);
   EXPECT_EQ(entriesOf(folder.path()),
             (std::set<std::string>{"bbslist.ans", "filler"}));
+}
+
+// What comes before the last slash names the folder: the working folder
+// where there is none, the root where it is the first character.
+TEST(OutputFileTest, TheFolderIsWhatComesBeforeTheLastSlash) {
+  TempDir board;  // the list's folder is root's: a run as root stays root
+  writeFile(board.file("kestran.lst"), readFile(kList));
+  fs::create_directory(board.file("text"));
+  const std::string inRoot =
+      "/kestran-view-test-" + std::to_string(getpid()) + ".ans";
+  struct Remover {
+    std::string path;
+    ~Remover() {
+      std::error_code ignored;
+      fs::remove(path, ignored);
+    }
+  } remover{inRoot};
+  struct Case {
+    std::string output;
+    std::string written;
+  };
+  std::vector<Case> cases = {
+      {"bbslist.ans", board.file("bbslist.ans")},
+      {"text/bbslist.ans", board.file("text/bbslist.ans")},
+      {board.file("text/other.ans"), board.file("text/other.ans")},
+  };
+  if (geteuid() == 0) cases.push_back({inRoot, inRoot});
+  for (const Case& test : cases) {
+    SCOPED_TRACE(test.output);
+    const ViewRun run = runView({"--ans", "-o", test.output}, board.path());
+    EXPECT_EQ(run.exitCode, 0) << run.errors;
+    EXPECT_EQ(run.errors, "");
+    EXPECT_EQ(readFile(test.written), expectedDisplay());
+  }
+  EXPECT_EQ(entriesOf(board.path()),
+            (std::set<std::string>{"bbslist.ans", "kestran.lst", "text"}));
+  EXPECT_EQ(entriesOf(board.file("text")),
+            (std::set<std::string>{"bbslist.ans", "other.ans"}));
+  for (const std::string& name : entriesOf("/")) {
+    EXPECT_FALSE(name.starts_with(".kestran-")) << "left in /: " << name;
+  }
 }
 
 // The attacker: an unprivileged user who may write the display folder. It
@@ -375,8 +417,96 @@ TEST(OutputFileTest, EveryFailingCallKeepsYesterdaysFileOrWritesTheNewOne) {
   }
 }
 
+// Runs the faulty viewer on the golden list with `plan`, writing `display`
+// as `-o`; yesterday's file is put there first, mode 0640.
+FaultRun writeDisplayWithFault(const std::string& display,
+                               const std::string& plan, const TempDir& report) {
+  writeFile(display, kYesterday);
+  EXPECT_EQ(chmod(display.c_str(), 0640), 0);
+  RunOptions options;
+  options.arguments = {"--ans", "-o", display, kList};
+  options.captureStderr = true;
+  TempDir dir;
+  return runWithFault(kKestranViewFaulty, dir.path(), plan, report.file("r"),
+                      options);
+}
+
+// A name taken for the run's own folder is no failure: another is tried,
+// until so many have been taken that someone must be taking them all.
+TEST(OutputFileTest, ATakenNameForTheOwnFolderIsTriedAgain) {
+  TempDir report;
+  for (const bool everyName : {false, true}) {
+    SCOPED_TRACE(everyName ? "every name taken" : "the first name taken");
+    TempDir folder;
+    const std::string display = folder.file("bbslist.ans");
+    const FaultRun run = writeDisplayWithFault(
+        display,
+        "kind=makeFolderAt,call=1,errno=" + std::to_string(EEXIST) +
+            (everyName ? ",mode=always" : ",mode=once"),
+        report);
+    ASSERT_FALSE(run.fired.empty()) << "no folder was made";
+    EXPECT_EQ(run.stillOpen, std::vector<std::string>{}) << "files left open";
+    if (everyName) {
+      EXPECT_EQ(run.result.exitCode, 1);
+      EXPECT_EQ(run.result.errors,
+                "kestran-view: " + display +
+                    ": cannot be written: " + std::strerror(EEXIST) + "\n");
+      EXPECT_EQ(readFile(display), kYesterday);
+    } else {
+      EXPECT_EQ(run.result.exitCode, 0) << run.result.errors;
+      EXPECT_EQ(run.result.errors, "");
+      EXPECT_EQ(readFile(display), expectedDisplay());
+    }
+    EXPECT_EQ(modeOf(display), 0640);
+    EXPECT_EQ(entriesOf(folder.path()), std::set<std::string>{"bbslist.ans"});
+  }
+}
+
+// Each step that puts the new file in place, failing on the new file itself,
+// keeps yesterday's file as it was and leaves nothing of the run's behind.
+TEST(OutputFileTest, AFailingStepOfPuttingTheNewFileInPlaceKeepsYesterdays) {
+  struct Case {
+    const char* wrapper;
+    int error;
+    bool partial;  // the write puts half its bytes in first
+  };
+  const Case cases[] = {
+      {"writeFile", ENOSPC, true},  {"writeFile", EIO, false},
+      {"changeMode", EPERM, false}, {"syncFile", EIO, false},
+      {"closeFile", EIO, false},    {"renameAt", EACCES, false},
+  };
+  TempDir report;
+  for (const Case& test : cases) {
+    const std::string error = std::to_string(test.error);
+    const Fault fault{test.wrapper, error.c_str(), false, test.partial};
+    SCOPED_TRACE(describe(fault));
+    bool reached = false;  // a call on the new file failed
+    for (long call = 1; call < 100 && !reached; ++call) {
+      TempDir folder;
+      const std::string display = folder.file("bbslist.ans");
+      const FaultRun run =
+          writeDisplayWithFault(display, planFor(fault, call), report);
+      ASSERT_FALSE(run.fired.empty()) << "no call failed on the new file";
+      // Its name, or the one of its descriptor in the own folder.
+      reached = run.fired.front().path.ends_with("bbslist.ans");
+      if (!reached) continue;
+      SCOPED_TRACE(run.fired.front().path);
+      EXPECT_EQ(run.result.exitCode, 1);
+      EXPECT_EQ(run.result.errors,
+                "kestran-view: " + display + ": cannot be written: " +
+                    std::strerror(test.error) + "; left as it was\n");
+      EXPECT_EQ(readFile(display), kYesterday);
+      EXPECT_EQ(modeOf(display), 0640);
+      EXPECT_EQ(entriesOf(folder.path()), std::set<std::string>{"bbslist.ans"});
+      EXPECT_EQ(run.stillOpen, std::vector<std::string>{}) << "files left open";
+    }
+    EXPECT_TRUE(reached);
+  }
+}
+
 // Where the kernel has no openat2, the folder is walked part by part, and a
-// link in its name is refused all the same.
+// link in any part of its name is refused all the same: where only the list's
+// opening is walked, and where every opening is.
 TEST(OutputFileTest, WithoutOpenat2TheFolderIsWalkedAndALinkStillRefused) {
   TempDir board;
   TempDir report;
@@ -385,40 +515,50 @@ TEST(OutputFileTest, WithoutOpenat2TheFolderIsWalkedAndALinkStillRefused) {
   fs::create_directory_symlink(board.file("a"), board.file("linked"));
   struct Case {
     std::string output;
+    std::string folder;  // as the walk is asked for it
     int exitCode;
   };
   const Case cases[] = {
-      {"a/b/bbslist.ans", 0},
-      {board.file("a/./b/bbslist.ans"), 0},
-      {"linked/b/bbslist.ans", 1},
-      {"a/../linked/b/bbslist.ans", 1},
+      {"a/b/bbslist.ans", "a/b", 0},
+      {board.file("a/./b/bbslist.ans"), board.file("a/./b"), 0},
+      {"linked/b/bbslist.ans", "linked/b", 1},
+      {"a/../linked/b/bbslist.ans", "a/../linked/b", 1},
+      {board.file("linked/b/bbslist.ans"), board.file("linked/b"), 1},
+      {"linked/bbslist.ans", "linked", 1},
   };
-  for (const Case& test : cases) {
-    SCOPED_TRACE(test.output);
-    fs::remove(board.file("a/b/bbslist.ans"));
-    bool walked = false;
-    for (long call = 1; call < 50 && !walked; ++call) {
+  for (const bool everyOpening : {false, true}) {
+    for (const Case& test : cases) {
+      SCOPED_TRACE(test.output + (everyOpening ? ", no openat2 at all"
+                                               : ", the list's walked"));
+      fs::remove(board.file("a/b/bbslist.ans"));
       RunOptions options;
       options.arguments = {"--ans", "-o", test.output};
       options.captureStderr = true;
-      const FaultRun run =
-          runWithFault(kKestranViewFaulty, board.path(),
-                       "kind=open,errno=" + std::to_string(ENOSYS) +
-                           ",call=" + std::to_string(call),
-                       report.file("r"), options);
-      if (run.fired.empty()) break;
-      if (run.fired.front().wrapper != "openWithoutLinks") continue;
-      walked = true;
+      const FaultRun run = runWithFault(
+          kKestranViewFaulty, board.path(),
+          "kind=openWithoutLinks,call=1,errno=" + std::to_string(ENOSYS) +
+              (everyOpening ? ",mode=always" : ",mode=once"),
+          report.file("r"), options);
+      std::vector<std::string> walked;
+      for (const FiredFault& f : run.fired) walked.push_back(f.path);
+      std::vector<std::string> expected = {"kestran.lst"};
+      if (everyOpening) expected.push_back(test.folder);
+      EXPECT_EQ(walked, expected);
       EXPECT_EQ(run.result.exitCode, test.exitCode) << run.result.errors;
       if (test.exitCode == 0) {
+        EXPECT_EQ(run.result.errors, "");
         EXPECT_EQ(readFile(board.file("a/b/bbslist.ans")), expectedDisplay());
       } else {
-        EXPECT_NE(run.result.errors.find("symbolic link"), std::string::npos)
-            << run.result.errors;
-        EXPECT_FALSE(fileExists(board.file("a/b/bbslist.ans")));
+        EXPECT_EQ(run.result.errors,
+                  "kestran-view: " + test.output +
+                      ": cannot be written: a part of its folder's name is a "
+                      "symbolic link\n");
       }
+      EXPECT_EQ(entriesOf(board.file("a")), std::set<std::string>{"b"});
+      const std::set<std::string> written = {"bbslist.ans"};
+      EXPECT_EQ(entriesOf(board.file("a/b")),
+                test.exitCode == 0 ? written : std::set<std::string>{});
     }
-    EXPECT_TRUE(walked) << "openat2 was never asked";
   }
 }
 
