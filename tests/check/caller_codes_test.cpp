@@ -2,7 +2,11 @@
 // answer file names under which a run finds its own list.
 
 #include <gtest/gtest.h>
+#include <pwd.h>
+#include <unistd.h>
 
+#include <filesystem>
+#include <functional>
 #include <map>
 #include <string>
 #include <vector>
@@ -32,12 +36,23 @@ std::string listItself(const std::string& name, const std::string& aside) {
          "node 1's answer file here";
 }
 
+// The owner of a link of uid 65534's as the check names it.
+std::string nobodyOwner() {
+  std::string owner = "uid 65534";
+  if (const passwd* entry = ::getpwuid(65534)) {
+    owner += std::string(" (") + entry->pw_name + ")";
+  }
+  return owner;
+}
+
 struct Case {
   const char* board;
   std::map<int, std::string> settings;  // changed lines
   std::vector<std::string> answers;     // quest107.ans, when any
   std::vector<std::string> findings;    // all of kestran-check -q, exactly
   int exitCode;
+  std::function<void(const TempDir&)> setUp = nullptr;  // more files
+  bool needsRoot = false;  // to give a file to another user
 };
 
 const std::vector<Case>& cases() {
@@ -100,17 +115,45 @@ const std::vector<Case>& cases() {
        {},
        {listItself("KESTRAN.LST", ", kestran.lst")},
        1},
+      {"an answer file named as the list in a folder",
+       {{2, "sub/kestran.lst"}},
+       {},
+       {},
+       0,
+       [](const TempDir& dir) {
+         std::filesystem::create_directory(dir.file("sub"));
+         writeFile(dir.file("sub/kestran.lst"),
+                   crlf({"[Ref:009] Bay", "[Ref:017] done"}));
+       }},
+      {"another user's link under the list's name in another case",
+       {{2, "KESTRAN.LST"}},
+       {"[Ref:009] Bay", "[Ref:017] done"},
+       {"vazuvo.cfg:2: error: KESTRAN.LST is a symbolic link that belongs to " +
+        nobodyOwner() +
+        ": Kestran does not follow it, so the list gets no boards from node "
+        "1; a link, as a file or as a folder on the way, is followed only "
+        "when it belongs to the user running Kestran; make the link belong to "
+        "that user (chown -h), or copy the file in its place"},
+       1,
+       [](const TempDir& dir) {
+         const std::string link = dir.file("KESTRAN.LST");
+         ASSERT_EQ(::symlink("quest107.ans", link.c_str()), 0);
+         ASSERT_EQ(::lchown(link.c_str(), 65534, 65534), 0);
+       },
+       true},
   };
   return table;
 }
 
 TEST(CallerCodesTest, ExactFindingsOfEachBoard) {
   for (const Case& c : cases()) {
+    if (c.needsRoot && ::geteuid() != 0) continue;
     TempDir dir;
     writeFile(dir.file("vazuvo.cfg"), crlf(settingsLines(c.settings)));
     if (!c.answers.empty()) {
       writeFile(dir.file("quest107.ans"), crlf(c.answers));
     }
+    if (c.setUp) c.setUp(dir);
     const RunResult run = runCheck(dir.path(), {"-q"});
     EXPECT_EQ(splitLines(run.output, "\n"), c.findings) << c.board;
     EXPECT_EQ(run.exitCode, c.exitCode) << c.board << "\n" << run.errors;

@@ -36,6 +36,38 @@ void twoLfNodes(const TempDir& dir) {
   writeFile(dir.file("quest105.an2"), answers);
 }
 
+// Settings line 16, the rule character's code, set to `line`.
+std::function<void(const TempDir&)> ruleCode(std::string line) {
+  return [line](const TempDir& dir) {
+    changeSettings(dir, [&line](auto& lines) { lines.at(15) = line; });
+  };
+}
+
+// Node 1's answers emptied and a second node asked for whose file is not
+// there: a warning, and a run that lists no board.
+void emptiedWithAMissingNode(const TempDir& dir) {
+  writeFile(dir.file("quest105.ans"), "");
+  changeSettings(dir, [](auto& lines) { lines.at(14) = "2"; });
+}
+
+// A node 2 file with LF line ends beside a node count that opens it but
+// reads node 1 alone.
+std::function<void(const TempDir&)> unreadLfNode(std::string count) {
+  return [count](const TempDir& dir) {
+    changeSettings(dir, [&count](auto& lines) { lines.at(14) = count; });
+    writeFile(dir.file("quest105.an2"),
+              lfOnly(readFile(dir.file("quest105.ans"))));
+  };
+}
+
+constexpr const char* kCtrlZRule =
+    "vazuvo.cfg:16: warning: the rule character is Ctrl-Z (26), which ends "
+    "the list for many readers; write 205 (double line) or 196 (single "
+    "line)\n";
+constexpr const char* kNulRule =
+    "vazuvo.cfg:16: warning: the rule lines are 77 NUL characters, which "
+    "callers see as nothing; write 205 (double line) or 196 (single line)\n";
+
 // A board: a directory under tests/check/boards, or the example board
 // with a change; the exact lines `kestran-check -q` prints, and its exit.
 struct ExactCase {
@@ -148,6 +180,66 @@ const std::vector<ExactCase>& exactCases() {
        "(Debian package dos2unix), or with nothing to install: sed -i "
        "'s/$/\\r/' ad#1.bbs\n",
        0},
+      {"an advertisement with an LF among its CR LF line ends",
+       [](const TempDir& dir) {
+         changeSettings(dir, [](auto& lines) { lines.at(9) = "1"; });
+         writeFile(dir.file("ad#1.bbs"),
+                   readFile(kSourceDir + "/examples/harbor/ad#1.bbs") +
+                       "one line\nrunning on\r\n");
+       },
+       "ad#1.bbs: warning: an LF alone does not end a line (line ends: 3 CR "
+       "LF, 1 LF only (not a line end)): the lines run together and callers "
+       "see the LF as a character; give the file CR LF line ends: unix2dos "
+       "ad#1.bbs (Debian package dos2unix), or with nothing to install: sed "
+       "-i 's/$/\\r/' ad#1.bbs\n",
+       0},
+      {"an LF node 2 file opened with a node count of 0", unreadLfNode("0"), "",
+       0},
+      {"an LF node 2 file opened with a node count of -1", unreadLfNode("-1"),
+       "", 0},
+      {"a Ctrl-Z past the first 64 KiB of the settings",
+       [](const TempDir& dir) {
+         // 115 bytes of settings and 700 lines of 101: the Ctrl-Z is in the
+         // second block of 64 KiB that the check reads.
+         std::string lines = readFile(dir.file("vazuvo.cfg"));
+         for (int k = 0; k < 700; ++k) lines += std::string(99, 'x') + "\r\n";
+         writeFile(dir.file("vazuvo.cfg"), lines + "\x1a" + "after");
+       },
+       "vazuvo.cfg: warning: a Ctrl-Z at byte 70816 ends the file for "
+       "Kestran: the 5 bytes after it are never read\n",
+       0},
+      {"settings that end in a Ctrl-Z",
+       [](const TempDir& dir) {
+         writeFile(dir.file("vazuvo.cfg"),
+                   readFile(dir.file("vazuvo.cfg")) + "\x1a");
+       },
+       "", 0},
+      {"rule character 26", ruleCode("26"), kCtrlZRule, 0},
+      {"rule character 282", ruleCode("282"), kCtrlZRule, 0},
+      // "-230" itself would start with the dash that ends the reading.
+      {"rule character -230", ruleCode("&HFF1A"),
+       "vazuvo.cfg:16: warning: \"&HFF1A\" is not a plain number from "
+       "-32768 to 32767: the rule character code is read as -230\n"
+       "vazuvo.cfg:16: warning: the rule character is Ctrl-Z (26), which ends "
+       "the list for many readers; write 205 (double line) or 196 (single "
+       "line)\n",
+       0},
+      {"rule character 0", ruleCode("0"), kNulRule, 0},
+      {"rule character 256", ruleCode("256"), kNulRule, 0},
+      {"a warning beside a list that the run would empty",
+       [](const TempDir& dir) {
+         ASSERT_EQ(runProgram(kKestran, dir.path()).exitCode, 0);
+         emptiedWithAMissingNode(dir);
+       },
+       "vazuvo.cfg:15: warning: 2 nodes are asked for, but the answer file "
+       "of node 2 (quest105.an2) is not there: Kestran skips it; write the "
+       "number of nodes whose files exist\n"
+       "quest105.ans: note: the file is empty: node 1 gives no board, as on "
+       "a new board\n"
+       "kestran.lst: error: the list there now holds 2 entry lines, and this "
+       "run would list 0: it would replace them with a list of no board; "
+       "keep the old list until the answer files give boards again\n",
+       1},
   };
   return cases;
 }
@@ -254,6 +346,9 @@ const StoppedJob kStoppedJobs[] = {
        changeSettings(dir, [](auto& lines) { lines.at(1) = "KESTRAN.LST"; });
      },
      1},
+    // The warning on the missing node must not hide the emptied list.
+    {"answers emptied, and a node asked for that is not there",
+     emptiedWithAMissingNode, 1},
 };
 
 TEST(ExactMessagesTest, TheNightlyJobKeepsYesterdaysListOfABrokenBoard) {
