@@ -8,6 +8,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <functional>
@@ -205,6 +206,31 @@ TEST_F(FaultSuiteTest, TheListNamedAsTheAnswerFileIsReadAsItGrows) {
   EXPECT_TRUE(echoes[1].starts_with("[Ref:024] Echo")) << echoes[1];
   EXPECT_TRUE(echoes[2].starts_with(" Info -Echo")) << echoes[2];
   EXPECT_TRUE(echoes[3].starts_with("       Echo")) << echoes[3];
+}
+
+// The operator's link makes an advertisement of the list itself, which grows
+// while it is copied in: it is read only as far as the list reached when it
+// was opened. That is every line before the last one the scan wrote, since
+// the scan reopens the list before each of its lines, which puts those
+// before it on disk; the last one and the closing block's first lines still
+// wait in the list's buffer.
+TEST_F(FaultSuiteTest, AnAdvertisementThatIsTheListGivesTheListAsOpened) {
+  useBoard("harbor");
+  const std::vector<std::string> ad = listLines(readFile(file("ad#1.bbs")));
+  fs::remove(file("ad#1.bbs"));
+  fs::create_symlink("kestran.lst", file("ad#1.bbs"));
+  expectCleanEnd(run());
+  const std::vector<std::string> golden = goldenLines("harbor.lst");
+  const auto adAt =
+      std::search(golden.begin(), golden.end(), ad.begin(), ad.end());
+  const auto lastScanLine = std::find(golden.begin(), golden.end(),
+                                      "@0F@ Info -@07@Door games and QWK mail");
+  ASSERT_NE(adAt, golden.end());
+  ASSERT_LT(lastScanLine, adAt);
+  std::vector<std::string> expected(golden.begin(), adAt);
+  expected.insert(expected.end(), golden.begin(), lastScanLine);
+  expected.insert(expected.end(), adAt + std::ssize(ad), golden.end());
+  EXPECT_EQ(list(), crlf(expected));
 }
 
 // ---- Input files that cannot be read
