@@ -12,6 +12,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <functional>
+#include <set>
 
 #include "list/list_file.h"
 #include "runtime/text.h"
@@ -430,6 +431,36 @@ TEST_F(FaultSuiteTest, ListNameTakenByADirectoryLeavesTheDirectory) {
   expectCleanEnd(run());
   EXPECT_TRUE(fs::is_directory(file("kestran.lst")));
   EXPECT_TRUE(fs::is_empty(file("kestran.lst")));
+}
+
+// Someone renames a file onto the list's name right after the run renamed a
+// new file there in place of the one it found: the run sees that the name
+// holds another file and puts another new one in its place. The plan keeps
+// the old list from being deleted while the run takes it for gone, so that
+// the run finds a file under the name when it makes the list.
+TEST_F(FaultSuiteTest,
+       AFileRenamedOntoTheListRightAfterTheRunsRenameIsReplaced) {
+  useBoard("riverside");
+  writeFile(file("kestran.lst"), crlf({"Last night's list"}));
+  writeFile(file("intruder.lst"), crlf({"\x1b[2J the intruder's list"}));
+  const TempDir report;
+  const FaultRun faulty = runWithFault(
+      dir_.path(),
+      "kind=unlinkFile,call=1,errno=ENOENT,mode=once,rename=1,from=" +
+          file("intruder.lst") + ",onto=" + file("kestran.lst"),
+      report.file("r"));
+  expectCleanEnd(faulty.result);
+  ASSERT_EQ(faulty.fired.size(), 2u);
+  EXPECT_EQ(fs::path(faulty.fired[0].path).filename(), "kestran.lst");
+  EXPECT_EQ(fs::path(faulty.fired[1].path).filename(), ".kestran-new-1");
+  EXPECT_FALSE(fileExists(file("intruder.lst"))) << "it was not renamed";
+  EXPECT_EQ(list(), goldenList("river.lst"));
+  std::set<std::string> names;
+  for (const auto& entry : fs::directory_iterator(dir_.path())) {
+    names.insert(entry.path().filename().string());
+  }
+  EXPECT_EQ(names, (std::set<std::string>{"kestran.lst", "quest105.ans",
+                                          "vazuvo.cfg"}));
 }
 
 // ---- The disk fills up while the list is written
