@@ -19,6 +19,37 @@ foreach(kind service timer)
   file(WRITE ${WORK}/kestran@.${kind} "${text}")
   file(WRITE ${WORK}/kestran@${instance}.${kind} "${text}")
 endforeach()
+# The units are loaded from WORK alone: an installed package's units and
+# the drop-ins an operator keeps for them (/etc/systemd/system/kestran@...
+# .service.d naming /usr/bin/kestran-check, say), or drop-ins for every
+# service, would change what is verified. The targets and slices the units
+# depend on are the system's own, linked from the lowest place of the search
+# path that holds them, without any drop-in and without any kestran unit.
+execute_process(COMMAND ${SYSTEMD_ANALYZE} unit-paths
+  RESULT_VARIABLE status OUTPUT_VARIABLE paths ERROR_VARIABLE err)
+if(NOT status EQUAL 0)
+  message(FATAL_ERROR "systemd-analyze unit-paths (${status}):\n${err}")
+endif()
+string(REPLACE "\n" ";" paths "${paths}")
+set(system_units "")
+foreach(path IN LISTS paths)
+  if(path AND EXISTS ${path}/sysinit.target)
+    set(system_units ${path})
+  endif()
+endforeach()
+if(NOT system_units)
+  message(FATAL_ERROR "no sysinit.target on the unit search path: ${paths}")
+endif()
+file(GLOB system_unit_files LIST_DIRECTORIES false RELATIVE ${system_units}
+  ${system_units}/*.target ${system_units}/*.slice)
+foreach(name IN LISTS system_unit_files)
+  # An escaped name (system-systemd\x2dcryptsetup.slice) comes back with a
+  # slash for its backslash; no unit here needs one.
+  if(NOT name MATCHES "^kestran|[/\\]")
+    file(CREATE_LINK ${system_units}/${name} ${WORK}/${name} SYMBOLIC)
+  endif()
+endforeach()
+set(ENV{SYSTEMD_UNIT_PATH} ${WORK})
 # The man pages are not installed yet: the installed package checks them.
 execute_process(COMMAND ${SYSTEMD_ANALYZE} verify --man=no
     ${WORK}/kestran@${instance}.service ${WORK}/kestran@${instance}.timer

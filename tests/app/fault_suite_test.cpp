@@ -8,9 +8,11 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <functional>
+#include <set>
 
 #include "list/list_file.h"
 #include "runtime/text.h"
@@ -205,6 +207,31 @@ TEST_F(FaultSuiteTest, TheListNamedAsTheAnswerFileIsReadAsItGrows) {
   EXPECT_TRUE(echoes[1].starts_with("[Ref:024] Echo")) << echoes[1];
   EXPECT_TRUE(echoes[2].starts_with(" Info -Echo")) << echoes[2];
   EXPECT_TRUE(echoes[3].starts_with("       Echo")) << echoes[3];
+}
+
+// The operator's link makes an advertisement of the list itself, which grows
+// while it is copied in: it is read only as far as the list reached when it
+// was opened. That is every line before the last one the scan wrote, since
+// the scan reopens the list before each of its lines, which puts those
+// before it on disk; the last one and the closing block's first lines still
+// wait in the list's buffer.
+TEST_F(FaultSuiteTest, AnAdvertisementThatIsTheListGivesTheListAsOpened) {
+  useBoard("harbor");
+  const std::vector<std::string> ad = listLines(readFile(file("ad#1.bbs")));
+  fs::remove(file("ad#1.bbs"));
+  fs::create_symlink("kestran.lst", file("ad#1.bbs"));
+  expectCleanEnd(run());
+  const std::vector<std::string> golden = goldenLines("harbor.lst");
+  const auto adAt =
+      std::search(golden.begin(), golden.end(), ad.begin(), ad.end());
+  const auto lastScanLine = std::find(golden.begin(), golden.end(),
+                                      "@0F@ Info -@07@Door games and QWK mail");
+  ASSERT_NE(adAt, golden.end());
+  ASSERT_LT(lastScanLine, adAt);
+  std::vector<std::string> expected(golden.begin(), adAt);
+  expected.insert(expected.end(), golden.begin(), lastScanLine);
+  expected.insert(expected.end(), adAt + std::ssize(ad), golden.end());
+  EXPECT_EQ(list(), crlf(expected));
 }
 
 // ---- Input files that cannot be read
@@ -404,6 +431,36 @@ TEST_F(FaultSuiteTest, ListNameTakenByADirectoryLeavesTheDirectory) {
   expectCleanEnd(run());
   EXPECT_TRUE(fs::is_directory(file("kestran.lst")));
   EXPECT_TRUE(fs::is_empty(file("kestran.lst")));
+}
+
+// Someone renames a file onto the list's name right after the run renamed a
+// new file there in place of the one it found: the run sees that the name
+// holds another file and puts another new one in its place. The plan keeps
+// the old list from being deleted while the run takes it for gone, so that
+// the run finds a file under the name when it makes the list.
+TEST_F(FaultSuiteTest,
+       AFileRenamedOntoTheListRightAfterTheRunsRenameIsReplaced) {
+  useBoard("riverside");
+  writeFile(file("kestran.lst"), crlf({"Last night's list"}));
+  writeFile(file("intruder.lst"), crlf({"\x1b[2J the intruder's list"}));
+  const TempDir report;
+  const FaultRun faulty = runWithFault(
+      dir_.path(),
+      "kind=unlinkFile,call=1,errno=ENOENT,mode=once,rename=1,from=" +
+          file("intruder.lst") + ",onto=" + file("kestran.lst"),
+      report.file("r"));
+  expectCleanEnd(faulty.result);
+  ASSERT_EQ(faulty.fired.size(), 2u);
+  EXPECT_EQ(fs::path(faulty.fired[0].path).filename(), "kestran.lst");
+  EXPECT_EQ(fs::path(faulty.fired[1].path).filename(), ".kestran-new-1");
+  EXPECT_FALSE(fileExists(file("intruder.lst"))) << "it was not renamed";
+  EXPECT_EQ(list(), goldenList("river.lst"));
+  std::set<std::string> names;
+  for (const auto& entry : fs::directory_iterator(dir_.path())) {
+    names.insert(entry.path().filename().string());
+  }
+  EXPECT_EQ(names, (std::set<std::string>{"kestran.lst", "quest105.ans",
+                                          "vazuvo.cfg"}));
 }
 
 // ---- The disk fills up while the list is written

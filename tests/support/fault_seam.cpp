@@ -12,7 +12,14 @@
 //                                  bytes into the file first
 //   alloc=N[,mode=once|always]     the Nth allocation after main starts
 //                                  throws std::bad_alloc
-// When KESTRAN_FAULT_REPORT names a file, each injected fault appends
+//   rename=N,from=A,onto=B         the Nth rename the run makes (renameAt)
+//                                  goes ahead, and right after it, before
+//                                  the run's next call, A is renamed onto B:
+//                                  someone taking a name the run has just
+//                                  given a file; with or without one of the
+//                                  faults above
+// When KESTRAN_FAULT_REPORT names a file, each injected fault (and the rename
+// after which A is renamed onto B) appends
 //   fired <wrapper> <call number> <path> <offset>
 // to it, and the end of main appends "open <fd> <path>" for each descriptor
 // still open that was not open when main started, then "ended" with the
@@ -26,6 +33,7 @@
 #include <cerrno>
 #include <charconv>
 #include <climits>
+#include <cstdio>
 #include <cstdlib>
 #include <new>
 #include <string_view>
@@ -52,6 +60,13 @@ struct FaultPlan {
   int error = EIO;
   bool always = false;
   bool partial = false;
+  // rename=N: after the Nth rename, `renameFrom` is renamed onto
+  // `renameOnto`, at the next call.
+  long renameAfter = 0;
+  long renames = 0;
+  bool renamePending = false;
+  char renameFrom[PATH_MAX] = {};
+  char renameOnto[PATH_MAX] = {};
   // Opened before main, so that a run that gives up root for another
   // user's rights can still report.
   int reportDescriptor = -1;
@@ -74,6 +89,7 @@ constexpr NamedError kErrors[] = {
     {"EDQUOT", EDQUOT}, {"EFBIG", EFBIG},
     {"EINTR", EINTR},   {"ENOLCK", ENOLCK},
     {"ENOSYS", ENOSYS}, {"EWOULDBLOCK", EWOULDBLOCK},
+    {"ENOENT", ENOENT},
 };
 
 void writeAll(int descriptor, std::string_view bytes) {
@@ -121,6 +137,14 @@ bool readNumber(std::string_view text, long& number) {
          number > 0;
 }
 
+// A path of the plan, kept with its NUL for the system call.
+bool readPath(std::string_view text, char (&path)[PATH_MAX]) {
+  if (text.empty() || text.size() >= sizeof path) return false;
+  text.copy(path, text.size());
+  path[text.size()] = '\0';
+  return true;
+}
+
 bool isKind(std::string_view name) {
   if (name == kAnyKind) return true;
   for (const auto& entry : kOsCallNames) {
@@ -162,12 +186,20 @@ void readPlan(FaultPlan& plan, const char* text) {
       plan.always = value == "always";
     } else if (key == "partial" && (value == "0" || value == "1")) {
       plan.partial = value == "1";
+    } else if (key == "rename" && readNumber(value, plan.renameAfter)) {
+    } else if (key == "from" && readPath(value, plan.renameFrom)) {
+    } else if (key == "onto" && readPath(value, plan.renameOnto)) {
     } else {
       refusePlan(text);
     }
   }
   plan.failsFiles = plan.failingCall > 0;
   if (plan.failsFiles == plan.kind.empty()) refusePlan(text);
+  const bool renames = plan.renameAfter > 0;
+  if (renames != (plan.renameFrom[0] != '\0') ||
+      renames != (plan.renameOnto[0] != '\0')) {
+    refusePlan(text);
+  }
   if (plan.failsFiles && plan.failingAllocation > 0) refusePlan(text);
 }
 
@@ -294,10 +326,26 @@ void* allocate(std::size_t size) {
   return memory;
 }
 
+// The plan's rename, once its rename has gone ahead: the first thing that
+// happens after it.
+void renameAfterRename(FaultPlan& plan, const CallSite& site) {
+  if (plan.renamePending) {
+    plan.renamePending = false;
+    (void)::rename(plan.renameFrom, plan.renameOnto);
+  }
+  if (plan.renameAfter > 0 && site.call == OsCall::kRenameAt &&
+      ++plan.renames == plan.renameAfter) {
+    plan.renamePending = true;
+    reportFault(plan, namesOf(site.call).name, plan.renames,
+                site.path != nullptr ? site.path : "", 0);
+  }
+}
+
 }  // namespace
 
 InjectedFault injectedFault(const CallSite& site) {
   FaultPlan& plan = faultPlan();
+  renameAfterRename(plan, site);
   if (!plan.failsFiles ||
       (plan.kind != kAnyKind && plan.kind != namesOf(site.call).kind &&
        plan.kind != namesOf(site.call).name)) {
