@@ -18,6 +18,10 @@ constexpr int kFolderNameTries = 100;
 constexpr std::string_view kOwnFolderPrefix = ".kestran-";
 constexpr std::size_t kRandomLetters = 12;
 constexpr mode_t kNewFileMode = 0644;
+// What is kept of the replaced file's mode: no set-id or sticky bit, and
+// nobody but its owner may write the new file.
+constexpr mode_t kKeptModeBits = 0755;
+constexpr mode_t kOthersWrite = S_IWGRP | S_IWOTH;
 
 int failure() { return errno != 0 ? errno : EIO; }
 
@@ -101,19 +105,26 @@ int makeOwnFolder(ReplacementFile& file) {
   return EEXIST;
 }
 
-// The replaced file's mode, or the one of a new file.
+// Refuses a folder that others may write, but for a sticky one where the
+// name is free or the running user's; then chooses the new file's mode.
 int chooseMode(ReplacementFile& file) {
+  struct stat folder {};
+  if (os::statDescriptor(file.folder, folder) != 0) return failure();
   struct stat status {};
-  if (os::statAt(file.folder, file.name.c_str(), status) == 0) {
-    if (S_ISDIR(status.st_mode)) return EISDIR;
-    if (S_ISREG(status.st_mode)) {
-      file.mode = status.st_mode & 0777;
-      return 0;
-    }
-  } else if (errno != ENOENT) {
-    return failure();
+  const bool taken = os::statAt(file.folder, file.name.c_str(), status) == 0;
+  if (!taken && errno != ENOENT) return failure();
+  const bool ours = taken && status.st_uid == ::geteuid();
+  if ((folder.st_mode & kOthersWrite) != 0 &&
+      ((folder.st_mode & S_ISVTX) == 0 || (taken && !ours))) {
+    file.sharedFolder = true;
+    file.othersFile = taken && !ours;
+    file.othersUser = status.st_uid;
+    return EACCES;
   }
-  file.mode = kNewFileMode & ~os::creationMask();
+  if (taken && S_ISDIR(status.st_mode)) return EISDIR;
+  file.mode = taken && ours && S_ISREG(status.st_mode)
+                  ? status.st_mode & kKeptModeBits
+                  : kNewFileMode & ~os::creationMask();
   return 0;
 }
 
@@ -142,10 +153,10 @@ int beginReplacement(ReplacementFile& file, std::string_view path) {
   if (file.name.empty() || file.name == "." || file.name == "..") {
     return EISDIR;
   }
-  const std::string_view folderName = slash == std::string_view::npos ? "."
-                                      : slash == 0                    ? "/"
-                                                   : path.substr(0, slash);
-  file.folder = openFolderWithoutLinks(folderName);
+  file.folderName = slash == std::string_view::npos ? "."
+                    : slash == 0                    ? "/"
+                                                    : path.substr(0, slash);
+  file.folder = openFolderWithoutLinks(file.folderName);
   if (file.folder < 0) return failure();
   int error = chooseMode(file);
   if (error == 0) error = makeOwnFolder(file);

@@ -16,6 +16,7 @@
 #include <chrono>
 #include <climits>
 #include <csignal>
+#include <cstdio>
 #include <cstring>
 #include <filesystem>
 #include <map>
@@ -44,6 +45,12 @@ std::set<std::string> entriesOf(const std::string& folder) {
     names.insert(entry.path().filename().string());
   }
   return names;
+}
+
+std::string octal(mode_t mode) {
+  char digits[16];
+  std::snprintf(digits, sizeof digits, "0%o", static_cast<unsigned>(mode));
+  return digits;
 }
 
 mode_t modeOf(const std::string& path) {
@@ -84,20 +91,32 @@ struct ModeCase {
   mode_t oldMode;  // 0: no file there before
   mode_t mask;
   mode_t expected;
+  uid_t oldOwner = geteuid();  // whose the old file is
 };
 
+// The mode of a file of the runner's own is kept, but for set-id, sticky
+// and write bits for others; one that another user left under the name gives
+// nothing of its mode, and the new file is the runner's.
 TEST(OutputFileTest, TheNewFileTakesTheOldOnesModeOr0644LessTheUmask) {
-  const ModeCase cases[] = {
-      {0, 022, 0644},    {0, 077, 0600},    {0, 0, 0644},
-      {0600, 022, 0600}, {0640, 077, 0640}, {0666, 022, 0666},
+  std::vector<ModeCase> cases = {
+      {0, 022, 0644},    {0, 077, 0600},     {0, 0, 0644},
+      {0600, 022, 0600}, {0640, 077, 0640},  {0666, 022, 0644},
+      {0664, 022, 0644}, {04755, 022, 0755}, {01744, 0, 0744},
   };
+  if (geteuid() == 0) {
+    cases.insert(cases.end(), {{0666, 022, 0644, kNobody},
+                               {0666, 077, 0600, kNobody},
+                               {04777, 022, 0644, kNobody},
+                               {0600, 0, 0644, kNobody}});
+  }
   for (const ModeCase& test : cases) {
-    SCOPED_TRACE("old mode " + std::to_string(test.oldMode) + ", umask " +
-                 std::to_string(test.mask));
+    SCOPED_TRACE("old mode " + octal(test.oldMode) + " of uid " +
+                 std::to_string(test.oldOwner) + ", umask " + octal(test.mask));
     TempDir folder;
     const std::string display = folder.file("bbslist.ans");
     if (test.oldMode != 0) {
       writeFile(display, kYesterday);
+      ASSERT_EQ(chown(display.c_str(), test.oldOwner, test.oldOwner), 0);
       ASSERT_EQ(chmod(display.c_str(), test.oldMode), 0);
     }
     const ViewRun run = writeDisplay(display, test.mask);
@@ -105,6 +124,9 @@ TEST(OutputFileTest, TheNewFileTakesTheOldOnesModeOr0644LessTheUmask) {
     EXPECT_EQ(run.output, "");
     EXPECT_EQ(readFile(display), expectedDisplay());
     EXPECT_EQ(modeOf(display), test.expected);
+    struct stat status {};
+    ASSERT_EQ(lstat(display.c_str(), &status), 0);
+    EXPECT_EQ(status.st_uid, geteuid());
     EXPECT_EQ(entriesOf(folder.path()), std::set<std::string>{"bbslist.ans"});
   }
 }
@@ -215,7 +237,7 @@ TEST(OutputFileTest, TheFolderIsWhatComesBeforeTheLastSlash) {
   }
 }
 
-// The attacker: an unprivileged user who may write the display folder. It
+// The attacker: an unprivileged user who owns the display folder. It
 // watches the folder and, for every name that appears there, renames an
 // empty folder of its own over it, or where that fails a link to root's
 // secret; in a folder of its own that took a name, it renames a link over
@@ -273,9 +295,12 @@ TEST(OutputFileTest, TheFolderIsWhatComesBeforeTheLastSlash) {
 
 TEST(OutputFileTest, AnAttackerSwappingLinksInTheFolderGetsNothingOfRoots) {
   if (geteuid() != 0) GTEST_SKIP() << "needs root to run as the operator does";
-  TempDir folder;  // the display folder, which everyone may write
-  TempDir vault;   // root's own
-  ASSERT_EQ(chmod(folder.path().c_str(), 0777), 0);
+  // The display folder is the attacker's own: a folder that others than its
+  // owner may write is refused.
+  TempDir folder;
+  TempDir vault;  // root's own
+  ASSERT_EQ(chown(folder.path().c_str(), kNobody, kNobody), 0);
+  ASSERT_EQ(chmod(folder.path().c_str(), 0755), 0);
   const std::string secret = vault.file("secret");
   writeFile(secret, "root's secret\n");
   ASSERT_EQ(chmod(secret.c_str(), 0600), 0);
@@ -330,6 +355,114 @@ TEST(OutputFileTest, AnAttackerSwappingLinksInTheFolderGetsNothingOfRoots) {
     ASSERT_EQ(lstat(folder.file(name).c_str(), &entry), 0);
     EXPECT_TRUE(name == "bbslist.ans" || entry.st_uid == kNobody)
         << "left behind: " << name;
+  }
+}
+
+// A board account that runs the job itself, not root.
+constexpr uid_t kBoardAccount = 4242;
+
+// Where `command` is on the PATH: runProgram needs the file itself.
+std::string commandPath(const std::string& command) {
+  std::string path = commandOutput("command -v " + command);
+  if (!path.empty() && path.back() == '\n') path.pop_back();
+  return path;
+}
+
+uid_t ownerOf(const std::string& path) {
+  struct stat status {};
+  if (lstat(path.c_str(), &status) != 0) return static_cast<uid_t>(-1);
+  return status.st_uid;
+}
+
+// A display folder that others may write: the attacker (uid 65534) could
+// take the name back from the new file there, or keep its own file in its
+// place. Only a sticky one, where the name is free or the account's own, is
+// written; anything else is refused with one line that says why and what to
+// do, and the attacker's file stays as it was.
+TEST(OutputFileTest, AFolderOthersCanWriteIsRefusedUnlessStickyAndTheNameOurs) {
+  if (geteuid() != 0) GTEST_SKIP() << "needs root to make the users' files";
+  if (!haveCommand("setpriv")) GTEST_SKIP() << "setpriv missing";
+  enum class Occupant { kNone, kAccount, kAttacker };
+  struct Case {
+    mode_t folderMode;
+    gid_t folderGroup;
+    Occupant occupant;
+    std::string refusal;  // empty: written
+  };
+  const std::string fix =
+      "let only the folder's owner write it (chmod go-w FOLDER)";
+  const Case cases[] = {
+      {01777, 0, Occupant::kAttacker,
+       "its name is taken by a file of uid 65534 in FOLDER, which others can "
+       "write; have that file removed, or " +
+           fix},
+      {01777, 0, Occupant::kNone, ""},
+      {01777, 0, Occupant::kAccount, ""},
+      {0777, 0, Occupant::kNone, "others can write its folder FOLDER; " + fix},
+      {0757, 0, Occupant::kNone, "others can write its folder FOLDER; " + fix},
+      {0770, kBoardAccount, Occupant::kNone,
+       "others can write its folder FOLDER; " + fix},
+  };
+  for (const Case& test : cases) {
+    const char* const occupants[] = {"the name free", "the account's file",
+                                     "the attacker's file"};
+    SCOPED_TRACE("folder mode " + octal(test.folderMode) + ", " +
+                 occupants[static_cast<int>(test.occupant)]);
+    TempDir place;
+    ASSERT_EQ(chmod(place.path().c_str(), 0755), 0);
+    const std::string folder = place.file("text");
+    const std::string display = folder + "/bbslist.ans";
+    ASSERT_EQ(mkdir(folder.c_str(), 0700), 0);
+    ASSERT_EQ(chown(folder.c_str(), 0, test.folderGroup), 0);
+    ASSERT_EQ(chmod(folder.c_str(), test.folderMode), 0);
+    const uid_t occupant =
+        test.occupant == Occupant::kAttacker ? kNobody : kBoardAccount;
+    if (test.occupant != Occupant::kNone) {
+      writeFile(display, kYesterday);
+      ASSERT_EQ(chown(display.c_str(), occupant, occupant), 0);
+      ASSERT_EQ(chmod(display.c_str(), 0666), 0);
+    }
+    RunOptions options;
+    options.arguments = {"--reuid=" + std::to_string(kBoardAccount),
+                         "--regid=" + std::to_string(kBoardAccount),
+                         "--clear-groups",
+                         kKestranView,
+                         "--ans",
+                         "-o",
+                         display,
+                         kList};
+    options.captureStderr = true;
+    const mode_t before = umask(022);
+    const RunResult run =
+        runProgram(commandPath("setpriv"), place.path(), options);
+    umask(before);
+    if (test.refusal.empty()) {
+      EXPECT_EQ(run.exitCode, 0) << run.errors;
+      EXPECT_EQ(run.errors, "");
+      EXPECT_EQ(readFile(display), expectedDisplay());
+      EXPECT_EQ(ownerOf(display), kBoardAccount);
+      EXPECT_EQ(modeOf(display), 0644);
+    } else {
+      std::string refusal = test.refusal;
+      const std::string_view placeholder = "FOLDER";
+      for (std::size_t at = refusal.find(placeholder); at != std::string::npos;
+           at = refusal.find(placeholder, at)) {
+        refusal.replace(at, placeholder.size(), folder);
+      }
+      EXPECT_EQ(run.exitCode, 1);
+      EXPECT_EQ(run.errors, "kestran-view: " + display +
+                                ": cannot be written: " + refusal + "\n");
+      if (test.occupant == Occupant::kNone) {
+        EXPECT_EQ(entriesOf(folder), std::set<std::string>{});
+      } else {
+        EXPECT_EQ(readFile(display), kYesterday);
+        EXPECT_EQ(ownerOf(display), occupant);
+        EXPECT_EQ(modeOf(display), 0666);
+      }
+    }
+    for (const std::string& name : entriesOf(folder)) {
+      EXPECT_EQ(name, "bbslist.ans") << "left behind";
+    }
   }
 }
 
@@ -412,7 +545,8 @@ TEST(OutputFileTest, EveryFailingCallKeepsYesterdaysFileOrWritesTheNewOne) {
   // Each call that replacing the file makes has failed at least once.
   for (const char* wrapper :
        {"openWithoutLinks", "openAt", "makeFolderAt", "statAt", "changeMode",
-        "syncFile", "renameAt", "unlinkAt", "randomBytes", "writeFile"}) {
+        "syncFile", "renameAt", "unlinkAt", "randomBytes", "writeFile",
+        "statDescriptor"}) {
     EXPECT_EQ(failed.count(wrapper), 1u) << wrapper << " never failed";
   }
 }
