@@ -32,10 +32,12 @@ struct ReplacementFile {
 // Opens the folder of `path` and makes the new file. The mode is the
 // replaced file's when that is a file of the running user's, less its
 // set-id, sticky and group and other write bits; else 0644 less the umask.
-// Gives 0, or the errno of the failure; ELOOP when a part of the folder's
-// name is a link, EISDIR when `path` names a folder, EACCES with
-// sharedFolder set when others may write the folder (and othersFile when
-// another user's file is the reason). Nothing is left after a failure.
+// Own folders that a killed run left in the folder, an hour old or more,
+// are removed on the way. Gives 0, or the errno of the failure; ELOOP when
+// a part of the folder's name is a link, EISDIR when `path` names a folder,
+// EACCES with sharedFolder set when others may write the folder (and
+// othersFile when another user's file is the reason). Nothing is left
+// after a failure.
 [[nodiscard]] int beginReplacement(ReplacementFile& file,
                                    std::string_view path);
 

@@ -466,6 +466,79 @@ TEST(OutputFileTest, AFolderOthersCanWriteIsRefusedUnlessStickyAndTheNameOurs) {
   }
 }
 
+// Sets the time `path` was last written `seconds` back.
+void makeOlder(const std::string& path, long seconds) {
+  timespec times[2] = {};
+  ASSERT_EQ(clock_gettime(CLOCK_REALTIME, &times[0]), 0);
+  times[0].tv_sec -= seconds;
+  times[1] = times[0];
+  ASSERT_EQ(utimensat(AT_FDCWD, path.c_str(), times, AT_SYMLINK_NOFOLLOW), 0);
+}
+
+// A run killed while it wrote leaves its own folder, mode 0700, with the
+// partial file in it. The next run removes the running user's such folders
+// that are an hour old, and nothing that only looks like one: another user's,
+// another mode, one just made, one whose file is still being written, one
+// under another name.
+TEST(OutputFileTest, AKilledRunsOwnFolderGoesAfterAnHourAndNothingElse) {
+  constexpr long kTwoHours = 2 * 60 * 60;
+  struct Leftover {
+    std::string name;
+    mode_t mode = 0700;
+    uid_t owner = geteuid();
+    long folderAge = kTwoHours;
+    long fileAge = kTwoHours;
+    bool withFile = true;
+    bool removed = false;
+  };
+  std::vector<Leftover> leftovers = {
+      {.name = ".kestran-Ab3dEf6hIj9L", .removed = true},
+      {.name = ".kestran-youngFolder1", .folderAge = 0, .withFile = false},
+      {.name = ".kestran-stillWriting", .fileAge = 0},
+      {.name = ".kestran-openToAll123", .mode = 0755},
+      {.name = ".kestran-new-1"},
+  };
+  if (geteuid() == 0) {
+    leftovers.push_back({.name = ".kestran-attackersOne", .owner = kNobody});
+  }
+  TempDir folder;
+  const std::string partial = "\x1b[0;1;36;40m" + repeated("\xcd", 40);
+  std::set<std::string> staying = {"bbslist.ans"};
+  for (const Leftover& leftover : leftovers) {
+    const std::string path = folder.file(leftover.name);
+    ASSERT_EQ(mkdir(path.c_str(), 0700), 0);
+    if (leftover.withFile) {
+      const std::string file = path + "/bbslist.ans";
+      writeFile(file, partial);
+      ASSERT_EQ(chmod(file.c_str(), 0600), 0);
+      ASSERT_EQ(chown(file.c_str(), leftover.owner, leftover.owner), 0);
+      makeOlder(file, leftover.fileAge);
+    }
+    ASSERT_EQ(chown(path.c_str(), leftover.owner, leftover.owner), 0);
+    ASSERT_EQ(chmod(path.c_str(), leftover.mode), 0);
+    makeOlder(path, leftover.folderAge);
+    if (!leftover.removed) staying.insert(leftover.name);
+  }
+  const std::string display = folder.file("bbslist.ans");
+  writeFile(display, kYesterday);
+  const ViewRun run = writeDisplay(display);
+  EXPECT_EQ(run.exitCode, 0) << run.errors;
+  EXPECT_EQ(run.errors, "");
+  EXPECT_EQ(readFile(display), expectedDisplay());
+  EXPECT_EQ(entriesOf(folder.path()), staying);
+  for (const Leftover& leftover : leftovers) {
+    if (leftover.removed) continue;
+    SCOPED_TRACE(leftover.name);
+    const std::string path = folder.file(leftover.name);
+    ASSERT_TRUE(fs::is_directory(path));
+    EXPECT_EQ(modeOf(path), leftover.mode);
+    EXPECT_EQ(entriesOf(path).size(), leftover.withFile ? 1u : 0u);
+    if (leftover.withFile) {
+      EXPECT_EQ(readFile(path + "/bbslist.ans"), partial);
+    }
+  }
+}
+
 // The fault loop of the viewer: the Nth call of a kind (or allocation)
 // fails, once or from then on, for N = 1, 2, ... until a run has no such call
 // left.
@@ -485,6 +558,8 @@ TEST(OutputFileTest, EveryFailingCallKeepsYesterdaysFileOrWritesTheNewOne) {
   TempDir report;
   const std::string folder = board.file("text");
   const std::string display = folder + "/bbslist.ans";
+  // A killed run's own folder, which the run removes on the way.
+  const std::string leftover = ".kestran-LeftByAKill1";
   writeFile(board.file("kestran.lst"), readFile(kList));
   std::set<std::string> failed;  // the wrappers that failed
   for (const Fault& fault : kFaults) {
@@ -495,6 +570,11 @@ TEST(OutputFileTest, EveryFailingCallKeepsYesterdaysFileOrWritesTheNewOne) {
       SCOPED_TRACE(plan);
       fs::remove_all(folder);
       fs::create_directory(folder);
+      fs::create_directory(folder + "/" + leftover);
+      writeFile(folder + "/" + leftover + "/bbslist.ans", "cut sh");
+      makeOlder(folder + "/" + leftover + "/bbslist.ans", 2 * 60 * 60);
+      makeOlder(folder + "/" + leftover, 2 * 60 * 60);
+      ASSERT_EQ(chmod((folder + "/" + leftover).c_str(), 0700), 0);
       writeFile(display, kYesterday);
       ASSERT_EQ(chmod(display.c_str(), 0640), 0);
       RunOptions options;
@@ -508,8 +588,10 @@ TEST(OutputFileTest, EveryFailingCallKeepsYesterdaysFileOrWritesTheNewOne) {
       const bool removalFailed = std::any_of(
           run.fired.begin(), run.fired.end(),
           [](const FiredFault& f) { return f.wrapper == "unlinkAt"; });
+      // A failing call may keep the leftover, but fails nothing else.
       for (const std::string& name : entriesOf(folder)) {
         EXPECT_TRUE(name == "bbslist.ans" ||
+                    (name == leftover && !run.fired.empty()) ||
                     (removalFailed && name.starts_with(".kestran-")))
             << "left behind: " << name;
       }
@@ -546,7 +628,7 @@ TEST(OutputFileTest, EveryFailingCallKeepsYesterdaysFileOrWritesTheNewOne) {
   for (const char* wrapper :
        {"openWithoutLinks", "openAt", "makeFolderAt", "statAt", "changeMode",
         "syncFile", "renameAt", "unlinkAt", "randomBytes", "writeFile",
-        "statDescriptor"}) {
+        "statDescriptor", "listDirectory", "readDirectory", "closeDirectory"}) {
     EXPECT_EQ(failed.count(wrapper), 1u) << wrapper << " never failed";
   }
 }
