@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <ctime>
 
 #include "runtime/os_file.h"
 
@@ -18,6 +19,13 @@ constexpr int kFolderNameTries = 100;
 constexpr std::string_view kOwnFolderPrefix = ".kestran-";
 constexpr std::size_t kRandomLetters = 12;
 constexpr mode_t kNewFileMode = 0644;
+// What is kept of the replaced file's mode: no set-id or sticky bit, and
+// nobody but its owner may write the new file.
+constexpr mode_t kKeptModeBits = 0755;
+constexpr mode_t kOthersWrite = S_IWGRP | S_IWOTH;
+// An own folder this much older than the run was left by a run that was
+// killed: none takes more than a moment.
+constexpr std::time_t kLeftoverSeconds = 60 * 60;
 
 int failure() { return errno != 0 ? errno : EIO; }
 
@@ -101,20 +109,83 @@ int makeOwnFolder(ReplacementFile& file) {
   return EEXIST;
 }
 
-// The replaced file's mode, or the one of a new file.
+// Refuses a folder that others may write, but for a sticky one where the
+// name is free or the running user's; then chooses the new file's mode.
 int chooseMode(ReplacementFile& file) {
+  struct stat folder {};
+  if (os::statDescriptor(file.folder, folder) != 0) return failure();
   struct stat status {};
-  if (os::statAt(file.folder, file.name.c_str(), status) == 0) {
-    if (S_ISDIR(status.st_mode)) return EISDIR;
-    if (S_ISREG(status.st_mode)) {
-      file.mode = status.st_mode & 0777;
-      return 0;
-    }
-  } else if (errno != ENOENT) {
-    return failure();
+  const bool taken = os::statAt(file.folder, file.name.c_str(), status) == 0;
+  if (!taken && errno != ENOENT) return failure();
+  const bool ours = taken && status.st_uid == ::geteuid();
+  if ((folder.st_mode & kOthersWrite) != 0 &&
+      ((folder.st_mode & S_ISVTX) == 0 || (taken && !ours))) {
+    file.sharedFolder = true;
+    file.othersFile = taken && !ours;
+    file.othersUser = status.st_uid;
+    return EACCES;
   }
-  file.mode = kNewFileMode & ~os::creationMask();
+  if (taken && S_ISDIR(status.st_mode)) return EISDIR;
+  file.mode = taken && ours && S_ISREG(status.st_mode)
+                  ? status.st_mode & kKeptModeBits
+                  : kNewFileMode & ~os::creationMask();
   return 0;
+}
+
+// ".kestran-" and the random letters, as randomFolderName makes them.
+bool isOwnFolderName(std::string_view name) {
+  if (!name.starts_with(kOwnFolderPrefix)) return false;
+  name.remove_prefix(kOwnFolderPrefix.size());
+  if (name.size() != kRandomLetters) return false;
+  for (char letter : name) {
+    const bool alphanumeric = (letter >= 'a' && letter <= 'z') ||
+                              (letter >= 'A' && letter <= 'Z') ||
+                              (letter >= '0' && letter <= '9');
+    if (!alphanumeric) return false;
+  }
+  return true;
+}
+
+bool isOld(const struct stat& status, std::time_t now) {
+  return now - status.st_mtime >= kLeftoverSeconds;
+}
+
+// Removes the old files in a leftover; anything else stays, and with it the
+// folder.
+void emptyLeftover(int leftover, std::time_t now) {
+  DIR* listing = os::listDirectory(leftover);
+  if (listing == nullptr) return;
+  while (const dirent* entry = os::readDirectory(listing)) {
+    struct stat status {};
+    if (os::statAt(leftover, entry->d_name, status) == 0 &&
+        S_ISREG(status.st_mode) && isOld(status, now)) {
+      (void)os::unlinkAt(leftover, entry->d_name, 0);
+    }
+  }
+  (void)os::closeDirectory(listing);
+}
+
+// Removes the own folders of runs that were killed before they could: the
+// running user's folders under the own folders' names, mode 0700, an hour
+// old or more. Nothing else is touched, and a failure only leaves them.
+void removeLeftovers(const ReplacementFile& file) {
+  DIR* listing = os::listDirectory(file.folder);
+  if (listing == nullptr) return;
+  const std::time_t now = std::time(nullptr);
+  while (const dirent* entry = os::readDirectory(listing)) {
+    if (!isOwnFolderName(entry->d_name)) continue;
+    int leftover =
+        os::openAt(file.folder, entry->d_name, kFolderFlags | O_NOFOLLOW);
+    if (leftover < 0) continue;
+    struct stat status {};
+    const bool ours = os::statDescriptor(leftover, status) == 0 &&
+                      S_ISDIR(status.st_mode) && status.st_uid == ::geteuid() &&
+                      (status.st_mode & 07777) == 0700 && isOld(status, now);
+    if (ours) emptyLeftover(leftover, now);
+    closeQuietly(leftover);
+    if (ours) (void)os::unlinkAt(file.folder, entry->d_name, AT_REMOVEDIR);
+  }
+  (void)os::closeDirectory(listing);
 }
 
 // Removes the own folder, once empty, and closes the folders.
@@ -142,13 +213,16 @@ int beginReplacement(ReplacementFile& file, std::string_view path) {
   if (file.name.empty() || file.name == "." || file.name == "..") {
     return EISDIR;
   }
-  const std::string_view folderName = slash == std::string_view::npos ? "."
-                                      : slash == 0                    ? "/"
-                                                   : path.substr(0, slash);
-  file.folder = openFolderWithoutLinks(folderName);
+  file.folderName = slash == std::string_view::npos ? "."
+                    : slash == 0                    ? "/"
+                                                    : path.substr(0, slash);
+  file.folder = openFolderWithoutLinks(file.folderName);
   if (file.folder < 0) return failure();
   int error = chooseMode(file);
-  if (error == 0) error = makeOwnFolder(file);
+  if (error == 0) {
+    removeLeftovers(file);
+    error = makeOwnFolder(file);
+  }
   if (error == 0) {
     file.descriptor =
         os::openAt(file.ownFolder, file.name.c_str(),

@@ -10,7 +10,9 @@
 // made and written in a folder of the run's own inside it, which nobody else
 // may enter: no other user can give its name to something else. Nothing is
 // written, chmod-ed or renamed by a path; a link where the file goes is
-// replaced, never written through.
+// replaced, never written through. A folder that others may write is
+// refused, but for a sticky one where the name is free or the run's own:
+// there nobody else can take the name back from the new file.
 namespace kestran {
 
 struct ReplacementFile {
@@ -19,14 +21,23 @@ struct ReplacementFile {
   int descriptor = -1;         // the new file, open for writing
   std::string name;            // the file's name in `folder`
   std::string ownName;         // the own folder's name in `folder`
+  std::string folderName;      // the folder as the path names it
   mode_t mode = 0;             // the mode the new file gets
   bool ownFolderLeft = false;  // the emptied own folder could not go
+  bool sharedFolder = false;   // refused: others may write the folder
+  bool othersFile = false;     // and what holds the name is another user's
+  uid_t othersUser = 0;        // whose that is
 };
 
 // Opens the folder of `path` and makes the new file. The mode is the
-// replaced file's, or 0644 less the umask when there is none. Gives 0, or
-// the errno of the failure; ELOOP when a part of the folder's name is a
-// link, EISDIR when `path` names a folder. Nothing is left after a failure.
+// replaced file's when that is a file of the running user's, less its
+// set-id, sticky and group and other write bits; else 0644 less the umask.
+// Own folders that a killed run left in the folder, an hour old or more,
+// are removed on the way. Gives 0, or the errno of the failure; ELOOP when
+// a part of the folder's name is a link, EISDIR when `path` names a folder,
+// EACCES with sharedFolder set when others may write the folder (and
+// othersFile when another user's file is the reason). Nothing is left
+// after a failure.
 [[nodiscard]] int beginReplacement(ReplacementFile& file,
                                    std::string_view path);
 

@@ -12,7 +12,7 @@ namespace {
 // own colours and a visible cursor.
 constexpr char kRestoreEscapes[] = "\x18\x1b[0m\x1b[?25h\n";
 constexpr char kRestoreLineEnd[] = "\n";
-constexpr int kRestoredSignals[] = {SIGINT, SIGTERM, SIGHUP};
+constexpr int kRestoredSignals[] = {SIGINT, SIGTERM, SIGHUP, SIGQUIT};
 
 // What a signal handler must know. It runs on its own, so this is the one
 // state of the viewer outside its records; written only with its signals

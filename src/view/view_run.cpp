@@ -171,7 +171,17 @@ void deliverWhenFull(ToolOutput& output, Destination& destination) {
   if (output.pending.size() >= kOutputBlock) deliver(output, destination);
 }
 
-std::string replacementProblem(int error) {
+std::string replacementProblem(const ReplacementFile& file, int error) {
+  const std::string fix = "let only the folder's owner write it (chmod go-w " +
+                          file.folderName + ")";
+  if (file.othersFile) {
+    return "its name is taken by a file of uid " +
+           std::to_string(file.othersUser) + " in " + file.folderName +
+           ", which others can write; have that file removed, or " + fix;
+  }
+  if (file.sharedFolder) {
+    return "others can write its folder " + file.folderName + "; " + fix;
+  }
   switch (error) {
     case ELOOP:
       return "a part of its folder's name is a symbolic link";
@@ -242,8 +252,8 @@ ToolExit showList(const ViewOptions& options, ToolOutput& output,
   if (!options.outputName.empty()) {
     if (int error = beginReplacement(destination.file, options.outputName);
         error != 0) {
-      complain(output, options.outputName +
-                           ": cannot be written: " + replacementProblem(error));
+      complain(output, options.outputName + ": cannot be written: " +
+                           replacementProblem(destination.file, error));
       [[maybe_unused]] ErrorCode ignored = closeFile(list);
       return kToolFailed;
     }

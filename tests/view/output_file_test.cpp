@@ -16,6 +16,7 @@
 #include <chrono>
 #include <climits>
 #include <csignal>
+#include <cstdio>
 #include <cstring>
 #include <filesystem>
 #include <map>
@@ -44,6 +45,12 @@ std::set<std::string> entriesOf(const std::string& folder) {
     names.insert(entry.path().filename().string());
   }
   return names;
+}
+
+std::string octal(mode_t mode) {
+  char digits[16];
+  std::snprintf(digits, sizeof digits, "0%o", static_cast<unsigned>(mode));
+  return digits;
 }
 
 mode_t modeOf(const std::string& path) {
@@ -84,20 +91,32 @@ struct ModeCase {
   mode_t oldMode;  // 0: no file there before
   mode_t mask;
   mode_t expected;
+  uid_t oldOwner = geteuid();  // whose the old file is
 };
 
+// The mode of a file of the runner's own is kept, but for set-id, sticky
+// and write bits for others; one that another user left under the name gives
+// nothing of its mode, and the new file is the runner's.
 TEST(OutputFileTest, TheNewFileTakesTheOldOnesModeOr0644LessTheUmask) {
-  const ModeCase cases[] = {
-      {0, 022, 0644},    {0, 077, 0600},    {0, 0, 0644},
-      {0600, 022, 0600}, {0640, 077, 0640}, {0666, 022, 0666},
+  std::vector<ModeCase> cases = {
+      {0, 022, 0644},    {0, 077, 0600},     {0, 0, 0644},
+      {0600, 022, 0600}, {0640, 077, 0640},  {0666, 022, 0644},
+      {0664, 022, 0644}, {04755, 022, 0755}, {01744, 0, 0744},
   };
+  if (geteuid() == 0) {
+    cases.insert(cases.end(), {{0666, 022, 0644, kNobody},
+                               {0666, 077, 0600, kNobody},
+                               {04777, 022, 0644, kNobody},
+                               {0600, 0, 0644, kNobody}});
+  }
   for (const ModeCase& test : cases) {
-    SCOPED_TRACE("old mode " + std::to_string(test.oldMode) + ", umask " +
-                 std::to_string(test.mask));
+    SCOPED_TRACE("old mode " + octal(test.oldMode) + " of uid " +
+                 std::to_string(test.oldOwner) + ", umask " + octal(test.mask));
     TempDir folder;
     const std::string display = folder.file("bbslist.ans");
     if (test.oldMode != 0) {
       writeFile(display, kYesterday);
+      ASSERT_EQ(chown(display.c_str(), test.oldOwner, test.oldOwner), 0);
       ASSERT_EQ(chmod(display.c_str(), test.oldMode), 0);
     }
     const ViewRun run = writeDisplay(display, test.mask);
@@ -105,6 +124,9 @@ TEST(OutputFileTest, TheNewFileTakesTheOldOnesModeOr0644LessTheUmask) {
     EXPECT_EQ(run.output, "");
     EXPECT_EQ(readFile(display), expectedDisplay());
     EXPECT_EQ(modeOf(display), test.expected);
+    struct stat status {};
+    ASSERT_EQ(lstat(display.c_str(), &status), 0);
+    EXPECT_EQ(status.st_uid, geteuid());
     EXPECT_EQ(entriesOf(folder.path()), std::set<std::string>{"bbslist.ans"});
   }
 }
@@ -215,7 +237,7 @@ TEST(OutputFileTest, TheFolderIsWhatComesBeforeTheLastSlash) {
   }
 }
 
-// The attacker: an unprivileged user who may write the display folder. It
+// The attacker: an unprivileged user who owns the display folder. It
 // watches the folder and, for every name that appears there, renames an
 // empty folder of its own over it, or where that fails a link to root's
 // secret; in a folder of its own that took a name, it renames a link over
@@ -273,9 +295,12 @@ TEST(OutputFileTest, TheFolderIsWhatComesBeforeTheLastSlash) {
 
 TEST(OutputFileTest, AnAttackerSwappingLinksInTheFolderGetsNothingOfRoots) {
   if (geteuid() != 0) GTEST_SKIP() << "needs root to run as the operator does";
-  TempDir folder;  // the display folder, which everyone may write
-  TempDir vault;   // root's own
-  ASSERT_EQ(chmod(folder.path().c_str(), 0777), 0);
+  // The display folder is the attacker's own: a folder that others than its
+  // owner may write is refused.
+  TempDir folder;
+  TempDir vault;  // root's own
+  ASSERT_EQ(chown(folder.path().c_str(), kNobody, kNobody), 0);
+  ASSERT_EQ(chmod(folder.path().c_str(), 0755), 0);
   const std::string secret = vault.file("secret");
   writeFile(secret, "root's secret\n");
   ASSERT_EQ(chmod(secret.c_str(), 0600), 0);
@@ -333,6 +358,187 @@ TEST(OutputFileTest, AnAttackerSwappingLinksInTheFolderGetsNothingOfRoots) {
   }
 }
 
+// A board account that runs the job itself, not root.
+constexpr uid_t kBoardAccount = 4242;
+
+// Where `command` is on the PATH: runProgram needs the file itself.
+std::string commandPath(const std::string& command) {
+  std::string path = commandOutput("command -v " + command);
+  if (!path.empty() && path.back() == '\n') path.pop_back();
+  return path;
+}
+
+uid_t ownerOf(const std::string& path) {
+  struct stat status {};
+  if (lstat(path.c_str(), &status) != 0) return static_cast<uid_t>(-1);
+  return status.st_uid;
+}
+
+// A display folder that others may write: the attacker (uid 65534) could
+// take the name back from the new file there, or keep its own file in its
+// place. Only a sticky one, where the name is free or the account's own, is
+// written; anything else is refused with one line that says why and what to
+// do, and the attacker's file stays as it was.
+TEST(OutputFileTest, AFolderOthersCanWriteIsRefusedUnlessStickyAndTheNameOurs) {
+  if (geteuid() != 0) GTEST_SKIP() << "needs root to make the users' files";
+  if (!haveCommand("setpriv")) GTEST_SKIP() << "setpriv missing";
+  enum class Occupant { kNone, kAccount, kAttacker };
+  struct Case {
+    mode_t folderMode;
+    gid_t folderGroup;
+    Occupant occupant;
+    std::string refusal;  // empty: written
+  };
+  const std::string fix =
+      "let only the folder's owner write it (chmod go-w FOLDER)";
+  const Case cases[] = {
+      {01777, 0, Occupant::kAttacker,
+       "its name is taken by a file of uid 65534 in FOLDER, which others can "
+       "write; have that file removed, or " +
+           fix},
+      {01777, 0, Occupant::kNone, ""},
+      {01777, 0, Occupant::kAccount, ""},
+      {0777, 0, Occupant::kNone, "others can write its folder FOLDER; " + fix},
+      {0757, 0, Occupant::kNone, "others can write its folder FOLDER; " + fix},
+      {0770, kBoardAccount, Occupant::kNone,
+       "others can write its folder FOLDER; " + fix},
+  };
+  for (const Case& test : cases) {
+    const char* const occupants[] = {"the name free", "the account's file",
+                                     "the attacker's file"};
+    SCOPED_TRACE("folder mode " + octal(test.folderMode) + ", " +
+                 occupants[static_cast<int>(test.occupant)]);
+    TempDir place;
+    ASSERT_EQ(chmod(place.path().c_str(), 0755), 0);
+    const std::string folder = place.file("text");
+    const std::string display = folder + "/bbslist.ans";
+    ASSERT_EQ(mkdir(folder.c_str(), 0700), 0);
+    ASSERT_EQ(chown(folder.c_str(), 0, test.folderGroup), 0);
+    ASSERT_EQ(chmod(folder.c_str(), test.folderMode), 0);
+    const uid_t occupant =
+        test.occupant == Occupant::kAttacker ? kNobody : kBoardAccount;
+    if (test.occupant != Occupant::kNone) {
+      writeFile(display, kYesterday);
+      ASSERT_EQ(chown(display.c_str(), occupant, occupant), 0);
+      ASSERT_EQ(chmod(display.c_str(), 0666), 0);
+    }
+    RunOptions options;
+    options.arguments = {"--reuid=" + std::to_string(kBoardAccount),
+                         "--regid=" + std::to_string(kBoardAccount),
+                         "--clear-groups",
+                         kKestranView,
+                         "--ans",
+                         "-o",
+                         display,
+                         kList};
+    options.captureStderr = true;
+    const mode_t before = umask(022);
+    const RunResult run =
+        runProgram(commandPath("setpriv"), place.path(), options);
+    umask(before);
+    if (test.refusal.empty()) {
+      EXPECT_EQ(run.exitCode, 0) << run.errors;
+      EXPECT_EQ(run.errors, "");
+      EXPECT_EQ(readFile(display), expectedDisplay());
+      EXPECT_EQ(ownerOf(display), kBoardAccount);
+      EXPECT_EQ(modeOf(display), 0644);
+    } else {
+      std::string refusal = test.refusal;
+      const std::string_view placeholder = "FOLDER";
+      for (std::size_t at = refusal.find(placeholder); at != std::string::npos;
+           at = refusal.find(placeholder, at)) {
+        refusal.replace(at, placeholder.size(), folder);
+      }
+      EXPECT_EQ(run.exitCode, 1);
+      EXPECT_EQ(run.errors, "kestran-view: " + display +
+                                ": cannot be written: " + refusal + "\n");
+      if (test.occupant == Occupant::kNone) {
+        EXPECT_EQ(entriesOf(folder), std::set<std::string>{});
+      } else {
+        EXPECT_EQ(readFile(display), kYesterday);
+        EXPECT_EQ(ownerOf(display), occupant);
+        EXPECT_EQ(modeOf(display), 0666);
+      }
+    }
+    for (const std::string& name : entriesOf(folder)) {
+      EXPECT_EQ(name, "bbslist.ans") << "left behind";
+    }
+  }
+}
+
+// Sets the time `path` was last written `seconds` back.
+void makeOlder(const std::string& path, long seconds) {
+  timespec times[2] = {};
+  ASSERT_EQ(clock_gettime(CLOCK_REALTIME, &times[0]), 0);
+  times[0].tv_sec -= seconds;
+  times[1] = times[0];
+  ASSERT_EQ(utimensat(AT_FDCWD, path.c_str(), times, AT_SYMLINK_NOFOLLOW), 0);
+}
+
+// A run killed while it wrote leaves its own folder, mode 0700, with the
+// partial file in it. The next run removes the running user's such folders
+// that are an hour old, and nothing that only looks like one: another user's,
+// another mode, one just made, one whose file is still being written, one
+// under another name.
+TEST(OutputFileTest, AKilledRunsOwnFolderGoesAfterAnHourAndNothingElse) {
+  constexpr long kTwoHours = 2 * 60 * 60;
+  struct Leftover {
+    std::string name;
+    mode_t mode = 0700;
+    uid_t owner = geteuid();
+    long folderAge = kTwoHours;
+    long fileAge = kTwoHours;
+    bool withFile = true;
+    bool removed = false;
+  };
+  std::vector<Leftover> leftovers = {
+      {.name = ".kestran-Ab3dEf6hIj9L", .removed = true},
+      {.name = ".kestran-youngFolder1", .folderAge = 0, .withFile = false},
+      {.name = ".kestran-stillWriting", .fileAge = 0},
+      {.name = ".kestran-openToAll123", .mode = 0755},
+      {.name = ".kestran-new-1"},
+  };
+  if (geteuid() == 0) {
+    leftovers.push_back({.name = ".kestran-attackersOne", .owner = kNobody});
+  }
+  TempDir folder;
+  const std::string partial = "\x1b[0;1;36;40m" + repeated("\xcd", 40);
+  std::set<std::string> staying = {"bbslist.ans"};
+  for (const Leftover& leftover : leftovers) {
+    const std::string path = folder.file(leftover.name);
+    ASSERT_EQ(mkdir(path.c_str(), 0700), 0);
+    if (leftover.withFile) {
+      const std::string file = path + "/bbslist.ans";
+      writeFile(file, partial);
+      ASSERT_EQ(chmod(file.c_str(), 0600), 0);
+      ASSERT_EQ(chown(file.c_str(), leftover.owner, leftover.owner), 0);
+      makeOlder(file, leftover.fileAge);
+    }
+    ASSERT_EQ(chown(path.c_str(), leftover.owner, leftover.owner), 0);
+    ASSERT_EQ(chmod(path.c_str(), leftover.mode), 0);
+    makeOlder(path, leftover.folderAge);
+    if (!leftover.removed) staying.insert(leftover.name);
+  }
+  const std::string display = folder.file("bbslist.ans");
+  writeFile(display, kYesterday);
+  const ViewRun run = writeDisplay(display);
+  EXPECT_EQ(run.exitCode, 0) << run.errors;
+  EXPECT_EQ(run.errors, "");
+  EXPECT_EQ(readFile(display), expectedDisplay());
+  EXPECT_EQ(entriesOf(folder.path()), staying);
+  for (const Leftover& leftover : leftovers) {
+    if (leftover.removed) continue;
+    SCOPED_TRACE(leftover.name);
+    const std::string path = folder.file(leftover.name);
+    ASSERT_TRUE(fs::is_directory(path));
+    EXPECT_EQ(modeOf(path), leftover.mode);
+    EXPECT_EQ(entriesOf(path).size(), leftover.withFile ? 1u : 0u);
+    if (leftover.withFile) {
+      EXPECT_EQ(readFile(path + "/bbslist.ans"), partial);
+    }
+  }
+}
+
 // The fault loop of the viewer: the Nth call of a kind (or allocation)
 // fails, once or from then on, for N = 1, 2, ... until a run has no such call
 // left.
@@ -352,6 +558,8 @@ TEST(OutputFileTest, EveryFailingCallKeepsYesterdaysFileOrWritesTheNewOne) {
   TempDir report;
   const std::string folder = board.file("text");
   const std::string display = folder + "/bbslist.ans";
+  // A killed run's own folder, which the run removes on the way.
+  const std::string leftover = ".kestran-LeftByAKill1";
   writeFile(board.file("kestran.lst"), readFile(kList));
   std::set<std::string> failed;  // the wrappers that failed
   for (const Fault& fault : kFaults) {
@@ -362,6 +570,11 @@ TEST(OutputFileTest, EveryFailingCallKeepsYesterdaysFileOrWritesTheNewOne) {
       SCOPED_TRACE(plan);
       fs::remove_all(folder);
       fs::create_directory(folder);
+      fs::create_directory(folder + "/" + leftover);
+      writeFile(folder + "/" + leftover + "/bbslist.ans", "cut sh");
+      makeOlder(folder + "/" + leftover + "/bbslist.ans", 2 * 60 * 60);
+      makeOlder(folder + "/" + leftover, 2 * 60 * 60);
+      ASSERT_EQ(chmod((folder + "/" + leftover).c_str(), 0700), 0);
       writeFile(display, kYesterday);
       ASSERT_EQ(chmod(display.c_str(), 0640), 0);
       RunOptions options;
@@ -375,8 +588,10 @@ TEST(OutputFileTest, EveryFailingCallKeepsYesterdaysFileOrWritesTheNewOne) {
       const bool removalFailed = std::any_of(
           run.fired.begin(), run.fired.end(),
           [](const FiredFault& f) { return f.wrapper == "unlinkAt"; });
+      // A failing call may keep the leftover, but fails nothing else.
       for (const std::string& name : entriesOf(folder)) {
         EXPECT_TRUE(name == "bbslist.ans" ||
+                    (name == leftover && !run.fired.empty()) ||
                     (removalFailed && name.starts_with(".kestran-")))
             << "left behind: " << name;
       }
@@ -412,7 +627,8 @@ TEST(OutputFileTest, EveryFailingCallKeepsYesterdaysFileOrWritesTheNewOne) {
   // Each call that replacing the file makes has failed at least once.
   for (const char* wrapper :
        {"openWithoutLinks", "openAt", "makeFolderAt", "statAt", "changeMode",
-        "syncFile", "renameAt", "unlinkAt", "randomBytes", "writeFile"}) {
+        "syncFile", "renameAt", "unlinkAt", "randomBytes", "writeFile",
+        "statDescriptor", "listDirectory", "readDirectory", "closeDirectory"}) {
     EXPECT_EQ(failed.count(wrapper), 1u) << wrapper << " never failed";
   }
 }

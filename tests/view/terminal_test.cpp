@@ -164,11 +164,11 @@ TEST(TerminalTest, CtrlCAtAPauseStopsAndGivesTheTerminalBack) {
   EXPECT_EQ(shown.find("Visit"), std::string::npos);
 }
 
-// A signal from elsewhere (a hang-up, the system going down, kill) while
-// the terminal is raw at a pause: the terminal gets its modes back and the
-// viewer ends as the signal ends a program. A signal ignored when the viewer
-// started (nohup, trap '' HUP) stays ignored: it keeps waiting, a key goes
-// on, and Ctrl-C at the next pause stops it.
+// A signal from elsewhere (a hang-up, the system going down, kill, a quit)
+// while the terminal is raw at a pause: the terminal gets its modes back
+// (echo on again) and the viewer ends as the signal ends a program. A signal
+// ignored when the viewer started (nohup, trap '' HUP) stays ignored: it
+// keeps waiting, a key goes on, and Ctrl-C at the next pause stops it.
 TEST(TerminalTest, ASignalAtAPauseGivesTheTerminalBack) {
   if (!haveTmux()) GTEST_SKIP() << "tmux missing";
   struct Case {
@@ -179,6 +179,7 @@ TEST(TerminalTest, ASignalAtAPauseGivesTheTerminalBack) {
   const Case cases[] = {{SIGTERM, "[exit 143]"},
                         {SIGHUP, "[exit 129]"},
                         {SIGINT, "[exit 130]"},
+                        {SIGQUIT, "[exit 131]"},
                         {SIGHUP, "[exit 130]", true}};
   TempDir dir;
   writeFile(dir.file("ads.lst"), crlf(kPausingList));
@@ -186,9 +187,10 @@ TEST(TerminalTest, ASignalAtAPauseGivesTheTerminalBack) {
     const std::string where = "signal " + std::to_string(c.signal) +
                               (c.ignoredAtStart ? " ignored" : "");
     std::remove(dir.file("pid").c_str());
-    // The viewer takes over the pid the inner shell wrote.
+    // The viewer takes over the pid the inner shell wrote. SIGQUIT's core
+    // dump is not wanted.
     TmuxPane pane(showingExit(
-        "before=$(stty -g); sh -c " +
+        "ulimit -c 0; before=$(stty -g); sh -c " +
         quoted(std::string(c.ignoredAtStart ? "trap '' HUP; " : "") +
                "echo $$ > " + quoted(dir.file("pid")) + "; exec " +
                quoted(kKestranView) + " " + quoted(dir.file("ads.lst"))) +
