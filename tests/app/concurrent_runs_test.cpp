@@ -238,6 +238,9 @@ TEST_F(ConcurrentRunsTest, ALockHeldByAnotherUserEndsTheRunWithinTheBound) {
       {kKestran, "2"},
       {kKestranRtm, "0"},
       {kKestranRtm, "1"},
+      // A read of the lock table that shows no holder: the table is read
+      // again, as when a busy host's locks move its lines between reads.
+      {kKestranFaulty, "0", "kind=readFile,call=1,errno=EIO,mode=once"},
   };
   for (const LockedRun& locked : runs) {
     SCOPED_TRACE(locked.program + " waiting " + locked.seconds + " s" +
