@@ -31,6 +31,11 @@ constexpr const char* kLockTable = "/proc/locks";
 constexpr std::size_t kMostTableBytes = 1 << 20;
 constexpr std::size_t kLineRoom = 256;
 constexpr std::size_t kBlockSize = 4096;
+// The system gives the table a page at a time, and the locks taken and
+// dropped between two reads move the lines after them: a line at a page's
+// edge can be passed over. A holder not seen is looked for again, so that a
+// busy host's table still names it.
+constexpr int kTablePasses = 4;
 
 // The words of a line, up to `size` of them; gives how many there are.
 std::size_t wordsOf(std::string_view line, std::string_view* words,
@@ -81,11 +86,9 @@ pid_t holderOnLine(std::string_view line, dev_t device, ino_t inode) {
              : 0;
 }
 
-// Who holds the lock on the directory `descriptor` is open on, as the lock
-// table tells it; 0 when it does not.
-pid_t lockHolder(int descriptor) {
-  struct stat status {};
-  if (os::statDescriptor(descriptor, status) != 0) return 0;
+// The pid on the lock table's line for a flock held on `device` and
+// `inode`, read once through; 0 when no such line was read.
+pid_t holderInTable(dev_t device, ino_t inode) {
   const int table = os::openFile(kLockTable, O_RDONLY | O_CLOEXEC);
   if (table < 0) return 0;
   pid_t holder = 0;
@@ -106,9 +109,7 @@ pid_t lockHolder(int descriptor) {
       kept += std::min(end, room);
       if (end == rest.size()) break;  // the line goes on in the next block
       if (!cut) {
-        holder = holderOnLine(
-            std::string_view(line, kept),
-            makedev(major(status.st_dev), minor(status.st_dev)), status.st_ino);
+        holder = holderOnLine(std::string_view(line, kept), device, inode);
       }
       kept = 0;
       cut = false;
@@ -116,6 +117,19 @@ pid_t lockHolder(int descriptor) {
     }
   }
   (void)os::closeFile(table);
+  return holder;
+}
+
+// Who holds the lock on the directory `descriptor` is open on, as the lock
+// table tells it; 0 when it does not.
+pid_t lockHolder(int descriptor) {
+  struct stat status {};
+  if (os::statDescriptor(descriptor, status) != 0) return 0;
+  const dev_t device = makedev(major(status.st_dev), minor(status.st_dev));
+  pid_t holder = 0;
+  for (int pass = 0; holder == 0 && pass < kTablePasses; ++pass) {
+    holder = holderInTable(device, status.st_ino);
+  }
   return holder;
 }
 

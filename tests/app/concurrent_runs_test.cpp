@@ -9,6 +9,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <filesystem>
 #include <map>
 #include <set>
@@ -17,6 +18,7 @@
 
 #include "app/board_fixture.h"
 #include "app/lock_wait.h"
+#include "support/fault_support.h"
 
 namespace kestran::testing {
 namespace {
@@ -82,9 +84,9 @@ std::map<std::string, std::string> filesIn(const std::string& directory) {
 }
 
 // A process of uid 65534 that holds the lock on `directory` until it is
-// killed, or for a minute at most. Gives its pid once it holds the lock, or
-// -1.
-pid_t holdLockAsNobody(const std::string& directory) {
+// killed, or for `seconds` at most (a minute unless given). Gives its pid
+// once it holds the lock, or -1.
+pid_t holdLockAsNobody(const std::string& directory, unsigned seconds = 60) {
   int ready[2];
   if (pipe(ready) != 0) return -1;
   const pid_t holder = fork();
@@ -100,7 +102,7 @@ pid_t holdLockAsNobody(const std::string& directory) {
         write(ready[1], "L", 1) != 1) {
       _exit(126);
     }
-    alarm(60);
+    alarm(seconds);
     for (;;) pause();
   }
   close(ready[1]);
@@ -176,37 +178,85 @@ TEST_F(ConcurrentRunsTest, ADirectoryThatCannotBeLockedIsRunUnlocked) {
   EXPECT_TRUE(list() == oneRun_) << "not the list of a locked run";
 }
 
-// Anyone who may read the board directory can lock it. The run waits for
-// the lock as long as KESTRAN_LOCK_WAIT says, then ends having changed
-// nothing, and names the holder.
-TEST_F(ConcurrentRunsTest, ALockHeldByAnotherUserEndsTheRunWithinTheBound) {
-  if (geteuid() != 0)
-    GTEST_SKIP() << "holding the lock as uid 65534 needs root";
-  std::filesystem::permissions(dir_.path(),
+// The board directory as anyone may read it, and so lock it.
+void letAnyoneRead(const std::string& directory) {
+  std::filesystem::permissions(directory,
                                std::filesystem::perms::owner_all |
                                    std::filesystem::perms::group_read |
                                    std::filesystem::perms::group_exec |
                                    std::filesystem::perms::others_read |
                                    std::filesystem::perms::others_exec);
+}
+
+// A run of `program` in `directory` waiting `seconds` for the lock, with
+// the seam's `plan` when there is one; gives how long it took.
+std::chrono::steady_clock::duration runWaiting(const std::string& program,
+                                               const std::string& directory,
+                                               const std::string& seconds,
+                                               const char* plan,
+                                               RunResult& result) {
+  RunOptions options;
+  options.environment = {std::string(kLockWaitVariable) + "=" + seconds};
+  options.captureStderr = true;
+  options.timeoutSeconds = 20;  // far beyond the bound
+  const auto start = std::chrono::steady_clock::now();
+  if (plan == nullptr) {
+    result = runProgram(program, directory, options);
+  } else {
+    const TempDir report;
+    const FaultRun run =
+        runWithFault(program, directory, plan, report.file("report"), options);
+    result = run.result;
+    // The plan is aimed at the first read of the lock table.
+    EXPECT_EQ(run.fired.size(), 1u);
+    for (const FiredFault& fired : run.fired) {
+      EXPECT_EQ(fired.path, "/proc/locks");
+    }
+  }
+  return std::chrono::steady_clock::now() - start;
+}
+
+struct LockedRun {
+  const std::string& program;
+  const char* seconds;
+  const char* plan = nullptr;  // of the seam, for kestran-faulty
+};
+
+// Anyone who may read the board directory can lock it. The run waits for
+// the lock as long as KESTRAN_LOCK_WAIT says, not less, then ends having
+// changed nothing, and names the holder.
+TEST_F(ConcurrentRunsTest, ALockHeldByAnotherUserEndsTheRunWithinTheBound) {
+  if (geteuid() != 0)
+    GTEST_SKIP() << "holding the lock as uid 65534 needs root";
+  letAnyoneRead(dir_.path());
   const std::map<std::string, std::string> before = filesIn(dir_.path());
   const pid_t holder = holdLockAsNobody(dir_.path());
   ASSERT_GT(holder, 0) << "uid 65534 could not lock the directory";
-  for (const std::string& program : {kKestran, kKestranRtm}) {
-    for (const std::string seconds : {"0", "1"}) {
-      SCOPED_TRACE(program + " waiting " + seconds + " s");
-      RunOptions options;
-      options.environment = {std::string(kLockWaitVariable) + "=" + seconds};
-      options.captureStderr = true;
-      options.timeoutSeconds = 20;  // far beyond the bound
-      const RunResult result = run(program, options);
-      EXPECT_EQ(result.exitCode, kLockNotGotExitCode);
-      EXPECT_EQ(result.errors,
-                "kestran: the board directory stayed locked by process " +
-                    std::to_string(holder) + " for " + seconds +
-                    " s (KESTRAN_LOCK_WAIT); nothing was changed\n");
-      EXPECT_EQ(result.output, "") << "the screen was touched";
-      EXPECT_TRUE(filesIn(dir_.path()) == before) << "a file was changed";
-    }
+  const LockedRun runs[] = {
+      {kKestran, "0"},
+      {kKestran, "1"},
+      {kKestran, "2"},
+      {kKestranRtm, "0"},
+      {kKestranRtm, "1"},
+      // A read of the lock table that shows no holder: the table is read
+      // again, as when a busy host's locks move its lines between reads.
+      {kKestranFaulty, "0", "kind=readFile,call=1,errno=EIO,mode=once"},
+  };
+  for (const LockedRun& locked : runs) {
+    SCOPED_TRACE(locked.program + " waiting " + locked.seconds + " s" +
+                 (locked.plan ? std::string(" with ") + locked.plan : ""));
+    RunResult result;
+    const auto took = runWaiting(locked.program, dir_.path(), locked.seconds,
+                                 locked.plan, result);
+    EXPECT_EQ(result.exitCode, kLockNotGotExitCode);
+    EXPECT_EQ(result.errors,
+              "kestran: the board directory stayed locked by process " +
+                  std::to_string(holder) + " for " + locked.seconds +
+                  " s (KESTRAN_LOCK_WAIT); nothing was changed\n");
+    // The whole wait, not less; the alarm above is its only upper bound.
+    EXPECT_GE(took, std::chrono::seconds(std::stoi(locked.seconds)));
+    EXPECT_EQ(result.output, "") << "the screen was touched";
+    EXPECT_TRUE(filesIn(dir_.path()) == before) << "a file was changed";
   }
   kill(holder, SIGKILL);
   waitpid(holder, nullptr, 0);
@@ -214,6 +264,22 @@ TEST_F(ConcurrentRunsTest, ALockHeldByAnotherUserEndsTheRunWithinTheBound) {
   std::filesystem::remove(dir_.file("kestran.lst"));
   EXPECT_EQ(run().exitCode, 0);
   EXPECT_TRUE(list() == oneRun_);
+}
+
+// A lock let go during the wait is taken: the run then does its whole job.
+TEST_F(ConcurrentRunsTest, ALockLetGoDuringTheWaitIsTaken) {
+  if (geteuid() != 0)
+    GTEST_SKIP() << "holding the lock as uid 65534 needs root";
+  letAnyoneRead(dir_.path());
+  std::filesystem::remove(dir_.file("kestran.lst"));
+  const pid_t holder = holdLockAsNobody(dir_.path(), 1);
+  ASSERT_GT(holder, 0) << "uid 65534 could not lock the directory";
+  RunResult result;
+  runWaiting(kKestran, dir_.path(), "3", nullptr, result);
+  waitpid(holder, nullptr, 0);
+  EXPECT_EQ(result.exitCode, 0);
+  EXPECT_EQ(result.errors, "");
+  EXPECT_TRUE(list() == oneRun_) << "not the list of a whole run";
 }
 
 // What the variable may hold: plain digits from 0 to a day; anything else

@@ -192,6 +192,64 @@ TEST_F(OwnerRightsTest, ABoardDirectoryOfRootsRunsAsRoot) {
   }
 }
 
+// The board account's other groups, from the user database, are the run's
+// own: an answer file that the account may read only through one of them
+// gives the list its boards.
+TEST_F(OwnerRightsTest, TheBoardAccountReadsThroughItsOtherGroups) {
+  RunOptions probe;
+  probe.arguments = {"--mount", "/bin/true"};
+  if (runProgram(kUnshare, places_.path(), probe).exitCode != 0) {
+    GTEST_SKIP() << "no mount namespaces here";
+  }
+  constexpr gid_t kNodesGroup = 4711;
+  // A user database of the run's own, bound over the machine's in a mount
+  // namespace of the run alone: the board account is uid 65534, and a
+  // member of the nodes' group besides its own.
+  const std::string users = places_.file("passwd");
+  const std::string groups = places_.file("group");
+  writeFile(users,
+            "root:x:0:0:root:/root:/bin/sh\n"
+            "bbs:x:65534:65534:Board:/srv/bbs:/bin/sh\n");
+  writeFile(groups,
+            "root:x:0:\n"
+            "bbs:x:65534:\n"
+            "nodes:x:" +
+                std::to_string(kNodesGroup) + ":sysop,bbs\n");
+  const std::string answers = board_.file("quest105.ans");
+  for (const Program& program : kPrograms) {
+    if (program.tool != Tool::kList) continue;
+    SCOPED_TRACE(program.name);
+    resetBoard();
+    ASSERT_EQ(runOnBoard(program).exitCode, 0);
+    const std::string rootsList = readFile(board_.file(kListName));
+    ASSERT_NE(rootsList.find("Cedar Hollow"), std::string::npos);
+    fs::remove(board_.file(kListName));
+    ASSERT_EQ(chown(answers.c_str(), 0, kNodesGroup), 0);
+    ASSERT_EQ(chmod(answers.c_str(), 0640), 0);
+    ASSERT_EQ(chown(board_.path().c_str(), kNobody, kNobody), 0);
+    ASSERT_EQ(chmod(board_.path().c_str(), 0755), 0);
+
+    RunOptions options;
+    options.captureStderr = true;
+    options.timeoutSeconds = 30;
+    options.arguments = {"--mount",
+                         "/bin/sh",
+                         "-c",
+                         "mount --bind \"$1\" /etc/passwd && "
+                         "mount --bind \"$2\" /etc/group && exec \"$3\"",
+                         "sh",
+                         users,
+                         groups,
+                         program.path};
+    const RunResult run = runProgram(kUnshare, board_.path(), options);
+    EXPECT_EQ(run.exitCode, 0) << run.errors;
+    EXPECT_EQ(listOwner(), kNobody);
+    EXPECT_TRUE(readFile(board_.file(kListName)) == rootsList)
+        << "not the list of the board's answers:\n"
+        << readFile(board_.file(kListName));
+  }
+}
+
 TEST_F(OwnerRightsTest, ARunThatCannotGiveUpRootTouchesNothing) {
   RunOptions probe;
   probe.arguments = {"-r", "/bin/true"};
