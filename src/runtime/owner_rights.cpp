@@ -86,14 +86,14 @@ bool takeLine(std::string_view& bytes, std::string_view& line) {
 }
 
 // The account's groups from the databases; false when one cannot be read.
-bool findGroups(OwnerAccount& account, gid_t folderGroup) {
+bool findGroups(OwnerAccount& account) {
   std::string users;
   std::string groups;
   if (!readDatabase(kUserDatabase, users) ||
       !readDatabase(kGroupDatabase, groups)) {
     return false;
   }
-  accountGroups(users, groups, folderGroup, account);
+  accountGroups(users, groups, account);
   return true;
 }
 
@@ -122,7 +122,7 @@ bool becomeAccount(const OwnerAccount& account) {
 }  // namespace
 
 void accountGroups(std::string_view users, std::string_view groups,
-                   gid_t folderGroup, OwnerAccount& account) {
+                   OwnerAccount& account) {
   std::string_view name;
   bool found = false;
   std::string_view line;
@@ -133,8 +133,9 @@ void accountGroups(std::string_view users, std::string_view groups,
     if (found) name = fieldOf(line, 0);
   }
   if (!found || name.empty()) {
-    account.group = folderGroup;
-    account.groups = {folderGroup};
+    // The folder's group may be root's, or one that guards system files.
+    account.group = kOverflowGroup;
+    account.groups.clear();
     return;
   }
   account.groups = {account.group};
@@ -166,7 +167,7 @@ ErrorCode takeOwnerRights(const char* folder) {
   }
   if (account.user == kRoot) return ErrorCode::kNone;
   try {
-    if (!findGroups(account, folderGroup) || !becomeAccount(account)) {
+    if (!findGroups(account) || !becomeAccount(account)) {
       return ErrorCode::kPermissionDenied;
     }
   } catch (const std::bad_alloc&) {

@@ -17,6 +17,10 @@ namespace kestran {
 // The exit code of a run that could not give up root and touched nothing.
 inline constexpr int kExitOwnerRightsRefused = 77;
 
+// The primary group of an owner with no entry in the user database: the
+// kernel's overflow group, which owns nothing.
+inline constexpr gid_t kOverflowGroup = 65534;
+
 // Whom root becomes: the folder's owner with its groups.
 struct OwnerAccount {
   uid_t user = 0;
@@ -27,15 +31,16 @@ struct OwnerAccount {
 // Fills in `account.user`'s groups from the texts of /etc/passwd (`users`)
 // and /etc/group (`groups`): the primary group of the user's first entry and
 // every group that names the user among its members, each once; where the
-// uid has no entry, `folderGroup` alone. Throws std::bad_alloc.
+// uid has no entry, kOverflowGroup as the primary group and no groups at
+// all, never the folder's group. Throws std::bad_alloc.
 KESTRAN_RT_EXPORT void accountGroups(std::string_view users,
-                                     std::string_view groups, gid_t folderGroup,
+                                     std::string_view groups,
                                      OwnerAccount& account);
 
 // When the process runs with effective uid 0 and `folder` belongs to another
 // user, becomes that user for good before anything else is done: the user's
 // primary and supplementary groups from the user database (/etc/passwd and
-// /etc/group), or the folder's group alone where the uid has no entry there,
+// /etc/group), or kOverflowGroup alone where the uid has no entry there,
 // then its uid; and checks that root cannot be taken back. Gives kNone when
 // that worked or nothing had to change (not root, a folder of root's, or a
 // folder that does not exist, whose openings will fail). Gives

@@ -3,7 +3,9 @@
 // writes only what the account itself could; a board directory of root's
 // runs as root; and a run that cannot give up root touches nothing.
 
+#include <grp.h>
 #include <gtest/gtest.h>
+#include <pwd.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -12,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "app/board_fixture.h"
 #include "support/fault_support.h"
 
 namespace kestran::testing {
@@ -22,6 +25,7 @@ namespace fs = std::filesystem;
 constexpr uid_t kNobody = 65534;
 constexpr std::string_view kListName = "kestran.lst";
 const std::string kUnshare = "/usr/bin/unshare";
+const std::string kSetpriv = "/usr/bin/setpriv";
 const std::string kKestranView = KESTRAN_VIEW_BIN;
 const std::string kKestranCheck = KESTRAN_CHECK_BIN;
 // The title of the settings in root's own file, as it would reach the list.
@@ -217,6 +221,57 @@ TEST_F(OwnerRightsTest, ARunThatCannotGiveUpRootTouchesNothing) {
     EXPECT_EQ(readFile(board_.file(kListName)), oldList);
     EXPECT_EQ(listOwner(), 0u);
     EXPECT_EQ(boardEntries(), entries);
+  }
+}
+
+// An owner that the user database does not know, as `chown 4242 DIR` makes
+// one, on a folder whose group is root's or one that guards system files:
+// the run takes the overflow group and no other, so a file that only that
+// group may read never reaches the list.
+TEST_F(OwnerRightsTest, AnOwnerWithNoUserEntryGetsTheOverflowGroupAlone) {
+  constexpr uid_t kUnknown = 4242;
+  if (::getpwuid(kUnknown) != nullptr) GTEST_SKIP() << "uid 4242 has an entry";
+  std::vector<gid_t> folderGroups = {0};
+  for (const char* name : {"shadow", "disk", "adm"}) {
+    if (const group* entry = ::getgrnam(name)) {
+      folderGroups.push_back(entry->gr_gid);
+      break;
+    }
+  }
+  for (const gid_t folderGroup : folderGroups) {
+    for (const Program& program : {kPrograms[0], kPrograms[1]}) {
+      SCOPED_TRACE(std::string(program.name) + " with the folder's group " +
+                   std::to_string(folderGroup));
+      resetBoard();
+      // The answer file: the group's to read, and nobody else's.
+      std::vector<std::string> settings =
+          listLines(readFile(board_.file("vazuvo.cfg")));
+      settings.at(1) = "group.ans";
+      writeFile(board_.file("vazuvo.cfg"), crlf(settings));
+      writeFile(board_.file("group.ans"),
+                crlf(boardAnswers("Group Only Board")));
+      ASSERT_EQ(chown(board_.file("group.ans").c_str(), 0, folderGroup), 0);
+      ASSERT_EQ(chmod(board_.file("group.ans").c_str(), 0640), 0);
+      ASSERT_EQ(chown(board_.path().c_str(), kUnknown, folderGroup), 0);
+      ASSERT_EQ(chmod(board_.path().c_str(), 0755), 0);
+
+      // Started as a root login is, with root's group and the folder's among
+      // its groups.
+      RunOptions options;
+      options.captureStderr = true;
+      options.timeoutSeconds = 30;
+      options.arguments = {"--groups=0," + std::to_string(folderGroup), "--",
+                           program.path};
+      const RunResult run = runProgram(kSetpriv, board_.path(), options);
+      EXPECT_EQ(run.exitCode, 0) << run.errors;
+      const std::string list = readFile(board_.file(kListName));
+      EXPECT_NE(list.find("Riverside BBS"), std::string::npos) << list;
+      EXPECT_EQ(list.find("Group Only Board"), std::string::npos) << list;
+      struct stat status {};
+      ASSERT_EQ(lstat(board_.file(kListName).c_str(), &status), 0);
+      EXPECT_EQ(status.st_uid, kUnknown);
+      EXPECT_EQ(status.st_gid, kNobody);  // the overflow group
+    }
   }
 }
 
