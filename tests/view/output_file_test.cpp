@@ -215,7 +215,9 @@ TEST(OutputFileTest, TheFolderIsWhatComesBeforeTheLastSlash) {
   }
 }
 
-// The attacker: an unprivileged user who may write the display folder. It
+// The attacker: an unprivileged user who may write the display folder, as
+// a member of its group root (root refuses a folder of its own that others
+// may write). It
 // watches the folder and, for every name that appears there, renames an
 // empty folder of its own over it, or where that fails a link to root's
 // secret; in a folder of its own that took a name, it renames a link over
@@ -224,7 +226,9 @@ TEST(OutputFileTest, TheFolderIsWhatComesBeforeTheLastSlash) {
 [[noreturn]] void swapLinks(const std::string& folder,
                             const std::string& secret, int seen) {
   alarm(60);
-  if (setgroups(0, nullptr) != 0 || setresgid(kNobody, kNobody, kNobody) != 0 ||
+  const gid_t rootsGroup = 0;
+  if (setgroups(1, &rootsGroup) != 0 ||
+      setresgid(kNobody, kNobody, kNobody) != 0 ||
       setresuid(kNobody, kNobody, kNobody) != 0 || chdir(folder.c_str()) != 0) {
     _exit(126);
   }
@@ -273,9 +277,9 @@ TEST(OutputFileTest, TheFolderIsWhatComesBeforeTheLastSlash) {
 
 TEST(OutputFileTest, AnAttackerSwappingLinksInTheFolderGetsNothingOfRoots) {
   if (geteuid() != 0) GTEST_SKIP() << "needs root to run as the operator does";
-  TempDir folder;  // the display folder, which everyone may write
+  TempDir folder;  // the display folder, which root's group may write
   TempDir vault;   // root's own
-  ASSERT_EQ(chmod(folder.path().c_str(), 0777), 0);
+  ASSERT_EQ(chmod(folder.path().c_str(), 0775), 0);
   const std::string secret = vault.file("secret");
   writeFile(secret, "root's secret\n");
   ASSERT_EQ(chmod(secret.c_str(), 0600), 0);
