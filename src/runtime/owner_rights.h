@@ -14,7 +14,9 @@
 // only what the account itself could.
 namespace kestran {
 
-// The exit code of a run that could not give up root and touched nothing.
+// The exit code of a run that could not give up root, or that root would
+// not make in a folder of its own that others may write; such a run touches
+// nothing.
 inline constexpr int kExitOwnerRightsRefused = 77;
 
 // The primary group of an owner with no entry in the user database: the
@@ -42,15 +44,30 @@ KESTRAN_RT_EXPORT void accountGroups(std::string_view users,
 // primary and supplementary groups from the user database (/etc/passwd and
 // /etc/group), or kOverflowGroup alone where the uid has no entry there,
 // then its uid; and checks that root cannot be taken back. Gives kNone when
-// that worked or nothing had to change (not root, a folder of root's, or a
-// folder that does not exist, whose openings will fail). Gives
+// that worked or nothing had to change (not root, a folder of root's that
+// no one but root and root's group may write, or a folder that does not
+// exist, whose openings will fail). Gives kPathFileAccessError for a folder of
+// root's that others may write (see refuseRootInSharedFolder), and
 // kPermissionDenied, or kOutOfMemory, when the switch could not be made or
-// checked: the caller must then touch nothing and end with
+// checked. On any of those the caller must touch nothing and end with
 // kExitOwnerRightsRefused.
 [[nodiscard]] KESTRAN_RT_EXPORT ErrorCode takeOwnerRights(const char* folder);
 
-// The one line on standard error of a run that could not give up root,
+// Root does not work in a folder of its own that others than root may write
+// (its mode lets others write, sticky or not, or a group other than root's):
+// whoever may write there can put files under the names root opens, or
+// rename them away, between any two steps. Gives kPathFileAccessError when
+// the process runs with effective uid 0 and `folder` is such a folder;
+// kPermissionDenied when root cannot tell; kNone otherwise (a folder that
+// does not exist, whose openings will fail, too).
+[[nodiscard]] KESTRAN_RT_EXPORT ErrorCode
+refuseRootInSharedFolder(const char* folder);
+
+// The one line on standard error of a run that refused for `why` (what
+// takeOwnerRights or refuseRootInSharedFolder gave) in `folder`,
 // "`program`: ..." ending in a line feed.
-KESTRAN_RT_EXPORT void reportOwnerRightsRefused(std::string_view program);
+KESTRAN_RT_EXPORT void reportOwnerRightsRefused(std::string_view program,
+                                                ErrorCode why,
+                                                const char* folder);
 
 }  // namespace kestran

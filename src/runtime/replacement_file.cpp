@@ -136,16 +136,20 @@ int openFolderWithoutLinks(std::string_view path) {
   return walkWithoutLinks(path);
 }
 
+std::string_view replacedFolderOf(std::string_view path) {
+  const std::size_t slash = path.find_last_of('/');
+  return slash == std::string_view::npos ? "."
+         : slash == 0                    ? "/"
+                                         : path.substr(0, slash);
+}
+
 int beginReplacement(ReplacementFile& file, std::string_view path) {
   const std::size_t slash = path.find_last_of('/');
   file.name = slash == std::string_view::npos ? path : path.substr(slash + 1);
   if (file.name.empty() || file.name == "." || file.name == "..") {
     return EISDIR;
   }
-  const std::string_view folderName = slash == std::string_view::npos ? "."
-                                      : slash == 0                    ? "/"
-                                                   : path.substr(0, slash);
-  file.folder = openFolderWithoutLinks(folderName);
+  file.folder = openFolderWithoutLinks(replacedFolderOf(path));
   if (file.folder < 0) return failure();
   int error = chooseMode(file);
   if (error == 0) error = makeOwnFolder(file);

@@ -23,6 +23,10 @@ struct ReplacementFile {
   bool ownFolderLeft = false;  // the emptied own folder could not go
 };
 
+// The folder in which `path`'s file is replaced: the part before the last
+// slash; "." when there is none, "/" for a name in the root.
+[[nodiscard]] std::string_view replacedFolderOf(std::string_view path);
+
 // Opens the folder of `path` and makes the new file. The mode is the
 // replaced file's, or 0644 less the umask when there is none. Gives 0, or
 // the errno of the failure; ELOOP when a part of the folder's name is a
