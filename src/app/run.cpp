@@ -120,9 +120,11 @@ int runKestran() {
   // A reader that goes away (kestran | head) must not end the run.
   std::signal(SIGPIPE, SIG_IGN);
   // Root in a board directory of the board account's works with that
-  // account's rights, or does nothing at all.
-  if (takeOwnerRights(".") != ErrorCode::kNone) {
-    reportOwnerRightsRefused("kestran");
+  // account's rights, or does nothing at all; so does root in a directory
+  // of its own that others may write.
+  if (const ErrorCode refusal = takeOwnerRights(".");
+      refusal != ErrorCode::kNone) {
+    reportOwnerRightsRefused("kestran", refusal, ".");
     return kExitOwnerRightsRefused;
   }
   int exitCode = 0;

@@ -23,6 +23,8 @@ inline constexpr std::string_view kHelpText =
     "is 0; the only message is the one for flag names that are too long.\n"
     "Started by root in a board directory of another user's, it works with\n"
     "that user's rights; when it cannot, it ends at once with status 77.\n"
+    "Root also ends so, touching nothing, in a board directory of its own\n"
+    "that others may write: run it as the board's account, or chmod go-w.\n"
     "When another process holds the board directory's lock for longer than\n"
     "KESTRAN_LOCK_WAIT seconds (default 300), it changes nothing, says so\n"
     "and exits 75.\n"

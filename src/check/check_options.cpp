@@ -35,7 +35,8 @@ std::string_view checkUsage() {
       "Exit status: 0 when there is no error (warnings may be printed),\n"
       "1 when there are errors (with --strict: also warnings), 2 for a\n"
       "wrong command line, 77 when root could not take the rights of the\n"
-      "board directory's owner (nothing was read).\n"
+      "board directory's owner, or DIR is root's and others may write it\n"
+      "(nothing was read).\n"
       "In a nightly job: kestran-check -q && kestran\n");
   return usage;
 }

@@ -163,8 +163,9 @@ int checkMain(int argc, char** argv) {
                                  "\": " + std::strerror(errno));
       return kToolFailed;
     }
-    if (takeOwnerRights(".") != ErrorCode::kNone) {
-      reportOwnerRightsRefused(kProgramName);
+    if (const ErrorCode refusal = takeOwnerRights(".");
+        refusal != ErrorCode::kNone) {
+      reportOwnerRightsRefused(kProgramName, refusal, ".");
       return kToolOwnerRightsRefused;
     }
     return runCheck(check);

@@ -267,12 +267,13 @@ mode_t creationMask() {
   return mask;
 }
 
-int ownerOf(const char* path, uid_t& user, gid_t& group) {
+int ownerOf(const char* path, uid_t& user, gid_t& group, mode_t& mode) {
   if (failsOnPurpose({OsCall::kOwnerOf, path})) return -1;
   struct stat status {};
   if (retryInterrupted([&] { return ::stat(path, &status); }) != 0) return -1;
   user = status.st_uid;
   group = status.st_gid;
+  mode = status.st_mode;
   return 0;
 }
 

@@ -66,8 +66,10 @@ int closeDirectory(DIR* directory);
 // The process's umask. It cannot fail, so no fault hook is asked.
 [[nodiscard]] mode_t creationMask();
 // Giving up root for another user's rights, for good.
-// Who owns `path` (followed if a link): stat(2)'s uid and gid.
-[[nodiscard]] int ownerOf(const char* path, uid_t& user, gid_t& group);
+// Who owns `path` (followed if a link) and who may use it: stat(2)'s uid,
+// gid and mode.
+[[nodiscard]] int ownerOf(const char* path, uid_t& user, gid_t& group,
+                          mode_t& mode);
 [[nodiscard]] int setGroups(std::size_t count, const gid_t* groups);
 // setresgid(2) and setresuid(2).
 [[nodiscard]] int setGroupIds(gid_t real, gid_t effective, gid_t saved);

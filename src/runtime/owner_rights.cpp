@@ -1,6 +1,8 @@
 #include "runtime/owner_rights.h"
 
 #include <fcntl.h>
+#include <limits.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -24,10 +26,19 @@ constexpr const char* kGroupDatabase = "/etc/group";
 constexpr std::size_t kMostDatabaseBytes = std::size_t{64} << 20;
 constexpr std::size_t kReadBlock = 8192;
 constexpr uid_t kRoot = 0;
+constexpr gid_t kRootGroup = 0;
 constexpr std::string_view kRefusal =
     ": cannot give up root for the rights of the board directory's owner; "
-    "nothing was touched\n";
+    "nothing was touched";
+// The shared folder's line: the folder's name goes between the parts.
+constexpr std::string_view kSharedFolderStart =
+    ": refusing to work as root in ";
+constexpr std::string_view kSharedFolderMiddle =
+    ": it belongs to root and others may write it; run as the board's "
+    "account, or chmod go-w ";
+constexpr std::string_view kSharedFolderEnd = "; nothing was touched";
 constexpr std::size_t kLongestProgramName = 64;
+constexpr std::size_t kLongestFolderName = PATH_MAX;
 
 // The whole file in `bytes`; false when any part of it cannot be read. (A
 // link in /etc is root's own, and some systems make the databases links.)
@@ -86,14 +97,14 @@ bool takeLine(std::string_view& bytes, std::string_view& line) {
 }
 
 // The account's groups from the databases; false when one cannot be read.
-bool findGroups(OwnerAccount& account, gid_t folderGroup) {
+bool findGroups(OwnerAccount& account) {
   std::string users;
   std::string groups;
   if (!readDatabase(kUserDatabase, users) ||
       !readDatabase(kGroupDatabase, groups)) {
     return false;
   }
-  accountGroups(users, groups, folderGroup, account);
+  accountGroups(users, groups, account);
   return true;
 }
 
@@ -119,10 +130,42 @@ bool becomeAccount(const OwnerAccount& account) {
   return os::setUserId(kRoot) != 0;
 }
 
+// Whether someone other than root may write a folder of root's with this
+// mode and group.
+bool othersMayWrite(gid_t group, mode_t mode) {
+  return (mode & S_IWOTH) != 0 ||
+         ((mode & S_IWGRP) != 0 && group != kRootGroup);
+}
+
+// Who owns `folder`, and whether root may work in it: kNone, or the
+// refusal. A folder that does not exist refuses nothing.
+ErrorCode lookAtFolder(const char* folder, uid_t& user, gid_t& group) {
+  mode_t mode = 0;
+  if (os::ownerOf(folder, user, group, mode) != 0) {
+    user = kRoot;
+    return errno == ENOENT || errno == ENOTDIR ? ErrorCode::kNone
+                                               : ErrorCode::kPermissionDenied;
+  }
+  return user == kRoot && othersMayWrite(group, mode)
+             ? ErrorCode::kPathFileAccessError
+             : ErrorCode::kNone;
+}
+
+// Appends `text` to the line being built in `line`, as far as it fits; a
+// control byte becomes '?', so that no name acts on the terminal.
+void appendShown(std::string_view text, char* line, std::size_t room,
+                 std::size_t& size) {
+  for (const char byte : text) {
+    if (size + 1 >= room) return;  // room is kept for the line feed
+    const auto code = static_cast<unsigned char>(byte);
+    line[size++] = code < 0x20 || code == 0x7f ? '?' : byte;
+  }
+}
+
 }  // namespace
 
 void accountGroups(std::string_view users, std::string_view groups,
-                   gid_t folderGroup, OwnerAccount& account) {
+                   OwnerAccount& account) {
   std::string_view name;
   bool found = false;
   std::string_view line;
@@ -133,8 +176,9 @@ void accountGroups(std::string_view users, std::string_view groups,
     if (found) name = fieldOf(line, 0);
   }
   if (!found || name.empty()) {
-    account.group = folderGroup;
-    account.groups = {folderGroup};
+    // The folder's group may be root's, or one that guards system files.
+    account.group = kOverflowGroup;
+    account.groups.clear();
     return;
   }
   account.groups = {account.group};
@@ -160,13 +204,10 @@ ErrorCode takeOwnerRights(const char* folder) {
   if (::geteuid() != kRoot) return ErrorCode::kNone;
   OwnerAccount account;
   gid_t folderGroup = 0;
-  if (os::ownerOf(folder, account.user, folderGroup) != 0) {
-    return errno == ENOENT || errno == ENOTDIR ? ErrorCode::kNone
-                                               : ErrorCode::kPermissionDenied;
-  }
-  if (account.user == kRoot) return ErrorCode::kNone;
+  const ErrorCode seen = lookAtFolder(folder, account.user, folderGroup);
+  if (seen != ErrorCode::kNone || account.user == kRoot) return seen;
   try {
-    if (!findGroups(account, folderGroup) || !becomeAccount(account)) {
+    if (!findGroups(account) || !becomeAccount(account)) {
       return ErrorCode::kPermissionDenied;
     }
   } catch (const std::bad_alloc&) {
@@ -175,14 +216,40 @@ ErrorCode takeOwnerRights(const char* folder) {
   return ErrorCode::kNone;
 }
 
-void reportOwnerRightsRefused(std::string_view program) {
+ErrorCode refuseRootInSharedFolder(const char* folder) {
+  if (::geteuid() != kRoot) return ErrorCode::kNone;
+  uid_t user = kRoot;
+  gid_t group = kRootGroup;
+  return lookAtFolder(folder, user, group);
+}
+
+void reportOwnerRightsRefused(std::string_view program, ErrorCode why,
+                              const char* folder) {
   // Built without allocating: memory may be what ran out.
-  char line[kLongestProgramName + kRefusal.size()];
-  const std::size_t nameSize = std::min(program.size(), kLongestProgramName);
-  std::copy_n(program.data(), nameSize, line);
-  std::copy(kRefusal.begin(), kRefusal.end(), line + nameSize);
+  char line[kLongestProgramName + kSharedFolderStart.size() +
+            2 * kLongestFolderName + kSharedFolderMiddle.size() +
+            kSharedFolderEnd.size() + 1];
+  std::size_t size = 0;
+  appendShown(program.substr(0, kLongestProgramName), line, sizeof line, size);
+  if (why != ErrorCode::kPathFileAccessError) {
+    appendShown(kRefusal, line, sizeof line, size);
+  } else {
+    // The current directory by its name, which tells which board it is.
+    char current[kLongestFolderName];
+    std::string_view name = folder;
+    if (name == "." && ::getcwd(current, sizeof current) != nullptr) {
+      name = current;
+    }
+    name = name.substr(0, kLongestFolderName);
+    appendShown(kSharedFolderStart, line, sizeof line, size);
+    appendShown(name, line, sizeof line, size);
+    appendShown(kSharedFolderMiddle, line, sizeof line, size);
+    appendShown(name, line, sizeof line, size);
+    appendShown(kSharedFolderEnd, line, sizeof line, size);
+  }
+  line[size++] = '\n';
   std::size_t written = 0;
-  (void)os::writeFile(STDERR_FILENO, line, nameSize + kRefusal.size(), written);
+  (void)os::writeFile(STDERR_FILENO, line, size, written);
 }
 
 }  // namespace kestran

@@ -14,8 +14,14 @@
 // only what the account itself could.
 namespace kestran {
 
-// The exit code of a run that could not give up root and touched nothing.
+// The exit code of a run that could not give up root, or that root would
+// not make in a folder of its own that others may write; such a run touches
+// nothing.
 inline constexpr int kExitOwnerRightsRefused = 77;
+
+// The primary group of an owner with no entry in the user database: the
+// kernel's overflow group, which owns nothing.
+inline constexpr gid_t kOverflowGroup = 65534;
 
 // Whom root becomes: the folder's owner with its groups.
 struct OwnerAccount {
@@ -27,25 +33,41 @@ struct OwnerAccount {
 // Fills in `account.user`'s groups from the texts of /etc/passwd (`users`)
 // and /etc/group (`groups`): the primary group of the user's first entry and
 // every group that names the user among its members, each once; where the
-// uid has no entry, `folderGroup` alone. Throws std::bad_alloc.
+// uid has no entry, kOverflowGroup as the primary group and no groups at
+// all, never the folder's group. Throws std::bad_alloc.
 KESTRAN_RT_EXPORT void accountGroups(std::string_view users,
-                                     std::string_view groups, gid_t folderGroup,
+                                     std::string_view groups,
                                      OwnerAccount& account);
 
 // When the process runs with effective uid 0 and `folder` belongs to another
 // user, becomes that user for good before anything else is done: the user's
 // primary and supplementary groups from the user database (/etc/passwd and
-// /etc/group), or the folder's group alone where the uid has no entry there,
+// /etc/group), or kOverflowGroup alone where the uid has no entry there,
 // then its uid; and checks that root cannot be taken back. Gives kNone when
-// that worked or nothing had to change (not root, a folder of root's, or a
-// folder that does not exist, whose openings will fail). Gives
+// that worked or nothing had to change (not root, a folder of root's that
+// no one but root and root's group may write, or a folder that does not
+// exist, whose openings will fail). Gives kPathFileAccessError for a folder of
+// root's that others may write (see refuseRootInSharedFolder), and
 // kPermissionDenied, or kOutOfMemory, when the switch could not be made or
-// checked: the caller must then touch nothing and end with
+// checked. On any of those the caller must touch nothing and end with
 // kExitOwnerRightsRefused.
 [[nodiscard]] KESTRAN_RT_EXPORT ErrorCode takeOwnerRights(const char* folder);
 
-// The one line on standard error of a run that could not give up root,
+// Root does not work in a folder of its own that others than root may write
+// (its mode lets others write, sticky or not, or a group other than root's):
+// whoever may write there can put files under the names root opens, or
+// rename them away, between any two steps. Gives kPathFileAccessError when
+// the process runs with effective uid 0 and `folder` is such a folder;
+// kPermissionDenied when root cannot tell; kNone otherwise (a folder that
+// does not exist, whose openings will fail, too).
+[[nodiscard]] KESTRAN_RT_EXPORT ErrorCode
+refuseRootInSharedFolder(const char* folder);
+
+// The one line on standard error of a run that refused for `why` (what
+// takeOwnerRights or refuseRootInSharedFolder gave) in `folder`,
 // "`program`: ..." ending in a line feed.
-KESTRAN_RT_EXPORT void reportOwnerRightsRefused(std::string_view program);
+KESTRAN_RT_EXPORT void reportOwnerRightsRefused(std::string_view program,
+                                                ErrorCode why,
+                                                const char* folder);
 
 }  // namespace kestran

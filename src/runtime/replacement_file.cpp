@@ -207,15 +207,20 @@ int openFolderWithoutLinks(std::string_view path) {
   return walkWithoutLinks(path);
 }
 
+std::string_view replacedFolderOf(std::string_view path) {
+  const std::size_t slash = path.find_last_of('/');
+  return slash == std::string_view::npos ? "."
+         : slash == 0                    ? "/"
+                                         : path.substr(0, slash);
+}
+
 int beginReplacement(ReplacementFile& file, std::string_view path) {
   const std::size_t slash = path.find_last_of('/');
   file.name = slash == std::string_view::npos ? path : path.substr(slash + 1);
   if (file.name.empty() || file.name == "." || file.name == "..") {
     return EISDIR;
   }
-  file.folderName = slash == std::string_view::npos ? "."
-                    : slash == 0                    ? "/"
-                                                    : path.substr(0, slash);
+  file.folderName = replacedFolderOf(path);
   file.folder = openFolderWithoutLinks(file.folderName);
   if (file.folder < 0) return failure();
   int error = chooseMode(file);

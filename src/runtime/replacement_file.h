@@ -29,6 +29,10 @@ struct ReplacementFile {
   uid_t othersUser = 0;        // whose that is
 };
 
+// The folder in which `path`'s file is replaced: the part before the last
+// slash; "." when there is none, "/" for a name in the root.
+[[nodiscard]] std::string_view replacedFolderOf(std::string_view path);
+
 // Opens the folder of `path` and makes the new file. The mode is the
 // replaced file's when that is a file of the running user's, less its
 // set-id, sticky and group and other write bits; else 0644 less the umask.

@@ -78,7 +78,8 @@ std::string buildUsageText() {
       "or written, 2 for a wrong command line, 130 when stopped at a "
       "pause,\n"
       "77 when root could not take the rights of the owner of the list's\n"
-      "folder (nothing was read).\n");
+      "folder, or that folder or -o's is root's and others may write it\n"
+      "(nothing was read).\n");
 }
 
 }  // namespace

@@ -230,11 +230,17 @@ ToolExit showList(const ViewOptions& options, ToolOutput& output,
   TextFile& list = viewing.list;
   Destination& destination = viewing.destination;
   Renderer& renderer = viewing.renderer;
-  const std::string folder =
+  std::string folder =
       std::filesystem::path(options.fileName).parent_path().string();
-  if (takeOwnerRights(folder.empty() ? "." : folder.c_str()) !=
-      ErrorCode::kNone) {
-    reportOwnerRightsRefused(output.program);
+  if (folder.empty()) folder = ".";
+  ErrorCode refusal = takeOwnerRights(folder.c_str());
+  // Root also writes the display file only where no one else may write.
+  if (refusal == ErrorCode::kNone && !options.outputName.empty()) {
+    folder = replacedFolderOf(options.outputName);
+    refusal = refuseRootInSharedFolder(folder.c_str());
+  }
+  if (refusal != ErrorCode::kNone) {
+    reportOwnerRightsRefused(output.program, refusal, folder.c_str());
     return kToolOwnerRightsRefused;
   }
   Cp437Table table;

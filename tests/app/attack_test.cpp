@@ -1,8 +1,9 @@
-// A local user who can write the board directory (mode 0777, as boards keep
-// it for the host's node processes) races the operator's nightly run, which
-// runs as root: the attacker keeps giving the list's name to links, to files
-// it may not touch and to a file of its own. Whatever it lands, the run must
-// write into nothing but the list it made.
+// A local user who can write the board directory (mode 0775, a member of
+// its group root: root refuses a folder of its own that others may write)
+// races the operator's nightly run, which runs as root: the attacker keeps
+// giving the list's name to links, to files it may not touch and to a file
+// of its own. Whatever it lands, the run must write into nothing but the
+// list it made.
 
 #include <fcntl.h>
 #include <grp.h>
@@ -63,6 +64,15 @@ bool becomeNobodyIfRoot() {
                             setresuid(kNobody, kNobody, kNobody) == 0);
 }
 
+// Becomes uid 65534 in root's group alone: one who may write a board
+// directory of root's of mode 0775, where root still works.
+bool becomeNobodyInRootsGroup() {
+  const gid_t rootsGroup = 0;
+  return setgroups(1, &rootsGroup) == 0 &&
+         setresgid(kNobody, kNobody, kNobody) == 0 &&
+         setresuid(kNobody, kNobody, kNobody) == 0;
+}
+
 // Ends an attacker started with fork; false when it had already ended, that
 // is, when it could not start.
 bool stopAttacker(pid_t attacker) {
@@ -78,10 +88,7 @@ bool stopAttacker(pid_t attacker) {
 [[noreturn]] void attack(const std::string& board,
                          const std::vector<std::string>& linkTargets,
                          const std::vector<std::string>& hardLinkTargets) {
-  if (setgroups(0, nullptr) != 0 || setresgid(kNobody, kNobody, kNobody) != 0 ||
-      setresuid(kNobody, kNobody, kNobody) != 0 || chdir(board.c_str()) != 0) {
-    _exit(126);
-  }
+  if (!becomeNobodyInRootsGroup() || chdir(board.c_str()) != 0) _exit(126);
   const char* spare = "kestran.new";
   for (unsigned long round = 0;; ++round) {
     const std::size_t pick =
@@ -101,7 +108,7 @@ TEST(AttackTest, SwappingTheListForLinksWritesIntoNothingElse) {
   TempDir board;
   TempDir places;  // beside the board, on the same file system
   writeLargeBoard(board);
-  ASSERT_EQ(chmod(board.path().c_str(), 0777), 0);
+  ASSERT_EQ(chmod(board.path().c_str(), 0775), 0);
   ASSERT_EQ(chmod(places.path().c_str(), 0755), 0);
 
   // Root's own: a file in a directory only root may enter, and a directory
@@ -178,10 +185,11 @@ TEST(AttackTest, SwappingTheListForLinksWritesIntoNothingElse) {
 }
 
 // The operator's nightly run, as root, in a root-owned board directory that
-// uid 65534 may write. A link in any part of an input's path is followed
-// only when it is the operator's: a file that only root may read must never
-// reach the list through a link that uid 65534 planted, as a file or as a
-// folder on the way, while the operator's own links keep working.
+// uid 65534 could write, until the operator closed it (root refuses a
+// folder of its own that others may write). A link in any part of an input's
+// path is followed only when it is the operator's: a file that only root may
+// read must never reach the list through a link that uid 65534 planted, as a
+// file or as a folder on the way, while the operator's own links keep working.
 struct PlantedLink {
   const char* what;
   std::map<int, std::string> settings;  // changed settings lines
@@ -251,6 +259,7 @@ TEST_F(PlantedLinkTest, OnlyTheOperatorsLinksAreFollowedInAnyPartOfAPath) {
                                 .c_str()),
                 0);
     }
+    ASSERT_EQ(chmod(dir_.path().c_str(), 0755), 0);
     const TempDir report;
     for (bool walkOnly : {false, true}) {
       SCOPED_TRACE(walkOnly ? "without openat2" : "with openat2");
@@ -266,6 +275,7 @@ TEST_F(PlantedLinkTest, OnlyTheOperatorsLinksAreFollowedInAnyPartOfAPath) {
     for (const auto& entry : fs::directory_iterator(dir_.path())) {
       fs::remove_all(entry.path());
     }
+    ASSERT_EQ(chmod(dir_.path().c_str(), 0777), 0);
   }
 }
 
@@ -383,10 +393,11 @@ TEST_F(FeederTest, AnAnswerFileThatGrowsWithoutEndIsReadAsItWasWhenOpened) {
       << "not the list of the file with " << fed << " fed boards";
 }
 
-// In a sticky directory that everyone may write, someone spins creating
-// the list's name, to be there between the run's delete and its create.
+// In a sticky directory that its group may write, someone of that group
+// spins creating the list's name, to be there between the run's delete and
+// its create.
 [[noreturn]] void squat(const std::string& board) {
-  if (!becomeNobodyIfRoot() || chdir(board.c_str()) != 0) _exit(126);
+  if (!becomeNobodyInRootsGroup() || chdir(board.c_str()) != 0) _exit(126);
   alarm(120);
   const std::string bytes = crlf({"\x1b[2J the squatter's list"});
   for (;;) {
@@ -403,7 +414,7 @@ TEST(AttackTest, ASquatterOfTheListsNameNeverSuppliesTheList) {
   constexpr int kRuns = 100;
   TempDir board;
   copyExampleBoard("riverside", board);
-  ASSERT_EQ(chmod(board.path().c_str(), 01777), 0);
+  ASSERT_EQ(chmod(board.path().c_str(), 01775), 0);
   const std::string list = board.file("kestran.lst");
   ASSERT_EQ(runProgram(kKestran, board.path()).exitCode, 0);
   const std::string ownList = readFile(list);

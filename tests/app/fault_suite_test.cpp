@@ -315,6 +315,9 @@ TEST_P(SpoiltInputTest, CountsAsAnEmptyFile) {
       struct stat link {};
       ASSERT_EQ(lstat(path.c_str(), &link), 0);
       ASSERT_EQ(link.st_uid, 65534u) << "the link is the unprivileged user's";
+      // Closed again: root does not work in a folder of its own that others
+      // may write.
+      openDirectoryTo(false);
       break;
     }
   }

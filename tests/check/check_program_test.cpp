@@ -382,6 +382,9 @@ TEST(CheckProgramTest, ALinkKestranWillNotFollowIsNamedWithItsOwner) {
                             "--clear-groups ln -s " +
                             target + " '" + link + "'; echo $?"),
               "0\n");
+    // Closed again: root does not work in a folder of its own that others
+    // may write.
+    ASSERT_EQ(::chmod(board.c_str(), 0755), 0);
     const RunResult text = runCheck(board, {});
     EXPECT_EQ(text.exitCode, planted.exitCode) << text.output;
     const std::string message = std::string(planted.link) +

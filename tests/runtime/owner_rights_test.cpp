@@ -50,7 +50,7 @@ TEST(OwnerRightsGroupsTest, EveryAccountHereGetsTheGroupsIdGivesIt) {
     SCOPED_TRACE(line);
     OwnerAccount account;
     account.user = static_cast<uid_t>(std::stoul(uid));
-    accountGroups(users, groups, 4242, account);
+    accountGroups(users, groups, account);
     EXPECT_EQ(asSet(account.groups), numbersIn(commandOutput("id -G " + name)));
     EXPECT_EQ(account.group,
               *numbersIn(commandOutput("id -g " + name)).begin());
@@ -81,14 +81,14 @@ TEST(OwnerRightsGroupsTest, MembersAreNamedExactlyAndEachGroupCountsOnce) {
   const Case cases[] = {
       {500, 500, {500, 601, 602}},
       {1000, 1000, {1000, 600, 601, 602}},
-      // No entry: the folder's group alone.
-      {4000, 4242, {4242}},
+      // No entry: the overflow group, and no other group.
+      {4000, 65534, {}},
   };
   for (const Case& expected : cases) {
     SCOPED_TRACE(expected.user);
     OwnerAccount account;
     account.user = expected.user;
-    accountGroups(users, groups, 4242, account);
+    accountGroups(users, groups, account);
     EXPECT_EQ(account.group, expected.group);
     EXPECT_EQ(account.groups, expected.groups);
   }
