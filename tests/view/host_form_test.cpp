@@ -288,6 +288,19 @@ TEST(HostFormTest, NoHostOfAnyFamilyFindsACodeTheListDidNotPutThere) {
   }
 }
 
+// What no host of any family reads as a code stays as it is in every form:
+// a lone "|", a "|" before a blank or a sign, one "@" on the line, a heart
+// before a letter.
+TEST(HostFormTest, TextThatNoHostReadsAsACodeStaysAsItIsInEveryForm) {
+  const std::string line = "| a|b |-9 |. \x03x \x03 me@home |";
+  for (const HostFormFacts& form : kHostForms) {
+    std::string expected = line;
+    if (form.utf8) expected.replace(expected.find('\x03'), 1, "♥");
+    if (form.utf8) expected.replace(expected.find('\x03'), 1, "♥");
+    EXPECT_EQ(linesIn(form.dialect, {line}), expected + "\r\n") << form.option;
+  }
+}
+
 TEST(HostFormTest, ControlBytesATerminalActsOnBecomeAStandInOrTheirGlyph) {
   std::string everyControl;
   for (int byte = 0; byte < 32; ++byte) everyControl += static_cast<char>(byte);
