@@ -186,7 +186,7 @@ void checkForm(const FormCase& form, const std::vector<std::string>& lines,
     if (family == form.own) continue;
     const std::size_t at = testing::firstCodeOf(family, out);
     if (at != std::string::npos) {
-      std::fprintf(stderr, "\nform %d: a %s code at %zu\n",
+      std::fprintf(stderr, "\nform %d: the %s family reads a code at %zu\n",
                    static_cast<int>(form.dialect), testing::familyName(family),
                    at);
     }

@@ -282,7 +282,8 @@ TEST(HostFormTest, NoHostOfAnyFamilyFindsACodeTheListDidNotPutThere) {
       if (familyOf(form.dialect).own == family) continue;
       const std::size_t at = firstCodeOf(family, run.output);
       EXPECT_EQ(at, std::string::npos)
-          << form.option << ": a " << familyName(family) << " code in \""
+          << form.option << ": the " << familyName(family)
+          << " family reads a code in \""
           << run.output.substr(at == std::string::npos ? 0 : at, 24) << "\"";
     }
   }
