@@ -5,7 +5,9 @@
 // Each form of it must read cleanly (no byte a host would take for a code
 // the list did not hold, no control byte a terminal acts on) and back into
 // the list's own text and codes: the same characters in the same colours,
-// cleared and paused in the same places.
+// cleared and paused in the same places. Hosts of every family read their
+// codes in a file of any form: none may find one in a form of another
+// family.
 
 #include <algorithm>
 #include <cstddef>
@@ -30,20 +32,27 @@ constexpr std::string_view kLineEnd = "\r\n";
 using testing::FormReading;
 using testing::Shown;
 
+using testing::HostFamily;
+
 struct FormCase {
   HostDialect dialect;
   Shown shown;  // what the form carries of the list's codes
-  // Some code becomes nothing in the form, so text on both sides of it
-  // joins, and an "@" that the join makes open a list code is shown as the
-  // stand-in.
-  bool joins;
+  // The family whose codes the form writes; kAt, which no form writes,
+  // for the plain form.
+  HostFamily own;
+  // The text's bytes that open a host's code and that the form shows as
+  // the stand-in where none of its codes would break that code.
+  std::string_view standIns;
 };
 const FormCase kForms[] = {
-    {HostDialect::kAnsi, {true, true, false, false}, true},
-    {HostDialect::kUtf8Ansi, {true, true, false, false}, true},
-    {HostDialect::kPipe, {true, true, true, false}, false},
-    {HostDialect::kCtrlA, {true, true, true, true}, false},
-    {HostDialect::kPlain, {false, false, false, false}, true},
+    {HostDialect::kAnsi, {true, true, false, true}, HostFamily::kAnsi, ""},
+    {HostDialect::kUtf8Ansi, {true, true, false, false}, HostFamily::kAnsi, ""},
+    {HostDialect::kPipe, {true, true, true, true}, HostFamily::kPipe, "@"},
+    {HostDialect::kCtrlA, {true, true, true, true}, HostFamily::kCtrlA, ""},
+    {HostDialect::kPlain,
+     {false, false, false, true},
+     HostFamily::kAt,
+     "@|\x03"},
 };
 
 const Cp437Table& table() {
@@ -151,17 +160,13 @@ void showActedOnAsStandIn(std::string& form) {
   }
 }
 
-// The form shows the list's cells, but for an "@" (as `mark`) that may be
-// the join guard's stand-in.
+// The form shows the list's cells, but for the first bytes of hosts' codes
+// (an "@" as `mark`) that may be stand-ins.
 bool showsTheSame(const FormCase& form, std::string_view shown,
                   std::string_view wanted, char mark) {
-  if (shown.size() != wanted.size()) return false;
-  for (std::size_t at = 0; at < shown.size(); ++at) {
-    const bool guarded =
-        form.joins && shown[at] == kControlStandIn && wanted[at] == mark;
-    if (shown[at] != wanted[at] && !guarded) return false;
-  }
-  return true;
+  std::string standIns(form.standIns);
+  std::replace(standIns.begin(), standIns.end(), kCodeMark, mark);
+  return testing::sameCellsButStandIns(shown, wanted, standIns);
 }
 
 void checkForm(const FormCase& form, const std::vector<std::string>& lines,
@@ -177,11 +182,21 @@ void checkForm(const FormCase& form, const std::vector<std::string>& lines,
   // Not even where a code left nothing and the text on both sides joins: a
   // host of "@" codes would act on it.
   require(holdsNoListCode(out), "no form holds a list code");
-  // Where codes are bytes of their own, a text "@" is read back as a mark
-  // the input does not hold: in the list the reader writes it could join
-  // the code written after it ("@0F" and "@5C@").
+  for (HostFamily family : testing::kHostFamilies) {
+    if (family == form.own) continue;
+    const std::size_t at = testing::firstCodeOf(family, out);
+    if (at != std::string::npos) {
+      std::fprintf(stderr, "\nform %d: the %s family reads a code at %zu\n",
+                   static_cast<int>(form.dialect), testing::familyName(family),
+                   at);
+    }
+    require(at == std::string::npos, "no host finds a code of its family");
+  }
+  // Where a form has codes, a text "@" is read back as a mark the input
+  // does not hold: in the list the reader writes it could join the code
+  // written after it ("@0F" and "@5C@").
   char mark = kCodeMark;
-  if (form.joins && form.dialect != HostDialect::kPlain) {
+  if (form.dialect != HostDialect::kPlain) {
     mark = unusedMark(list);
     if (mark == 0) return;
     std::replace(out.begin(), out.end(), kCodeMark, mark);

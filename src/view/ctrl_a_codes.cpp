@@ -30,4 +30,8 @@ std::string ctrlAColour(std::uint8_t attribute) {
   return codes;
 }
 
+bool opensCtrlACode(std::string_view shown, std::size_t at) {
+  return shown[at] == kCtrlA;
+}
+
 }  // namespace kestran

@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <string>
+#include <string_view>
 
 namespace kestran {
 
@@ -12,5 +13,10 @@ inline constexpr char kCtrlA = '\x01';
 // the PC's bright-background bit) for a bright background, and the
 // background digit. Each run stands on its own, whatever came before.
 std::string ctrlAColour(std::uint8_t attribute);
+
+// Whether a Ctrl-A host reads `shown` from `at` on as a code: a Ctrl-A,
+// whatever follows it (a CR included). Nothing written after it keeps it
+// from opening one: the host reads that as the code.
+bool opensCtrlACode(std::string_view shown, std::size_t at);
 
 }  // namespace kestran

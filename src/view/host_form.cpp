@@ -1,10 +1,14 @@
 #include "view/host_form.h"
 
+#include <algorithm>
+#include <iterator>
 #include <utility>
+#include <vector>
 
 #include "core/board_list.h"
 #include "tools/display_code.h"
 #include "view/ansi_codes.h"
+#include "view/code_families.h"
 #include "view/ctrl_a_codes.h"
 #include "view/list_title.h"
 #include "view/pc_colours.h"
@@ -17,18 +21,13 @@ constexpr std::string_view kLineEnd = "\r\n";
 // The PC's colour before any code: light grey on black.
 constexpr auto kStartAttribute =
     static_cast<std::uint8_t>(PcColour::kLightGrey);
-// The longest list code ("@PAUSE@") less its first byte: a code that a
-// join opens starts at most this far before the join.
-constexpr std::size_t kJoinReach = kPauseCode.size() - 1;
-static_assert(kPauseCode.size() >= kClearScreenCode.size() &&
-              kPauseCode.size() >= kColourCodeLength);
-constexpr std::size_t kNoJoin = std::string::npos;
 
 bool standsIn(std::string_view bytes, char byte) {
   return bytes.find(byte) != std::string_view::npos;
 }
 
-// The form's code writer.
+// The form's code writers: every code for a colour, and the shortest codes
+// that set the colour in force again.
 std::string colourCodes(HostDialect dialect, std::uint8_t attribute) {
   switch (dialect) {
     case HostDialect::kAnsi:
@@ -44,64 +43,82 @@ std::string colourCodes(HostDialect dialect, std::uint8_t attribute) {
   return {};
 }
 
-std::string translation(const HostForm& form, const ListPiece& piece) {
+std::string restatedColour(HostDialect dialect, std::uint8_t attribute) {
+  // A foreground code leaves the background as it is.
+  if (dialect == HostDialect::kPipe) return pipeForeground(attribute);
+  return colourCodes(dialect, attribute);
+}
+
+std::string translation(HostDialect dialect, const ListPiece& piece) {
   switch (piece.kind) {
     case PieceKind::kColour:
-      return colourCodes(form.dialect, piece.attribute);
+      return colourCodes(dialect, piece.attribute);
     case PieceKind::kClearScreen:
-      return std::string(hostForm(form.dialect).clearScreen);
+      return std::string(hostForm(dialect).clearScreen);
     case PieceKind::kPause:
-      return std::string(hostForm(form.dialect).pause);
+      return std::string(hostForm(dialect).pause);
     case PieceKind::kText:
       break;
   }
   return {};
 }
 
-void appendText(const HostForm& form, const Cp437Table& table,
-                std::string_view text, std::string& out) {
-  const HostFormFacts& facts = hostForm(form.dialect);
-  const std::uint8_t inForce = form.attribute.value_or(kStartAttribute);
-  for (std::size_t at = 0; at < text.size(); ++at) {
+// A line as the form says it before the caller's text is broken: its
+// bytes, and for each byte of the text the colour in force (none for the
+// bytes of the form's codes). Text on both sides of a code that became
+// nothing stands side by side here, as a host reads it.
+struct SaidLine {
+  std::string bytes;
+  std::vector<std::optional<std::uint8_t>> textColour;
+
+  void add(std::string_view said, std::optional<std::uint8_t> colour) {
+    bytes += said;
+    textColour.insert(textColour.end(), said.size(), colour);
+  }
+};
+
+void sayText(const HostFormFacts& facts, const Cp437Table& table,
+             std::string_view text, std::uint8_t inForce, SaidLine& line) {
+  for (char byte : text) {
     if (facts.utf8) {
-      out += table.utf8[static_cast<unsigned char>(text[at])];
-      continue;
-    }
-    out += standsIn(facts.standsInFor, text[at]) ? kControlStandIn : text[at];
-    switch (facts.guard) {
-      case CodeGuard::kPipeCodes:
-        // The foreground in force keeps every character of the caller's
-        // text visible and in its colour, where a stand-in would lose the
-        // heart.
-        if (opensPipeCode(text, at)) out += pipeForeground(inForce);
-        break;
-      case CodeGuard::kAtNames:
-        // A list code never holds an "@", so the rest of this piece of
-        // text is enough to look at.
-        if (text[at] == kCodeMark &&
-            text.find(kCodeMark, at + 1) != std::string_view::npos) {
-          out += colourCodes(form.dialect, inForce);
-        }
-        break;
-      case CodeGuard::kNone:
-        break;
+      line.add(table.utf8[static_cast<unsigned char>(byte)], inForce);
+    } else {
+      line.add(
+          {standsIn(facts.standsInFor, byte) ? &kControlStandIn : &byte, 1},
+          inForce);
     }
   }
 }
 
-// Text on both sides of a code that left nothing behind now stands side by
-// side in `out`; where it reads as a list code, its "@" is taken away.
-void breakJoinedCode(std::string& out, std::size_t lineStart,
-                     std::size_t join) {
-  std::size_t from =
-      join - lineStart > kJoinReach ? join - kJoinReach : lineStart;
-  for (std::size_t at = from; at < join; ++at) {
-    if (out[at] != kCodeMark) continue;
-    std::size_t position = 0;
-    ListPiece piece;
-    if (nextPiece(std::string_view(out).substr(at), position, piece) &&
-        piece.kind != PieceKind::kText) {
-      out[at] = kControlStandIn;
+// Where a byte of the text opens a code of any host family, the colour in
+// force is written again right after it when that keeps it from opening
+// the code, which changes nothing the caller sees; otherwise the byte
+// becomes kControlStandIn. The bytes that nothing breaks stand in first.
+void writeBroken(HostDialect dialect, SaidLine line, std::string& out) {
+  for (const CodeFamily& family : kCodeFamilies) {
+    if (family.breaks != nullptr) continue;
+    for (std::size_t at = 0; at < line.bytes.size(); ++at) {
+      if (line.textColour[at] && family.opens(line.bytes, at)) {
+        line.bytes[at] = kControlStandIn;
+      }
+    }
+  }
+  for (std::size_t at = 0; at < line.bytes.size(); ++at) {
+    const std::optional<std::uint8_t> colour = line.textColour[at];
+    const auto opens = [&](const CodeFamily& family) {
+      return family.breaks != nullptr && family.opens(line.bytes, at);
+    };
+    const auto* family = std::ranges::find_if(kCodeFamilies, opens);
+    if (!colour || family == std::end(kCodeFamilies)) {
+      out += line.bytes[at];
+      continue;
+    }
+    const std::string restated = restatedColour(dialect, *colour);
+    if (family->breaks(restated)) {
+      out += line.bytes[at];
+      out += restated;
+    } else {
+      out += kControlStandIn;
     }
   }
 }
@@ -111,26 +128,20 @@ void breakJoinedCode(std::string& out, std::size_t lineStart,
 void renderHostLine(HostForm& form, const Cp437Table& table,
                     std::string_view line, std::string& out) {
   const std::size_t lineStart = out.size();
-  // Where a code that left nothing behind stood, while text may follow it.
-  std::size_t join = kNoJoin;
+  const HostFormFacts& facts = hostForm(form.dialect);
+  SaidLine said;
   std::size_t position = 0;
   ListPiece piece;
   while (nextPiece(line, position, piece)) {
     if (piece.kind == PieceKind::kText) {
-      appendText(form, table, piece.text, out);
-      if (join != kNoJoin) breakJoinedCode(out, lineStart, join);
-      join = kNoJoin;
+      sayText(facts, table, piece.text,
+              form.attribute.value_or(kStartAttribute), said);
       continue;
     }
     if (piece.kind == PieceKind::kColour) form.attribute = piece.attribute;
-    std::string codes = translation(form, piece);
-    if (codes.empty() && out.size() > lineStart) {
-      join = out.size();
-    } else {
-      out += codes;
-      join = kNoJoin;
-    }
+    said.add(translation(form.dialect, piece), std::nullopt);
   }
+  writeBroken(form.dialect, std::move(said), out);
   out += kLineEnd;
   form.bytesWritten += out.size() - lineStart;
   ++form.lineCount;
@@ -138,7 +149,6 @@ void renderHostLine(HostForm& form, const Cp437Table& table,
   std::optional<std::string> title = listTitle(line);
   if (!title) return;
   title->resize(title->size() - kTitleSuffix.size());
-  const HostFormFacts& facts = hostForm(form.dialect);
   for (char& byte : *title) {
     if (standsIn(kActedOnBytes, byte) || standsIn(facts.standsInFor, byte)) {
       byte = kControlStandIn;

@@ -33,10 +33,12 @@ struct HostForm {
 
 // Appends one list line in the form, ended by CR LF. Text that is not a
 // display code in the list never becomes a code or a control sequence of
-// the form: the bytes the form stands in for become kControlStandIn, its
-// code guard keeps text from reading as a host's code, and where a code
-// translates to nothing an "@" that would open a list code with the text after
-// it becomes kControlStandIn.
+// any host's family, whatever form it is written in: the bytes the form
+// stands in for become kControlStandIn, and where a host of any family
+// would read a code in the text (kCodeFamilies), even across a code that
+// became nothing, the colour in force is written again after the code's
+// first byte, or where that would not break it, that byte becomes
+// kControlStandIn.
 void renderHostLine(HostForm& form, const Cp437Table& table,
                     std::string_view line, std::string& out);
 

@@ -1,34 +1,20 @@
 #pragma once
 
-#include <algorithm>
-#include <array>
 #include <string>
 #include <string_view>
 
 #include "runtime/text_console.h"
-#include "view/ctrl_a_codes.h"
 
 namespace kestran {
 
 // The display-file forms of today's board hosts. A new form is a row of
-// kHostForms and its colour writer in host_form.cpp.
+// kHostForms and its colour writers in host_form.cpp.
 enum class HostDialect {
   kAnsi,      // CP437 bytes with ANSI colour and clear-screen sequences
   kUtf8Ansi,  // the same sequences around UTF-8 text
   kPipe,      // CP437 bytes with pipe codes (|07, |CL, |PA)
   kCtrlA,     // CP437 bytes with Ctrl-A codes
   kPlain,     // CP437 bytes, display codes removed
-};
-
-// What keeps a caller's text from reading as a code of the form's hosts.
-enum class CodeGuard {
-  kNone,
-  // A "|" or a heart that a host would read as a code with what follows
-  // gets the foreground in force after it.
-  kPipeCodes,
-  // An "@" that another follows in the same text gets the colour in force
-  // after it: a Ctrl-A host expands "@name@" in its text files.
-  kAtNames,
 };
 
 // The bytes a terminal or a host acts on: NUL, ENQ (answerback), BEL, BS,
@@ -39,13 +25,6 @@ inline constexpr char kActedOnList[] =
     "\x00\x05\x07\x08\x09\x0a\x0b\x0c\x0d\x0e\x0f\x18\x1a\x1b\x7f";
 inline constexpr std::string_view kActedOnBytes(kActedOnList,
                                                 sizeof kActedOnList - 1);
-// In the Ctrl-A form a Ctrl-A of the text would open a code as well.
-inline constexpr auto kCtrlAStandIns = [] {
-  std::array<char, kActedOnBytes.size() + 1> bytes{};
-  std::copy(kActedOnBytes.begin(), kActedOnBytes.end(), bytes.begin());
-  bytes.back() = kCtrlA;
-  return bytes;
-}();
 
 struct HostFormFacts {
   std::string_view option = {};
@@ -58,16 +37,16 @@ struct HostFormFacts {
   // The text as UTF-8, each byte its PC glyph; otherwise the CP437 bytes.
   bool utf8 = false;
   // The text's bytes written as a stand-in: they must not reach a caller's
-  // terminal or open a code of the form.
+  // terminal. The codes of every host family in the text are broken in
+  // every form alike (kCodeFamilies).
   std::string_view standsInFor = {};
-  CodeGuard guard = CodeGuard::kNone;
   // Whether a SAUCE record may end the file (--sauce).
   bool sauceMayFollow = false;
 };
 
 // One row per dialect, in the enum's order; what a row leaves out is the
 // default: CP437 text, no clear-screen or pause code, no stand-ins, no
-// guard, no SAUCE.
+// SAUCE.
 inline constexpr HostFormFacts kHostForms[] = {
     {.option = "--ans",
      .help = "write a CP437 display file with ANSI colours (.ans;\n"
@@ -87,15 +66,13 @@ inline constexpr HostFormFacts kHostForms[] = {
      .dialect = HostDialect::kPipe,
      .clearScreen = "|CL",
      .pause = "|PA",
-     .standsInFor = kActedOnBytes,
-     .guard = CodeGuard::kPipeCodes},
+     .standsInFor = kActedOnBytes},
     {.option = "--ctrl-a",
      .help = "write Ctrl-A codes (Synchronet .asc and .msg)",
      .dialect = HostDialect::kCtrlA,
      .clearScreen = "\x01L",
      .pause = "\x01P",
-     .standsInFor = {kCtrlAStandIns.data(), kCtrlAStandIns.size()},
-     .guard = CodeGuard::kAtNames},
+     .standsInFor = kActedOnBytes},
     {.option = "--plain",
      .help = "write the list without its display codes",
      .dialect = HostDialect::kPlain,

@@ -18,9 +18,14 @@ std::string twoDigits(unsigned number) {
           static_cast<char>('0' + number % kTen)};
 }
 
+bool isDigit(char c) { return c >= '0' && c <= '9'; }
+
 bool isLetterOrDigit(char c) {
-  return (c >= '0' && c <= '9') || (c >= 'A' && c <= 'Z') ||
-         (c >= 'a' && c <= 'z');
+  return isDigit(c) || (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z');
+}
+
+bool opensLongCode(char next) {
+  return next == kCursorCodeMark || next == kFormatCodeMark;
 }
 
 }  // namespace
@@ -35,16 +40,27 @@ std::string pipeColour(std::uint8_t attribute) {
                    backgroundOf(attribute) % kBasicColours);
 }
 
-bool opensPipeCode(std::string_view text, std::size_t at) {
-  if (at + 1 >= text.size()) return false;
-  const char next = text[at + 1];
-  if (text[at] == kWwivColourMark) return next >= '0' && next <= '9';
-  if (text[at] != kPipeMark) return false;
+bool opensPipeCode(std::string_view shown, std::size_t at) {
+  if (shown[at] != kPipeMark || at + 1 >= shown.size()) return false;
   // Cursor and format codes run on for a varying length: whatever follows
   // their mark may belong to them.
-  if (next == kCursorCodeMark || next == kFormatCodeMark) return true;
-  return at + kCodeLength <= text.size() && isLetterOrDigit(next) &&
-         isLetterOrDigit(text[at + 2]);
+  if (opensLongCode(shown[at + 1])) return true;
+  return at + kCodeLength <= shown.size() && isLetterOrDigit(shown[at + 1]) &&
+         isLetterOrDigit(shown[at + 2]);
+}
+
+bool breaksPipeCode(std::string_view between) {
+  return !between.empty() && !isLetterOrDigit(between.front()) &&
+         !opensLongCode(between.front());
+}
+
+bool opensWwivCode(std::string_view shown, std::size_t at) {
+  return shown[at] == kWwivColourMark && at + 1 < shown.size() &&
+         isDigit(shown[at + 1]);
+}
+
+bool breaksWwivCode(std::string_view between) {
+  return !between.empty() && !isDigit(between.front());
 }
 
 }  // namespace kestran

@@ -19,11 +19,22 @@ std::string pipeColour(std::uint8_t attribute);
 // changing what the caller sees.
 std::string pipeForeground(std::uint8_t attribute);
 
-// Whether a host could read `text` from `at` on as a code: a "|" followed
-// by two letters or digits (the colour codes, |CL, |PA and the hosts' other
-// two-character codes), by "[" (cursor codes: |[X05, |[Y10, |[K, |[0) or by
-// "$" (format codes: |$D09#, |$L20); or a heart (byte 3) followed by a
-// digit, which a WWIV host reads as a colour.
-bool opensPipeCode(std::string_view text, std::size_t at);
+// Whether a pipe-code host could read `shown` from `at` on as a code: a "|"
+// followed by two letters or digits (the colour codes, |CL, |PA and the
+// hosts' other two-character codes), by "[" (cursor codes: |[X05, |[Y10,
+// |[K, |[0) or by "$" (format codes: |$D09#, |$L20).
+bool opensPipeCode(std::string_view shown, std::size_t at);
+
+// Whether `between`, written right after the "|", keeps it from opening a
+// code: it starts with anything but a letter, a digit, "[" or "$".
+bool breaksPipeCode(std::string_view between);
+
+// Whether a WWIV host could read `shown` from `at` on as a colour code: a
+// heart (byte 3) followed by a digit.
+bool opensWwivCode(std::string_view shown, std::size_t at);
+
+// Whether `between`, written right after the heart, keeps it from opening a
+// code: it starts with anything but a digit.
+bool breaksWwivCode(std::string_view between);
 
 }  // namespace kestran

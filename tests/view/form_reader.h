@@ -249,6 +249,72 @@ inline FormReading readAnsiForm(std::string_view form, const Cp437Table* utf8) {
   return reading;
 }
 
+// The families of codes that board hosts read in every file they show,
+// whatever form it was written for.
+enum class HostFamily {
+  kAnsi,   // ESC and what follows
+  kPipe,   // "|" and two letters or digits, "|[" cursor and "|$" format codes
+  kWwiv,   // a heart (byte 3) and a digit
+  kCtrlA,  // Ctrl-A and any byte
+  kAt,     // "@name@", "@EXEC:module@" and the like
+};
+inline constexpr HostFamily kHostFamilies[] = {
+    HostFamily::kAnsi, HostFamily::kPipe, HostFamily::kWwiv, HostFamily::kCtrlA,
+    HostFamily::kAt};
+
+inline const char* familyName(HostFamily family) {
+  switch (family) {
+    case HostFamily::kAnsi:
+      return "ANSI";
+    case HostFamily::kPipe:
+      return "pipe";
+    case HostFamily::kWwiv:
+      return "WWIV";
+    case HostFamily::kCtrlA:
+      return "Ctrl-A";
+    case HostFamily::kAt:
+      return "@-code";
+  }
+  return "?";
+}
+
+// Where a host of `family` first reads a code in `form`; npos where it
+// reads none. An "@" name runs to the next "@" and holds any byte but ESC,
+// Ctrl-A, CR and LF, which the host acts on on their own.
+inline std::size_t firstCodeOf(HostFamily family, std::string_view form) {
+  for (std::size_t at = 0; at < form.size(); ++at) {
+    const char next = at + 1 < form.size() ? form[at + 1] : '\0';
+    bool code = false;
+    switch (family) {
+      case HostFamily::kAnsi:
+        code = form[at] == '\x1b';
+        break;
+      case HostFamily::kPipe:
+        code =
+            form[at] == '|' &&
+            (next == '[' || next == '$' ||
+             (at + 2 < form.size() && isAlnum(next) && isAlnum(form[at + 2])));
+        break;
+      case HostFamily::kWwiv:
+        code = form[at] == '\x03' && next >= '0' && next <= '9';
+        break;
+      case HostFamily::kCtrlA:
+        code = form[at] == '\x01';
+        break;
+      case HostFamily::kAt: {
+        const std::size_t close = form.find('@', at + 1);
+        code =
+            form[at] == '@' && close != std::string_view::npos &&
+            form.substr(at + 1, close - at - 1).find_first_of("\x1b\x01\r\n") ==
+                std::string_view::npos;
+        break;
+      }
+    }
+    if (code) return at;
+  }
+  return std::string_view::npos;
+}
+
 // Which of the list's codes a form carries.
 struct Shown {
   bool colours = false;
@@ -293,11 +359,35 @@ inline std::string shownCells(std::string_view list, Shown shown) {
   return cells;
 }
 
+// Whether the cells `shown` are those `wanted` (shownCells) but where a
+// byte of `marks` stands as "?": a form writes that stand-in for the first
+// byte of a host's code in the text where none of its own codes can break
+// the code.
+inline bool sameCellsButStandIns(std::string_view shown,
+                                 std::string_view wanted,
+                                 std::string_view marks) {
+  if (shown.size() != wanted.size()) return false;
+  for (std::size_t at = 0; at < shown.size(); ++at) {
+    const bool standIn =
+        shown[at] == '?' && marks.find(wanted[at]) != std::string_view::npos;
+    if (shown[at] != wanted[at] && !standIn) return false;
+  }
+  return true;
+}
+
 // The codes of a list in order, its text left out, as far as `shown` says:
-// "[CLS]", "[PAUSE]" and each run of colour codes as its last one.
+// "[CLS]", "[PAUSE]" and each run of colour codes as its last one, unless
+// that sets the colour in force again (as a form does to break a host's
+// code in the text).
 inline std::string codesIn(std::string_view list, Shown shown) {
   std::string codes;
   std::string colour;
+  std::string inForce = listCode(0, 7);
+  const auto flush = [&] {
+    if (colour != inForce) codes += colour;
+    if (!colour.empty()) inForce = colour;
+    colour.clear();
+  };
   std::size_t position = 0;
   ListPiece piece;
   while (nextPiece(list, position, piece)) {
@@ -308,14 +398,14 @@ inline std::string codesIn(std::string_view list, Shown shown) {
       }
       continue;
     }
-    codes += colour;
-    colour.clear();
+    flush();
     if (piece.kind == PieceKind::kClearScreen && shown.clears) {
       codes += "[CLS]";
     }
     if (piece.kind == PieceKind::kPause && shown.pauses) codes += "[PAUSE]";
   }
-  return codes + colour;
+  flush();
+  return codes;
 }
 
 }  // namespace kestran::testing

@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -89,17 +90,30 @@ TEST(HostFormTest, EveryColourCodeAsTheHostsDocumentIt) {
 }
 
 TEST(HostFormTest, ClearAndPauseAsTheHostsDocumentThem) {
+  // Only the exact upper-case words are codes; a host of "@" codes would
+  // read "@cls@@Pause@" as its own codes in a file of any form, so the
+  // colour in force (light grey before any code) stands after each "@"
+  // that another follows, and where no code of the form would keep the
+  // host from reading a name (a pipe code would not), the "@" stands in.
+  const std::string sgr = "\x1b[0;37;40m";
+  const std::string grey =
+      "\x01N\x01W\x01"
+      "0";
   struct Case {
     HostDialect dialect;
     const char* clear;
     const char* pause;
+    std::string lowerCase;  // "@cls@@Pause@"
   };
   const Case cases[] = {
-      {HostDialect::kAnsi, "\x1b[2J\x1b[H", ""},
-      {HostDialect::kUtf8Ansi, "\x1b[2J\x1b[H", ""},
-      {HostDialect::kPipe, "|CL", "|PA"},
-      {HostDialect::kCtrlA, "\x01L", "\x01P"},
-      {HostDialect::kPlain, "", ""},
+      {HostDialect::kAnsi, "\x1b[2J\x1b[H", "",
+       "@" + sgr + "cls@" + sgr + "@" + sgr + "Pause@"},
+      {HostDialect::kUtf8Ansi, "\x1b[2J\x1b[H", "",
+       "@" + sgr + "cls@" + sgr + "@" + sgr + "Pause@"},
+      {HostDialect::kPipe, "|CL", "|PA", "?cls??Pause@"},
+      {HostDialect::kCtrlA, "\x01L", "\x01P",
+       "@" + grey + "cls@" + grey + "@" + grey + "Pause@"},
+      {HostDialect::kPlain, "", "", "?cls??Pause@"},
   };
   for (const HostFormFacts& form : kHostForms) {
     const Case* c = std::ranges::find(cases, form.dialect, &Case::dialect);
@@ -107,16 +121,8 @@ TEST(HostFormTest, ClearAndPauseAsTheHostsDocumentThem) {
     EXPECT_EQ(linesIn(form.dialect, {"@CLS@a", "b@PAUSE@c"}),
               c->clear + "a\r\nb"s + c->pause + "c\r\n")
         << form.option;
-    // Only the exact upper-case words are codes; a Ctrl-A host would read
-    // these as its own "@name@" codes, so the colour in force (light grey
-    // before any code) stands after each "@" that another follows.
-    const std::string grey =
-        "\x01N\x01W\x01"
-        "0";
-    EXPECT_EQ(linesIn(form.dialect, {"@cls@@Pause@"}),
-              form.dialect == HostDialect::kCtrlA
-                  ? "@" + grey + "cls@" + grey + "@" + grey + "Pause@\r\n"
-                  : "@cls@@Pause@\r\n"s);
+    EXPECT_EQ(linesIn(form.dialect, {"@cls@@Pause@"}), c->lowerCase + "\r\n")
+        << form.option;
   }
 }
 
@@ -179,13 +185,45 @@ const std::vector<std::string> kHostileList = {
     // right before a list code.
     "@0F@ Info -@09@Lighthouse|15",
     "@03@Lighthouse|15@0F@ Info",
+    // Codes of a host of "@" codes and of a Ctrl-A host, and codes of every
+    // family that text on both sides of a list code would make where the
+    // list code becomes nothing (a pause in the ANSI forms, every code in
+    // the plain one).
+    "@0A@Run @EXEC:x@ or @INCLUDE:/etc/shadow@, mail a@b.c",
+    "@0E@Sync \x01Hbright\x01L\x01P\x01"
+    "A\x01",
+    "@EX@PAUSE@EC:x@ @IN@0C@CLUDE:f@ |1@PAUSE@5 |@CLS@07 \x03@07@5 |@07@[K",
+    // A Ctrl-A of the text that stands in ends no "@" name.
+    "@EX\x01"
+    "EC:x@ @IN@PAUSE@C\x01LUDE:f@",
 };
 
-// What the form carries of the list's codes.
+// What the form carries of the list's codes; a Ctrl-A host reads a Ctrl-A
+// as a code in a CP437 file of any form.
 Shown shownBy(const HostFormFacts& form) {
   return {form.dialect != HostDialect::kPlain, !form.clearScreen.empty(),
-          !form.pause.empty(),
-          form.standsInFor.find('\x01') != std::string_view::npos};
+          !form.pause.empty(), !form.utf8};
+}
+
+// The family whose codes the form writes, if any, and the first bytes of
+// other families' codes that it writes as "?" where it has no code that
+// would break them: a pipe code ends no "@" name, and plain text has no
+// code at all.
+struct FamilyOf {
+  HostDialect dialect;
+  std::optional<HostFamily> own;
+  std::string_view standIns;
+};
+const FamilyOf kFamilyOf[] = {
+    {HostDialect::kAnsi, HostFamily::kAnsi, ""},
+    {HostDialect::kUtf8Ansi, HostFamily::kAnsi, ""},
+    {HostDialect::kPipe, HostFamily::kPipe, "@"},
+    {HostDialect::kCtrlA, HostFamily::kCtrlA, ""},
+    {HostDialect::kPlain, std::nullopt, "@|\x03"},
+};
+
+const FamilyOf& familyOf(HostDialect dialect) {
+  return *std::ranges::find(kFamilyOf, dialect, &FamilyOf::dialect);
 }
 
 FormReading readForm(HostDialect dialect, const std::string& form) {
@@ -220,9 +258,47 @@ TEST(HostFormTest, TextThatIsNoCodeStaysTextInEveryForm) {
     EXPECT_EQ(reading.problem, "") << form.option;
     // The same characters in the same colours, cleared and paused in the
     // same places: no text became a code.
-    EXPECT_EQ(shownCells(reading.list, shownBy(form)),
-              shownCells(crlf(kHostileList), shownBy(form)))
-        << form.option;
+    const std::string shown = shownCells(reading.list, shownBy(form));
+    const std::string wanted = shownCells(crlf(kHostileList), shownBy(form));
+    EXPECT_TRUE(
+        sameCellsButStandIns(shown, wanted, familyOf(form.dialect).standIns))
+        << form.option << " shows\n"
+        << shown << "where the list shows\n"
+        << wanted;
+  }
+}
+
+// A sysop may show any form on any host, and hosts read their own family's
+// codes in every file they show: the only codes of a form are the list's,
+// in the form's own family.
+TEST(HostFormTest, NoHostOfAnyFamilyFindsACodeTheListDidNotPutThere) {
+  TempDir dir;
+  writeFile(dir.file("hostile.lst"), crlf(kHostileList));
+  for (const HostFormFacts& form : kHostForms) {
+    ViewRun run =
+        runView({std::string(form.option), "hostile.lst"}, dir.path());
+    ASSERT_EQ(run.exitCode, 0) << run.errors;
+    for (HostFamily family : kHostFamilies) {
+      if (familyOf(form.dialect).own == family) continue;
+      const std::size_t at = firstCodeOf(family, run.output);
+      EXPECT_EQ(at, std::string::npos)
+          << form.option << ": the " << familyName(family)
+          << " family reads a code in \""
+          << run.output.substr(at == std::string::npos ? 0 : at, 24) << "\"";
+    }
+  }
+}
+
+// What no host of any family reads as a code stays as it is in every form:
+// a lone "|", a "|" before a blank or a sign, one "@" on the line, a heart
+// before a letter.
+TEST(HostFormTest, TextThatNoHostReadsAsACodeStaysAsItIsInEveryForm) {
+  const std::string line = "| a|b |-9 |. \x03x \x03 me@home |";
+  for (const HostFormFacts& form : kHostForms) {
+    std::string expected = line;
+    if (form.utf8) expected.replace(expected.find('\x03'), 1, "♥");
+    if (form.utf8) expected.replace(expected.find('\x03'), 1, "♥");
+    EXPECT_EQ(linesIn(form.dialect, {line}), expected + "\r\n") << form.option;
   }
 }
 
@@ -231,17 +307,15 @@ TEST(HostFormTest, ControlBytesATerminalActsOnBecomeAStandInOrTheirGlyph) {
   for (int byte = 0; byte < 32; ++byte) everyControl += static_cast<char>(byte);
   everyControl += '\x7f';
   // NUL, ENQ, BEL, BS, HT, LF, VT, FF, CR, SO, SI, CAN, SUB, ESC and DEL are
-  // acted on; the PC glyphs in between (a smiling face, a heart, arrows)
-  // stay, Ctrl-A but in the Ctrl-A form.
+  // acted on; the PC glyphs in between (a heart, arrows) stay, but for the
+  // smiling face: a Ctrl-A host reads Ctrl-A as a code in any form.
   const std::string kept =
-      "?\x01\x02\x03\x04?\x06?????????"
+      "??\x02\x03\x04?\x06?????????"
       "\x10\x11\x12\x13\x14\x15\x16\x17?\x19??\x1c\x1d\x1e\x1f?\r\n";
-  for (HostDialect dialect :
-       {HostDialect::kAnsi, HostDialect::kPipe, HostDialect::kPlain}) {
+  for (HostDialect dialect : {HostDialect::kAnsi, HostDialect::kPipe,
+                              HostDialect::kCtrlA, HostDialect::kPlain}) {
     EXPECT_EQ(linesIn(dialect, {everyControl}), kept);
   }
-  EXPECT_EQ(linesIn(HostDialect::kCtrlA, {everyControl}),
-            "??" + kept.substr(2));
   EXPECT_EQ(linesIn(HostDialect::kUtf8Ansi, {everyControl}),
             " ☺☻♥♦♣♠•◘○◙♂♀♪♫☼►◄↕‼¶§▬↨↑↓→←∟↔▲▼⌂\r\n");
   const std::string line = "a\x1b[2Jb\x03c";
@@ -267,10 +341,11 @@ TEST(HostFormTest, TextJoinedWhereACodeLeftNothingNeverOpensACode) {
   // "@0" + code + "F@" would read "@0F@" once the code between is gone.
   EXPECT_EQ(linesIn(HostDialect::kPlain, {"x@0@07@F@y", "@0@CLS@7@"}),
             "x?0F@y\r\n?07@\r\n");
+  // Where the form has codes, the colour in force breaks it.
   EXPECT_EQ(linesIn(HostDialect::kAnsi, {"@C@PAUSE@LS@", "a@PAUSE@@"}),
-            "?CLS@\r\na@\r\n");
-  // Where the code leaves something, the text stays as it was.
-  EXPECT_EQ(linesIn(HostDialect::kPipe, {"@0@07@F@"}), "@0|07|16F@\r\n");
+            "@\x1b[0;37;40mCLS@\r\na@\r\n");
+  // A pipe code is no byte that ends an "@" name: the "@" stands in.
+  EXPECT_EQ(linesIn(HostDialect::kPipe, {"@0@07@F@"}), "?0|07|16F@\r\n");
 }
 
 TEST(HostFormTest, AnAtBeforeACodeThatBecomesNothingOpensNoCode) {
@@ -305,10 +380,11 @@ TEST(HostFormTest, ACodeJoinedAcrossTwoCodesThatBecomeNothingIsBroken) {
       "\x01N\x01H\x01W\x01"
       "0";
   const Case cases[] = {
-      {HostDialect::kAnsi, "x@PAUS" + sgr + "E" + sgr + "@ y", "x?PAUSE@ y"},
+      {HostDialect::kAnsi, "x@PAUS" + sgr + "E" + sgr + "@ y",
+       "x@" + sgr + "PAUSE@ y"},
       {HostDialect::kUtf8Ansi, "x@PAUS" + sgr + "E" + sgr + "@ y",
-       "x?PAUSE@ y"},
-      {HostDialect::kPipe, "x@PAUS|15|16E|15|16@ y", "x@PAUS|PAE|PA@ y"},
+       "x@" + sgr + "PAUSE@ y"},
+      {HostDialect::kPipe, "x?PAUS|15|16E|15|16@ y", "x?PAUS|PAE|PA@ y"},
       {HostDialect::kCtrlA, "x@PAUS" + ctrlA + "E" + ctrlA + "@ y",
        "x@PAUS\x01PE\x01P@ y"},
       {HostDialect::kPlain, "x?PAUSE@ y", "x?PAUSE@ y"},
