@@ -357,8 +357,9 @@ class FaultLoopTest : public ::testing::TestWithParam<const char*> {
         rest.erase(0, 1);
       }
       outcome += "old lines kept, ";
-    } else if (!exists) {
-      EXPECT_TRUE(effects.listLinesLost) << "no list, though it could open";
+    } else {
+      // A list that could not be made ends the run with 73 instead.
+      EXPECT_TRUE(exists) << "no list, yet the run ended with 0";
     }
     if (effects.listBytesLost) {
       EXPECT_TRUE(isSubsequence(rest, full)) << "bytes added or changed:\n"

@@ -208,26 +208,29 @@ TEST_F(FaultSuiteTest, OldListThatCannotBeDeletedKeepsItsLines) {
 // The settings name the list as the answer file, and the old list, the
 // run's own, stays: the run reads it as far as it reached when the scan
 // opened it, like any other answer file, and never its own new lines. A
-// board named "[Ref:017] Loop" has entry lines that would each read back as
-// the end of another board: a run that read them would never end.
+// board named "[Ref:024] Echo" has entry lines that would read back as
+// information answers. With the list's title and a board both named
+// "[Ref:017] Loop", each line read back would write another that reads back
+// as the end of a board: a run that read them would never end.
 TEST_F(FaultSuiteTest, TheListNamedAsTheAnswerFileIsReadAsItStoodWhenOpened) {
   if (geteuid() != 0) GTEST_SKIP() << "dropping to uid 65534 needs root";
   struct Row {
     const char* what;
+    std::string title;
     std::string oldList;
   };
   const Row rows[] = {
-      {"entry lines that read back as information answers",
+      {"entry lines that read back as information answers", "Echo board",
        crlf({"[Ref:009] [Ref:024] Echo", "[Ref:017] a", "[Ref:017] b"})},
-      {"entry lines that read back as boards",
+      {"entry lines that read back as boards", "[Ref:017] Loop BBS",
        crlf({"[Ref:009] [Ref:017] Loop", "[Ref:017] a"}) + "\x1a"},
   };
-  const std::string settings =
-      crlf(settingsLines({{2, "kestran.lst"}, {3, "t"}}));
   for (const Row& row : rows) {
     SCOPED_TRACE(row.what);
     useBoard("riverside");
-    writeFile(file("vazuvo.cfg"), settings);
+    writeFile(
+        file("vazuvo.cfg"),
+        crlf(settingsLines({{1, row.title}, {2, "kestran.lst"}, {3, "t"}})));
     writeFile(file("kestran.lst"), row.oldList);
     ASSERT_EQ(chown(file("kestran.lst").c_str(), 65534, 65534), 0);
     openDirectoryTo(false);
@@ -241,8 +244,9 @@ TEST_F(FaultSuiteTest, TheListNamedAsTheAnswerFileIsReadAsItStoodWhenOpened) {
     const std::string oldLines =
         row.oldList.substr(0, row.oldList.find('\x1a'));
     const TempDir asOpened;
-    writeFile(asOpened.file("vazuvo.cfg"),
-              crlf(settingsLines({{2, "answers.ans"}, {3, "t"}})));
+    writeFile(
+        asOpened.file("vazuvo.cfg"),
+        crlf(settingsLines({{1, row.title}, {2, "answers.ans"}, {3, "t"}})));
     writeFile(asOpened.file("answers.ans"), oldLines);
     ASSERT_EQ(runProgram(kKestran, asOpened.path()).exitCode, 0);
     EXPECT_EQ(list(), oldLines + readFile(asOpened.file("kestran.lst")));
