@@ -196,8 +196,6 @@ void recordReadFile(TextFile& file, const struct stat& status) {
   file.readOffset = 0;
   file.readLimit = status.st_size;
   file.readLimited = true;
-  file.readDevice = makedev(major(status.st_dev), minor(status.st_dev));
-  file.readInode = status.st_ino;
 }
 
 // Puts the handle in `mode` on `descriptor` (-1 once closed) with nothing
@@ -659,7 +657,7 @@ FileBlock blockOfNamed(const struct stat& named) {
   } else if (!S_ISREG(named.st_mode)) {
     block.what = "a special file";
   } else if (named.st_nlink != 1) {
-    block.what = "a file with other names";
+    block.what = "a hard-linked file";
   } else {
     block.what = "a file";
   }

@@ -83,8 +83,6 @@ struct KESTRAN_RT_EXPORT TextFile {
   off_t readOffset = 0;
   off_t readLimit = 0;
   bool readLimited = false;
-  dev_t readDevice = 0;  // reading: the file opened, as identifyDescriptor
-  ino_t readInode = 0;   // gives it
   // The file that the handle's last opening for appending made or took;
   // its reopens write to that file alone, also after one of them failed.
   bool appendedFileKnown = false;

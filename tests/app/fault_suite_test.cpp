@@ -466,6 +466,9 @@ TEST_F(FaultSuiteTest, NumericSettingOutsideTheRangeKeepsItsDefault) {
 TEST_F(FaultSuiteTest, ListThatCannotBeCreatedEndsTheRunWithStatus73) {
   useBoard("riverside");
   openDirectoryTo(false);
+  const std::string cause =
+      "the board directory, of uid 0, does not let this run (uid 65534) "
+      "create kestran.lst";
   for (const std::string& program : {kKestran, kKestranRtm}) {
     SCOPED_TRACE(program);
     RunOptions options;
@@ -475,12 +478,19 @@ TEST_F(FaultSuiteTest, ListThatCannotBeCreatedEndsTheRunWithStatus73) {
     const RunResult result = runProgram(program, dir_.path(), options);
     EXPECT_EQ(result.exitCode, 73);
     EXPECT_EQ(result.output, "");
-    EXPECT_EQ(result.errors,
-              "kestran: no list was made: the board directory, of uid 0, does "
-              "not let this run (uid 65534) create kestran.lst; nothing was "
-              "written\n");
+    EXPECT_EQ(result.errors, "kestran: no list was made: " + cause +
+                                 "; nothing was written\n");
     EXPECT_FALSE(fileExists(file("kestran.lst")));
   }
+  RunOptions options;
+  options.unprivileged = true;
+  options.arguments = {dir_.path()};
+  const RunResult check = runProgram(KESTRAN_CHECK_BIN, dir_.path(), options);
+  EXPECT_NE(check.output.find("kestran.lst: error: Kestran can neither delete "
+                              "nor make the list file here: " +
+                              cause + "; the run writes nothing and exits 73"),
+            std::string::npos)
+      << check.output;
 }
 
 // A local user who could write the board directory once made a directory
