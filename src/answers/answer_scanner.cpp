@@ -119,7 +119,6 @@ void examineAnswerLine(Text& answerLine, const ListSettings& settings,
 void startAnswerScan(AnswerScan& scan, const ListSettings& settings) {
   scan.nodes = firstNode(settings);
   applyFailurePolicy(openForReading(scan.file, scan.nodes.answerFileName));
-  if (scan.list != nullptr) readOnWhenWrittenBy(scan.file, *scan.list);
 }
 
 namespace {
@@ -133,7 +132,6 @@ bool nextAnswerLineAfter(LineRead read, AnswerScan& scan,
         return true;
       case LineRead::kEnded:
         if (!nextNode(scan.nodes, scan.file, console)) return false;
-        if (scan.list != nullptr) readOnWhenWrittenBy(scan.file, *scan.list);
         read = readWithoutEndTest(scan.file, scan.answerLine);
         break;
       case LineRead::kUnreadable:

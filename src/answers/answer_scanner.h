@@ -41,9 +41,6 @@ struct AnswerScan {
   Text answerLine;   // the line last read
   BoardEntry entry;  // never reset: the name carries on to the next board
   Answer answer;     // what the line last examined meant
-  // The list being written, if any: an answer file that is the list itself
-  // is read as it grows, so that the run reads back its own lines.
-  const TextFile* list = nullptr;
 };
 
 // Puts the cursor at node 1 and opens its answer file.

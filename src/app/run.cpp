@@ -67,7 +67,6 @@ void showProgressScreen(Run& run) {
 // information lines from here.
 void scanAnswers(Run& run) {
   AnswerScan& scan = run.scan;
-  scan.list = &run.list.file;
   startAnswerScan(scan, run.settings);
   ListEvent event{};
   while (nextListEvent(scan, run.settings, run.console, event)) {
@@ -83,16 +82,18 @@ void scanAnswers(Run& run) {
   }
 }
 
-// Gives false when the lock stayed with another process: the run then ends
-// before it touches anything, with one line on standard error.
-bool runSteps(Run& run) {
+// Gives the exit code: kLockNotGotExitCode when the lock stayed with
+// another process, and kListNotMadeExitCode when the list could not be
+// made; the run then ends, having written nothing, with one line on
+// standard error.
+int runSteps(Run& run) {
   // One run at a time per board directory, from the delete to the end; a
   // directory that cannot be locked is run unlocked.
   const unsigned waitSeconds = lockWaitOf(std::getenv(kLockWaitVariable));
   applyFailurePolicy(lockCurrentDirectory(run.boardLock, waitSeconds));
   if (run.boardLock.gaveUp) {
     reportLockNotGot(waitSeconds, run.boardLock.holder);
-    return false;
+    return kLockNotGotExitCode;
   }
   forgetDirectoryListings();  // each run reads a directory afresh, once
   deleteOldList(run.list);
@@ -100,9 +101,12 @@ bool runSteps(Run& run) {
   if (!flagNamesFit(run.settings)) {
     clearScreen(run.console);
     writeScreenLine(run.console, kFlagNamesTooLong);
-    return true;
+    return 0;
   }
-  openListFile(run.list);
+  if (openListFile(run.list) != ErrorCode::kNone) {
+    reportListNotMade(listBlockAfterFailure());
+    return kListNotMadeExitCode;
+  }
   showProgressScreen(run);
   writeOpeningBlock(run.list, run.settings);
   scanAnswers(run);
@@ -111,7 +115,7 @@ bool runSteps(Run& run) {
   writeClosingBlock(run.list, run.settings,
                     questionnaireNumberOf(run.scan.nodes.answerFileName),
                     run.adFile, run.console);
-  return true;
+  return 0;
 }
 
 }  // namespace
@@ -132,7 +136,7 @@ int runKestran() {
     Run run;
     run.console = openConsole();
     try {
-      if (!runSteps(run)) exitCode = kLockNotGotExitCode;
+      exitCode = runSteps(run);
     } catch (const std::bad_alloc&) {
     }
     closeEverything(run);

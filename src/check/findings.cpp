@@ -502,9 +502,10 @@ void checkListFile(Findings& f, const RunPlan& plan) {
   const Text name(kListFileName);
   if (plan.list == ListOutcome::kNoList) {
     f.addFor(name, Severity::kError,
-             "Kestran can neither delete nor make the list file here (is "
-             "the directory writable for the user who runs it? is the "
-             "name taken by a directory?): the run writes no list");
+             "Kestran can neither delete nor make the list file here: " +
+                 listBlockText(plan.listBlock) +
+                 "; the run writes nothing and exits " +
+                 to_string(kListNotMadeExitCode));
   } else if (plan.list == ListOutcome::kAfterOldList) {
     f.addFor(name, Severity::kWarning,
              "the old list cannot be deleted (the directory is not "

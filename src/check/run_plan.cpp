@@ -48,18 +48,32 @@ bool writableByOthers(const char* directory) {
          (status.st_mode & (S_IWGRP | S_IWOTH)) != 0;
 }
 
-ListOutcome listOutcome() {
+// Whether the run may delete `named`, found under the list's name: a
+// sticky directory keeps others' files from it.
+bool mayDelete(const struct stat& named, bool directoryWritable) {
+  struct stat directory {};
+  if (!directoryWritable || os::statPath(".", directory) != 0) return false;
+  const uid_t user = ::geteuid();
+  return (directory.st_mode & S_ISVTX) == 0 || user == 0 ||
+         named.st_uid == user || directory.st_uid == user;
+}
+
+ListOutcome listOutcome(ListBlock& block) {
   const Text name(kListFileName);
   const bool directoryWritable = mayAccess(".", W_OK | X_OK);
   struct stat status {};
   if (os::statLink(name.c_str(), status) != 0) {
-    return directoryWritable ? ListOutcome::kNewList : ListOutcome::kNoList;
+    if (directoryWritable) return ListOutcome::kNewList;
+    block = blockOfDirectory(".", true);
+    return ListOutcome::kNoList;
   }
+  block = blockOfNamed(status);
   if (S_ISDIR(status.st_mode)) return ListOutcome::kNoList;
-  if (directoryWritable) return ListOutcome::kNewList;
-  // Not deleted: the run appends to what is there when it may, and never
-  // through a link.
-  if (S_ISREG(status.st_mode) && mayAccess(name.c_str(), R_OK | W_OK)) {
+  if (mayDelete(status, directoryWritable)) return ListOutcome::kNewList;
+  // Not deleted: the run appends to what is there only when it is the
+  // running user's one file of that name, and never through a link.
+  if (S_ISREG(status.st_mode) && status.st_nlink == 1 &&
+      status.st_uid == ::geteuid() && mayAccess(name.c_str(), R_OK | W_OK)) {
     return ListOutcome::kAfterOldList;
   }
   return ListOutcome::kNoList;
@@ -135,7 +149,7 @@ NodePlan& nodeInUse(PlanScan& scan, RunPlan& plan) {
 }  // namespace
 
 void planBeforeScan(RunPlan& plan, const ListSettings& settings) {
-  plan.list = listOutcome();
+  plan.list = listOutcome(plan.listBlock);
   plan.hardLinksProtected = hardLinksProtected();
   plan.boardWritableByOthers = writableByOthers(".");
   plan.currentListBoards = currentListEntryLines();

@@ -43,9 +43,13 @@ struct AdPlan {
 
 // What becomes of the list file when a run starts.
 enum class ListOutcome {
-  kNewList,       // the old one is deleted and a new one made
-  kAfterOldList,  // the old one cannot be deleted: the run appends to it
-  kNoList,        // it can be neither deleted nor made
+  kNewList,  // the old one is deleted and a new one made
+  // The old one, the running user's, cannot be deleted: the run appends to
+  // it.
+  kAfterOldList,
+  // It can be neither deleted nor made: the run writes nothing and exits
+  // kListNotMadeExitCode.
+  kNoList,
 };
 
 // Where the kernel says whether it refuses hard links to files of others.
@@ -57,6 +61,7 @@ inline constexpr std::string_view kHardLinkProtectionFile =
 struct RunPlan {
   bool flagNamesStop = false;
   ListOutcome list = ListOutcome::kNewList;
+  ListBlock listBlock;  // with kNoList: what keeps the run from the list
   // Whether the kernel refuses hard links to files of others; not known
   // when kHardLinkProtectionFile cannot be read.
   std::optional<bool> hardLinksProtected;

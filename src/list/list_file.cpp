@@ -1,11 +1,15 @@
 #include "list/list_file.h"
 
+#include <unistd.h>
+
 #include <algorithm>
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <cstdio>
 #include <initializer_list>
 #include <limits>
+#include <string>
 
 #include "core/failure_policy.h"
 #include "list/advertisements.h"
@@ -128,15 +132,49 @@ void deleteOldList(ListFile& list) {
       deleted != ErrorCode::kNone && deleted != ErrorCode::kFileNotFound;
 }
 
-void openListFile(ListFile& list) {
+ErrorCode openListFile(ListFile& list) {
   // An old list that could not be deleted may end in a Ctrl-Z mark; the new
-  // list goes over it. Otherwise a file that appears under the name since
-  // the deletion is taken away again: a board directory may be writable by
-  // others, who must not supply the night's list.
-  applyFailurePolicy(
+  // list goes over it, when the old one is the running user's. Otherwise a
+  // file that appears under the name since the deletion is taken away
+  // again: a board directory may be writable by others, who must not supply
+  // the night's list.
+  const ErrorCode opened =
       openForAppending(list.file, kListFileName, AppendStart::kAtEndMark,
                        list.oldListStays ? AppendTarget::kExistingOrNew
-                                         : AppendTarget::kNewFileClearingName));
+                                         : AppendTarget::kNewFileClearingName);
+  applyFailurePolicy(opened);
+  return opened;
+}
+
+ListBlock listBlockAfterFailure() {
+  return blockAfterFailedCreation(kListFileName);
+}
+
+std::string listBlockText(const ListBlock& block) {
+  const std::string owner =
+      block.owner ? "uid " + std::to_string(*block.owner) : "an unknown owner";
+  const std::string runner =
+      "this run (uid " + std::to_string(::geteuid()) + ")";
+  const std::string name(kListFileName);
+  switch (block.kind) {
+    case FileBlock::Kind::kInTheWay:
+      return name + " is " + std::string(block.what) + " of " + owner +
+             ", which " + runner + " may neither replace nor add to";
+    case FileBlock::Kind::kNoCreation:
+      return "the board directory, of " + owner + ", does not let " + runner +
+             " create " + name;
+    case FileBlock::Kind::kRefused:
+      break;
+  }
+  return "the system refused " + runner + " the file " + name +
+         " in the board directory of " + owner;
+}
+
+void reportListNotMade(const ListBlock& block) {
+  const std::string line =
+      "kestran: no list was made: " + listBlockText(block) +
+      "; nothing was written\n";
+  std::fputs(line.c_str(), stderr);
 }
 
 void writeOpeningBlock(ListFile& list, const ListSettings& settings) {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 #include <string_view>
 
 #include "core/board_list.h"
@@ -54,8 +55,26 @@ struct ListCounters {
 // Deletes the list of the run before, noting whether it stays.
 void deleteOldList(ListFile& list);
 
-// Opens the list file for appending (the first opening of the run).
-void openListFile(ListFile& list);
+// Opens the list file for appending (the first opening of the run). Gives
+// kNone, or why the list cannot be made: nothing may then be written. Throws
+// std::bad_alloc as the failure policy does.
+[[nodiscard]] ErrorCode openListFile(ListFile& list);
+
+// EX_CANTCREAT: the run could not make its list and wrote nothing.
+inline constexpr int kListNotMadeExitCode = 73;
+
+// What keeps a run from making its list.
+using ListBlock = FileBlock;
+
+// Why the list's opening just failed, as far as the names show it.
+ListBlock listBlockAfterFailure();
+
+// The cause and the owner, for a message: "kestran.lst is a directory of
+// uid 65534, which this run (uid 0) may neither replace nor add to".
+std::string listBlockText(const ListBlock& block);
+
+// The one line on standard error of a run that could not make its list.
+void reportListNotMade(const ListBlock& block);
 
 // Builds the kept strings from `settings` and writes the eight-line opening
 // block.

@@ -3,6 +3,7 @@
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <sys/sysmacros.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
@@ -39,6 +40,8 @@ static_assert(kEndMarkWindow <= static_cast<off_t>(kBufferSize),
               "the end mark is searched for in the buffer");
 constexpr mode_t kNewFileMode = 0666;  // before the umask, like any tool
 constexpr int kNoByte = -1;
+// A spare name is the prefix and this many random letters.
+constexpr std::size_t kSpareNameLetters = 16;
 
 // O_NONBLOCK keeps a FIFO given as a name from hanging the run; it is
 // refused right after as not being an ordinary file. Nothing is ever written
@@ -99,24 +102,35 @@ int creationFor(AppendTarget target) {
   return target == AppendTarget::kExistingOrNew ? O_CREAT : O_CREAT | O_EXCL;
 }
 
-// A name beside `path` for a new file that is to take its place.
-std::string spareName(const std::string& path, int attempt) {
-  return joinPath(splitPath(path).directory,
-                  ".kestran-new-" + std::to_string(attempt));
+// A name beside `path` for a new file that is to take its place, made of
+// random letters from the kernel: others who may write the directory can
+// take names there, but cannot guess this one. Empty when the kernel gives
+// no random bytes.
+std::string spareName(const std::string& path) {
+  static constexpr std::string_view kLetters =
+      "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
+  unsigned char bytes[kSpareNameLetters];
+  if (os::randomBytes(bytes, sizeof bytes) != 0) return {};
+  std::string name(kSpareNamePrefix);
+  for (unsigned char byte : bytes) name += kLetters[byte % kLetters.size()];
+  return joinPath(splitPath(path).directory, name);
 }
 
 // Makes a new file under a spare name and renames it onto `path`: whatever
 // someone keeps putting under `path` is replaced in one step, which leaves
-// them no moment to win, as a deletion before a creation does. Sets
-// `nameTaken` when it is worth trying again.
-ErrorCode createInPlaceOf(const std::string& path, int attempt,
-                          OpenedDescriptor& opened, bool& nameTaken) {
-  const std::string spare = spareName(path, attempt);
+// them no moment to win, as a deletion before a creation does. The spare
+// name is never left behind. Sets `nameTaken` when it is worth trying again.
+ErrorCode createInPlaceOf(const std::string& path, OpenedDescriptor& opened,
+                          bool& nameTaken) {
+  const std::string spare = spareName(path);
+  if (spare.empty()) {
+    return errorCodeFor(errno, FileAction::kOpeningForAppending, path);
+  }
   OpenedDescriptor made;
   if (ErrorCode failure =
           openReadWrite(spare, O_CREAT | O_EXCL, made, &nameTaken);
       failure != ErrorCode::kNone) {
-    return failure;  // a spare name taken too: the next one
+    return failure;  // a spare name taken too: another one
   }
   if (os::renameAt(AT_FDCWD, spare.c_str(), AT_FDCWD, path.c_str()) != 0) {
     const int error = errno;  // a directory under the name, say
@@ -150,7 +164,7 @@ ErrorCode createForAppending(const std::string& path, AppendTarget target,
   if (target != AppendTarget::kNewFileClearingName) return failure;
   for (int attempt = 1; nameTaken && attempt <= kRecreations; ++attempt) {
     nameTaken = false;
-    failure = createInPlaceOf(path, attempt, opened, nameTaken);
+    failure = createInPlaceOf(path, opened, nameTaken);
   }
   return failure;
 }
@@ -182,8 +196,6 @@ void recordReadFile(TextFile& file, const struct stat& status) {
   file.readOffset = 0;
   file.readLimit = status.st_size;
   file.readLimited = true;
-  file.readDevice = makedev(major(status.st_dev), minor(status.st_dev));
-  file.readInode = status.st_ino;
 }
 
 // Puts the handle in `mode` on `descriptor` (-1 once closed) with nothing
@@ -400,10 +412,13 @@ ErrorCode openAppending(TextFile& file, std::string_view name,
       return errorCodeFor(errno, FileAction::kOpeningForAppending, path);
     }
     if (!S_ISREG(status.st_mode)) return ErrorCode::kPathFileAccessError;
-    // A file taken as it was must have no other name: another name may be a
-    // hard link that someone made to a file of theirs. A file the opening
-    // made is this run's, whoever links to it afterwards.
-    if (target == AppendTarget::kExistingOrNew && status.st_nlink != 1) {
+    // A file taken as it was must be the running user's and have no other
+    // name: another name may be a hard link that someone made to a file of
+    // theirs, and a file of anyone else's may hold what they put there for
+    // the run to go on from. A file the opening made is this run's, whoever
+    // links to it afterwards.
+    if (target == AppendTarget::kExistingOrNew &&
+        (status.st_nlink != 1 || status.st_uid != ::geteuid())) {
       return ErrorCode::kPathFileAccessError;
     }
     // O_APPEND puts every write at the end, which the cut makes the point
@@ -631,11 +646,49 @@ ErrorCode closeAllFiles(std::initializer_list<TextFile*> files) {
   return first;
 }
 
-void readOnWhenWrittenBy(TextFile& file, const TextFile& writer) {
-  if (file.mode == FileMode::kReading && writer.appendedFileKnown &&
-      file.readDevice == writer.appendedDevice &&
-      file.readInode == writer.appendedInode) {
-    file.readLimited = false;
+FileBlock blockOfNamed(const struct stat& named) {
+  FileBlock block;
+  block.kind = FileBlock::Kind::kInTheWay;
+  block.owner = named.st_uid;
+  if (S_ISDIR(named.st_mode)) {
+    block.what = "a directory";
+  } else if (S_ISLNK(named.st_mode)) {
+    block.what = "a symbolic link";
+  } else if (!S_ISREG(named.st_mode)) {
+    block.what = "a special file";
+  } else if (named.st_nlink != 1) {
+    block.what = "a hard-linked file";
+  } else {
+    block.what = "a file";
+  }
+  return block;
+}
+
+FileBlock blockOfDirectory(std::string_view directory, bool creationRefused) {
+  FileBlock block;
+  block.kind = creationRefused ? FileBlock::Kind::kNoCreation
+                               : FileBlock::Kind::kRefused;
+  try {
+    struct stat status {};
+    if (os::statPath(std::string(directory).c_str(), status) == 0) {
+      block.owner = status.st_uid;
+    }
+  } catch (const std::bad_alloc&) {
+    // The owner stays unknown.
+  }
+  return block;
+}
+
+FileBlock blockAfterFailedCreation(std::string_view name) {
+  try {
+    const std::string path(name);
+    struct stat named {};
+    if (os::statLink(path.c_str(), named) == 0) return blockOfNamed(named);
+    const std::string directory = splitPath(path).directory;
+    return blockOfDirectory(
+        directory, os::effectiveAccess(directory.c_str(), W_OK | X_OK) != 0);
+  } catch (const std::bad_alloc&) {
+    return FileBlock{};
   }
 }
 

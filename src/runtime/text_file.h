@@ -1,5 +1,6 @@
 #pragma once
 
+#include <sys/stat.h>
 #include <sys/types.h>
 
 #include <cstddef>
@@ -24,6 +25,9 @@ enum class FileMode { kClosed, kReading, kAppending };
 // How often an opening with AppendTarget::kNewFileClearingName replaces what
 // it finds under the name by a new file.
 inline constexpr int kRecreations = 100;
+// The spare names that replacement goes through begin so; random letters
+// follow.
+inline constexpr std::string_view kSpareNamePrefix = ".kestran-new-";
 
 // Where writing starts when a file is opened for appending.
 enum class AppendStart {
@@ -43,13 +47,16 @@ enum class AppendTarget {
   // before it is created is someone else's.
   kNewFile,
   // As kNewFile, except that a file or link found under the name is
-  // replaced by a new file (made under a spare name, ".kestran-new-" and a
-  // number, and renamed onto it), up to kRecreations times, before the
-  // opening fails: right after the run deleted its old list, a file there
-  // was put by someone racing it for the name.
+  // replaced by a new file (made under a spare name no one can guess,
+  // kSpareNamePrefix and random letters, and renamed onto it), up to
+  // kRecreations times, before the opening fails: right after the run
+  // deleted its old list, a file there was put by someone racing it for the
+  // name. The opening holds the file that the name holds once it returns.
   kNewFileClearingName,
-  // The ordinary file already there, unless it has other names too (someone
-  // may have linked a file of theirs to that name), or else a new one.
+  // The ordinary file already there when it belongs to the user running the
+  // program and has no other names (someone may have linked a file of
+  // theirs to that name), or else a new one. A file of anyone else's is
+  // never written to.
   kExistingOrNew,
 };
 
@@ -71,13 +78,11 @@ struct KESTRAN_RT_EXPORT TextFile {
   Text pendingLine;                // reading: the line being assembled
   std::size_t nulBlocks = 0;  // reading: blocks of nothing but NUL in a row
   // Reading: where the next block comes from, and the file's size when it
-  // was opened, beyond which nothing is read unless the limit was lifted
-  // (readOnWhenWrittenBy). A file someone keeps appending to still ends.
+  // was opened, beyond which nothing is read: a file someone keeps
+  // appending to still ends, the run's own list among them.
   off_t readOffset = 0;
   off_t readLimit = 0;
   bool readLimited = false;
-  dev_t readDevice = 0;  // reading: the file opened, as identifyDescriptor
-  ino_t readInode = 0;   // gives it
   // The file that the handle's last opening for appending made or took;
   // its reopens write to that file alone, also after one of them failed.
   bool appendedFileKnown = false;
@@ -110,29 +115,54 @@ KESTRAN_RT_EXPORT bool isOpen(const TextFile& file);
 [[nodiscard]] KESTRAN_RT_EXPORT ErrorCode openForReading(TextFile& file,
                                                          std::string_view name);
 
-// Lifts the size limit of `file`, open for reading, when it is the very
-// file `writer` last appended to: it is then read as far as it grows, up to
-// the lines written meanwhile. A run that names its own list as an input
-// reads back its own lines. Nothing happens otherwise.
-KESTRAN_RT_EXPORT void readOnWhenWrittenBy(TextFile& file,
-                                           const TextFile& writer);
-
 // Opens `name` for appending, creating an empty file when it is missing;
 // `target` says whether a file already there may be taken, and writing
 // starts as `start` says. Fails as openForReading does, except that a
 // missing file is created: kPathFileAccessError when it cannot be created,
 // can be written but not read, or is there although `target` wants a new
-// one, kTooManyFiles when the directory has no room for another entry,
-// kPermissionDenied for a symbolic link in its place. On failure `file`
-// stays closed.
-// Reopening with kAfterLastByte the name `file` was last appending to opens
-// only the file that opening made or took: it creates nothing, follows no
-// link, and fails with kPathFileAccessError when the name now belongs to
-// another file (the next reopen again looks for the recorded one).
+// one or belongs to another user, kTooManyFiles when the directory has no room
+// for another entry, kPermissionDenied for a symbolic link in its place. On
+// failure `file` stays closed. Reopening with kAfterLastByte the name `file`
+// was last appending to opens only the file that opening made or took: it
+// creates nothing, follows no link, and fails with kPathFileAccessError when
+// the name now belongs to another file (the next reopen again looks for the
+// recorded one).
 [[nodiscard]] KESTRAN_RT_EXPORT ErrorCode
 openForAppending(TextFile& file, std::string_view name,
                  AppendStart start = AppendStart::kAtEndMark,
                  AppendTarget target = AppendTarget::kExistingOrNew);
+
+// What keeps a file from being made under a name.
+struct FileBlock {
+  enum class Kind {
+    // Something under the name that may neither be replaced nor appended
+    // to.
+    kInTheWay,
+    // Nothing under the name, and its directory lets the running user
+    // create no file.
+    kNoCreation,
+    // The system refused the file for another reason.
+    kRefused,
+  };
+  Kind kind = Kind::kRefused;
+  std::string_view what;  // kInTheWay: "a directory", "a file", ...
+  // The owner of what is in the way, else of the directory; not known when
+  // that could not be looked at.
+  std::optional<uid_t> owner;
+};
+
+// The block that `named`, found under the name (not followed if a link),
+// puts in the way.
+KESTRAN_RT_EXPORT FileBlock blockOfNamed(const struct stat& named);
+
+// The block of the directory `directory`, with nothing under the name:
+// `creationRefused` when the running user may not create files there.
+KESTRAN_RT_EXPORT FileBlock blockOfDirectory(std::string_view directory,
+                                             bool creationRefused);
+
+// Why an opening for appending that was to make `name` failed, as far as
+// the name and its directory show it now.
+KESTRAN_RT_EXPORT FileBlock blockAfterFailedCreation(std::string_view name);
 
 // Sets `ended` to whether nothing but a Ctrl-Z (and what follows it) or
 // nothing at all remains. Consumes nothing. Fails with kBadFileNameOrNumber

@@ -24,6 +24,7 @@
 #include <vector>
 
 #include "app/board_fixture.h"
+#include "runtime/text_file.h"
 #include "support/fault_support.h"
 
 namespace kestran::testing {
@@ -409,15 +410,39 @@ TEST_F(FeederTest, AnAnswerFileThatGrowsWithoutEndIsReadAsItWasWhenOpened) {
   }
 }
 
-TEST(AttackTest, ASquatterOfTheListsNameNeverSuppliesTheList) {
-  if (geteuid() != 0) GTEST_SKIP() << "needs root to run as the operator does";
+// Runs the night kRuns times as root in a sticky directory that everyone
+// may write, with the squatter spinning on the list's name; with
+// `sparesTaken`, the attacker has first made a file under every spare name
+// of the old numbered pattern and under many names of the random pattern's
+// prefix. Every run must end with its own list, and leave no spare behind.
+void expectNoSquattedList(bool sparesTaken) {
   constexpr int kRuns = 100;
+  constexpr int kRandomSpares = 2000;
   TempDir board;
   copyExampleBoard("riverside", board);
   ASSERT_EQ(chmod(board.path().c_str(), 01775), 0);
   const std::string list = board.file("kestran.lst");
   ASSERT_EQ(runProgram(kKestran, board.path()).exitCode, 0);
   const std::string ownList = readFile(list);
+  std::set<std::string> spares;
+  if (sparesTaken) {
+    const std::string bytes = crlf({"\x1b[2J the squatter's spare"});
+    for (int n = 1; n <= kRecreations; ++n) {
+      spares.insert(std::string(kSpareNamePrefix) + std::to_string(n));
+    }
+    for (int n = 0; n < kRandomSpares; ++n) {
+      std::string name(kSpareNamePrefix);
+      for (int letter = 0; letter < 16; ++letter) {
+        name += "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789"
+            [static_cast<unsigned>(n * 7919 + letter * 104729) % 62];
+      }
+      spares.insert(name);
+    }
+    for (const std::string& name : spares) {
+      writeFile(board.file(name), bytes);
+      ASSERT_EQ(chown(board.file(name).c_str(), kNobody, kNobody), 0);
+    }
+  }
 
   const pid_t squatter = fork();
   ASSERT_GE(squatter, 0);
@@ -435,6 +460,72 @@ TEST(AttackTest, ASquatterOfTheListsNameNeverSuppliesTheList) {
   }
   ASSERT_TRUE(stopAttacker(squatter)) << "the squatter could not start";
   EXPECT_EQ(taken, 0) << "of " << kRuns << " runs";
+  std::set<std::string> left;
+  for (const std::string& name : entriesOf(board.path())) {
+    if (name.starts_with(kSpareNamePrefix)) left.insert(name);
+  }
+  EXPECT_EQ(left, spares) << "spares made or lost";
+}
+
+TEST(AttackTest, ASquatterOfTheListsNameNeverSuppliesTheList) {
+  if (geteuid() != 0) GTEST_SKIP() << "needs root to run as the operator does";
+  expectNoSquattedList(false);
+}
+
+TEST(AttackTest, SpareNamesTakenBeforehandLeaveTheSquatterNoWayIn) {
+  if (geteuid() != 0) GTEST_SKIP() << "needs root to run as the operator does";
+  expectNoSquattedList(true);
+}
+
+// The shipped drop-in runs the night as the board account (User=), here
+// uid 4242, in a board directory of root's that everyone may write, with
+// the sticky bit; the attacker has left a file of its own there under the
+// list's name, writable by all, which the run may not delete. The run must
+// not go on from the attacker's bytes: it writes nothing, exits 73 and
+// names the file's owner, and the check says the same ahead.
+TEST(AttackTest, AnAttackersListTheRunCannotDeleteIsNeverAppendedTo) {
+  if (geteuid() != 0) GTEST_SKIP() << "needs root to become the board account";
+  const std::string setpriv = "/usr/bin/setpriv";
+  if (!fs::exists(setpriv)) GTEST_SKIP() << "needs " << setpriv;
+  TempDir board;
+  copyExampleBoard("riverside", board);
+  ASSERT_EQ(chmod(board.path().c_str(), 01777), 0);
+  const std::string list = board.file("kestran.lst");
+  const std::string bytes = crlf({"\x1b[2J the attacker's list"});
+  writeFile(list, bytes);
+  ASSERT_EQ(chown(list.c_str(), kNobody, kNobody), 0);
+  ASSERT_EQ(chmod(list.c_str(), 0666), 0);
+  const std::set<std::string> before = entriesOf(board.path());
+  const std::string cause =
+      "kestran.lst is a file of uid 65534, which this run (uid 4242) may "
+      "neither replace nor add to";
+  const auto asBoardAccount = [&](const std::string& program,
+                                  std::vector<std::string> arguments) {
+    RunOptions options;
+    options.captureStderr = true;
+    options.timeoutSeconds = 30;
+    options.arguments = {"--reuid=4242", "--regid=4242", "--clear-groups",
+                         program};
+    options.arguments.insert(options.arguments.end(), arguments.begin(),
+                             arguments.end());
+    return runProgram(setpriv, board.path(), options);
+  };
+  for (const std::string& program : {kKestran, kKestranRtm}) {
+    SCOPED_TRACE(program);
+    const RunResult result = asBoardAccount(program, {});
+    EXPECT_EQ(result.exitCode, 73);
+    EXPECT_EQ(result.errors, "kestran: no list was made: " + cause +
+                                 "; nothing was written\n");
+    EXPECT_EQ(result.output, "");
+    EXPECT_EQ(readFile(list), bytes) << "the attacker's file was written to";
+  }
+  EXPECT_EQ(entriesOf(board.path()), before);
+  const RunResult check = asBoardAccount(KESTRAN_CHECK_BIN, {board.path()});
+  EXPECT_NE(check.output.find("Kestran can neither delete nor make the list "
+                              "file here: " +
+                              cause + "; the run writes nothing and exits 73"),
+            std::string::npos)
+      << check.output;
 }
 
 }  // namespace

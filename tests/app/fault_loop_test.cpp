@@ -17,6 +17,7 @@
 #include <set>
 
 #include "app/lock_wait.h"
+#include "list/list_file.h"
 #include "support/fault_support.h"
 #include "support/os_calls.h"
 
@@ -32,6 +33,9 @@ const std::string kOldList = kOldLines + "\x1a";
 const std::string kLockNotGotLine =
     "kestran: the board directory stayed locked by another process for 300 s "
     "(KESTRAN_LOCK_WAIT); nothing was changed\n";
+// The line of a run that could not make its list begins and ends so.
+constexpr std::string_view kListNotMadeStart = "kestran: no list was made: ";
+constexpr std::string_view kListNotMadeEnd = "; nothing was written\n";
 // A run has a few dozen calls; a loop that goes on far longer is a defect.
 constexpr long kMostCalls = 5000;
 // A board of the board account's, which root's run works in with that
@@ -282,12 +286,25 @@ class FaultLoopTest : public ::testing::TestWithParam<const char*> {
         if (failureCount() > failuresBefore) break;
         continue;
       }
-      // The run says nothing, unless it gives up the wait for the lock.
+      // The run says nothing, unless it gives up the wait for the lock or
+      // cannot make its list.
       if (givesUpTheLock(fault) && call == 1) {
         EXPECT_EQ(run.result.exitCode, kLockNotGotExitCode);
         EXPECT_EQ(run.result.errors, kLockNotGotLine);
         EXPECT_EQ(list, kOldList) << "the list was touched";
         ++outcomes["lock not got"];
+      } else if (run.result.exitCode == kListNotMadeExitCode) {
+        // The list's first opening failed: nothing was written, not even
+        // into the old list, and one line says why.
+        EXPECT_TRUE(effectsOf(run.fired).listLinesLost)
+            << "no list, though it could open";
+        const std::string& errors = run.result.errors;
+        EXPECT_TRUE(errors.starts_with(kListNotMadeStart) &&
+                    errors.ends_with(kListNotMadeEnd) &&
+                    std::count(errors.begin(), errors.end(), '\n') == 1)
+            << errors;
+        EXPECT_TRUE(list.empty() || list == kOldList) << "written:\n" << list;
+        ++outcomes["list not made"];
       } else {
         EXPECT_EQ(run.result.exitCode, 0);
         EXPECT_EQ(run.result.errors, "");
@@ -340,8 +357,9 @@ class FaultLoopTest : public ::testing::TestWithParam<const char*> {
         rest.erase(0, 1);
       }
       outcome += "old lines kept, ";
-    } else if (!exists) {
-      EXPECT_TRUE(effects.listLinesLost) << "no list, though it could open";
+    } else {
+      // A list that could not be made ends the run with 73 instead.
+      EXPECT_TRUE(exists) << "no list, yet the run ended with 0";
     }
     if (effects.listBytesLost) {
       EXPECT_TRUE(isSubsequence(rest, full)) << "bytes added or changed:\n"

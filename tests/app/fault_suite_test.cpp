@@ -155,20 +155,34 @@ TEST_F(FaultSuiteTest, NoListFromAnEarlierRunGivesTheWholeList) {
 }
 
 // The directory refuses the deletion to the unprivileged user; the old list
-// itself may still let it append.
+// itself may still let it append, when it is that user's own. A file of
+// anyone else's is never appended to, whatever its mode: the run writes
+// nothing and exits 73, naming the owner.
 TEST_F(FaultSuiteTest, OldListThatCannotBeDeletedKeepsItsLines) {
   struct Row {
     const char* what;
     std::string oldList;
     mode_t mode;
+    uid_t owner;
     std::string expected;
+    std::string errors;
   };
   const std::string oldLines = crlf({"Last night's list", "of two lines"});
+  const std::string othersFile =
+      "kestran: no list was made: kestran.lst is a file of uid 0, which this "
+      "run (uid 65534) may neither replace nor add to; nothing was written\n";
   const Row rows[] = {
-      {"appendable", oldLines, 0666, oldLines + goldenList("river.lst")},
-      {"appendable, with an end mark", oldLines + "\x1a", 0666,
-       oldLines + goldenList("river.lst")},
-      {"read-only", oldLines, 0644, oldLines},
+      {"appendable", oldLines, 0644, 65534, oldLines + goldenList("river.lst"),
+       ""},
+      {"appendable, with an end mark", oldLines + "\x1a", 0644, 65534,
+       oldLines + goldenList("river.lst"), ""},
+      {"read-only", oldLines, 0644, 0, oldLines, othersFile},
+      {"another user's, writable by all", oldLines + "\x1a", 0666, 0,
+       oldLines + "\x1a", othersFile},
+      {"the user's own, read-only", oldLines, 0444, 65534, oldLines,
+       "kestran: no list was made: kestran.lst is a file of uid 65534, which "
+       "this run (uid 65534) may neither replace nor add to; nothing was "
+       "written\n"},
   };
   useBoard("riverside");
   openDirectoryTo(false);
@@ -176,37 +190,67 @@ TEST_F(FaultSuiteTest, OldListThatCannotBeDeletedKeepsItsLines) {
     SCOPED_TRACE(row.what);
     writeFile(file("kestran.lst"), row.oldList);
     ASSERT_EQ(chmod(file("kestran.lst").c_str(), row.mode), 0);
-    const RunResult result = runUnprivileged();
-    expectCleanEnd(result);
-    EXPECT_NE(result.output.find(kWorking), std::string::npos);
+    ASSERT_EQ(chown(file("kestran.lst").c_str(), row.owner, row.owner), 0);
+    RunOptions options;
+    options.unprivileged = true;
+    options.captureStderr = true;
+    const RunResult result = run(options);
+    EXPECT_EQ(result.signal, 0);
+    EXPECT_EQ(result.exitCode, row.errors.empty() ? 0 : 73);
+    EXPECT_EQ(result.errors, row.errors);
+    // A list not made shows nothing.
+    EXPECT_EQ(result.output.find(kWorking) != std::string::npos,
+              row.errors.empty());
     EXPECT_EQ(list(), row.expected);
   }
 }
 
-// The settings name the list as the answer file, and the old list stays: the
-// run reads its own lines back as they reach the file, beyond the size the
-// list had when the scan opened it. A board named "[Ref:024] Echo" has entry
-// lines that read back as information answers.
-TEST_F(FaultSuiteTest, TheListNamedAsTheAnswerFileIsReadAsItGrows) {
+// The settings name the list as the answer file, and the old list, the
+// run's own, stays: the run reads it as far as it reached when the scan
+// opened it, like any other answer file, and never its own new lines. A
+// board named "[Ref:024] Echo" has entry lines that would read back as
+// information answers. With the list's title and a board both named
+// "[Ref:017] Loop", each line read back would write another that reads back
+// as the end of a board: a run that read them would never end.
+TEST_F(FaultSuiteTest, TheListNamedAsTheAnswerFileIsReadAsItStoodWhenOpened) {
   if (geteuid() != 0) GTEST_SKIP() << "dropping to uid 65534 needs root";
-  writeFile(file("vazuvo.cfg"),
-            crlf(settingsLines({{2, "kestran.lst"}, {3, "t"}})));
-  writeFile(file("kestran.lst"),
-            crlf({"[Ref:009] [Ref:024] Echo", "[Ref:017] a", "[Ref:017] b"}));
-  ASSERT_EQ(chown(file("kestran.lst").c_str(), 65534, 65534), 0);
-  openDirectoryTo(false);
-  expectCleanEnd(runUnprivileged());
-  // Two entry lines from the old lines, and the information line that
-  // each of them gives when it is read back.
-  std::vector<std::string> echoes;
-  for (const std::string& line : listLines(list())) {
-    if (line.find("Echo ") != std::string::npos) echoes.push_back(line);
+  struct Row {
+    const char* what;
+    std::string title;
+    std::string oldList;
+  };
+  const Row rows[] = {
+      {"entry lines that read back as information answers", "Echo board",
+       crlf({"[Ref:009] [Ref:024] Echo", "[Ref:017] a", "[Ref:017] b"})},
+      {"entry lines that read back as boards", "[Ref:017] Loop BBS",
+       crlf({"[Ref:009] [Ref:017] Loop", "[Ref:017] a"}) + "\x1a"},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.what);
+    useBoard("riverside");
+    writeFile(
+        file("vazuvo.cfg"),
+        crlf(settingsLines({{1, row.title}, {2, "kestran.lst"}, {3, "t"}})));
+    writeFile(file("kestran.lst"), row.oldList);
+    ASSERT_EQ(chown(file("kestran.lst").c_str(), 65534, 65534), 0);
+    openDirectoryTo(false);
+    RunOptions options;
+    options.unprivileged = true;
+    // A list that reads itself back grows until this stops it.
+    options.fileSizeLimit = 1 << 20;
+    expectCleanEnd(run(options));
+    // The old lines, up to the end mark, and the list of a run whose answer
+    // file holds them.
+    const std::string oldLines =
+        row.oldList.substr(0, row.oldList.find('\x1a'));
+    const TempDir asOpened;
+    writeFile(
+        asOpened.file("vazuvo.cfg"),
+        crlf(settingsLines({{1, row.title}, {2, "answers.ans"}, {3, "t"}})));
+    writeFile(asOpened.file("answers.ans"), oldLines);
+    ASSERT_EQ(runProgram(kKestran, asOpened.path()).exitCode, 0);
+    EXPECT_EQ(list(), oldLines + readFile(asOpened.file("kestran.lst")));
   }
-  ASSERT_EQ(echoes.size(), 4u) << list();
-  EXPECT_TRUE(echoes[0].starts_with("[Ref:024] Echo")) << echoes[0];
-  EXPECT_TRUE(echoes[1].starts_with("[Ref:024] Echo")) << echoes[1];
-  EXPECT_TRUE(echoes[2].starts_with(" Info -Echo")) << echoes[2];
-  EXPECT_TRUE(echoes[3].starts_with("       Echo")) << echoes[3];
 }
 
 // The operator's link makes an advertisement of the list itself, which grows
@@ -419,21 +463,79 @@ TEST_F(FaultSuiteTest, NumericSettingOutsideTheRangeKeepsItsDefault) {
 
 // ---- The list file cannot be created or reopened
 
-TEST_F(FaultSuiteTest, ListThatCannotBeCreatedLeavesNoFile) {
+// A list that cannot be made fails the run: one line on standard error
+// names the cause and its owner, the exit status is 73 (EX_CANTCREAT), and
+// nothing is shown or written. The check says the same ahead.
+TEST_F(FaultSuiteTest, ListThatCannotBeCreatedEndsTheRunWithStatus73) {
   useBoard("riverside");
   openDirectoryTo(false);
-  const RunResult result = runUnprivileged();
-  expectCleanEnd(result);
-  EXPECT_NE(result.output.find(kWorking), std::string::npos);
-  EXPECT_FALSE(fileExists(file("kestran.lst")));
+  const std::string cause =
+      "the board directory, of uid 0, does not let this run (uid 65534) "
+      "create kestran.lst";
+  for (const std::string& program : {kKestran, kKestranRtm}) {
+    SCOPED_TRACE(program);
+    RunOptions options;
+    options.unprivileged = true;
+    options.captureStderr = true;
+    options.timeoutSeconds = kTimeoutSeconds;
+    const RunResult result = runProgram(program, dir_.path(), options);
+    EXPECT_EQ(result.exitCode, 73);
+    EXPECT_EQ(result.output, "");
+    EXPECT_EQ(result.errors, "kestran: no list was made: " + cause +
+                                 "; nothing was written\n");
+    EXPECT_FALSE(fileExists(file("kestran.lst")));
+  }
+  RunOptions options;
+  options.unprivileged = true;
+  options.arguments = {dir_.path()};
+  const RunResult check = runProgram(KESTRAN_CHECK_BIN, dir_.path(), options);
+  EXPECT_NE(check.output.find("kestran.lst: error: Kestran can neither delete "
+                              "nor make the list file here: " +
+                              cause + "; the run writes nothing and exits 73"),
+            std::string::npos)
+      << check.output;
 }
 
-TEST_F(FaultSuiteTest, ListNameTakenByADirectoryLeavesTheDirectory) {
+// A local user who could write the board directory once made a directory
+// under the list's name: every night fails, says whose it is, and leaves
+// the directory and everything beside it as it was.
+TEST_F(FaultSuiteTest, ListNameTakenByADirectoryEndsTheRunNamingItsOwner) {
   useBoard("riverside");
   fs::create_directory(file("kestran.lst"));
-  expectCleanEnd(run());
-  EXPECT_TRUE(fs::is_directory(file("kestran.lst")));
+  ASSERT_EQ(chown(file("kestran.lst").c_str(), 65534, 65534), 0);
+  ASSERT_EQ(chmod(file("kestran.lst").c_str(), 0777), 0);
+  const std::string cause =
+      "kestran.lst is a directory of uid 65534, which this run (uid " +
+      std::to_string(geteuid()) + ") may neither replace nor add to";
+  std::set<std::string> before;
+  for (const auto& entry : fs::directory_iterator(dir_.path())) {
+    before.insert(entry.path().filename().string());
+  }
+  for (const std::string& program : {kKestran, kKestranRtm}) {
+    SCOPED_TRACE(program);
+    RunOptions options;
+    options.captureStderr = true;
+    options.timeoutSeconds = kTimeoutSeconds;
+    const RunResult result = runProgram(program, dir_.path(), options);
+    EXPECT_EQ(result.exitCode, 73);
+    EXPECT_EQ(result.output, "");
+    EXPECT_EQ(result.errors, "kestran: no list was made: " + cause +
+                                 "; nothing was written\n");
+  }
+  std::set<std::string> after;
+  for (const auto& entry : fs::directory_iterator(dir_.path())) {
+    after.insert(entry.path().filename().string());
+  }
+  EXPECT_EQ(after, before);
   EXPECT_TRUE(fs::is_empty(file("kestran.lst")));
+  RunOptions options;
+  options.arguments = {dir_.path()};
+  const RunResult check = runProgram(KESTRAN_CHECK_BIN, dir_.path(), options);
+  EXPECT_NE(check.output.find("kestran.lst: error: Kestran can neither delete "
+                              "nor make the list file here: " +
+                              cause + "; the run writes nothing and exits 73"),
+            std::string::npos)
+      << check.output;
 }
 
 // Someone renames a file onto the list's name right after the run renamed a
@@ -455,7 +557,11 @@ TEST_F(FaultSuiteTest,
   expectCleanEnd(faulty.result);
   ASSERT_EQ(faulty.fired.size(), 2u);
   EXPECT_EQ(fs::path(faulty.fired[0].path).filename(), "kestran.lst");
-  EXPECT_EQ(fs::path(faulty.fired[1].path).filename(), ".kestran-new-1");
+  EXPECT_TRUE(fs::path(faulty.fired[1].path)
+                  .filename()
+                  .string()
+                  .starts_with(kSpareNamePrefix))
+      << faulty.fired[1].path;
   EXPECT_FALSE(fileExists(file("intruder.lst"))) << "it was not renamed";
   EXPECT_EQ(list(), goldenList("river.lst"));
   std::set<std::string> names;

@@ -60,7 +60,9 @@ TEST_F(RunTest, FlagNamesTooLongStopTheRunAndLeaveNoList) {
   }
 }
 
-TEST_F(RunTest, EveryFileOperationFailingStillEndsWithExitCodeZero) {
+// The list cannot be made: the run says so in one line and exits 73,
+// having shown and written nothing.
+TEST_F(RunTest, EveryFileOperationFailingEndsWithTheListNotMade) {
   writeSettings();
   writeAnswers("quest107.ans", {"Lighthouse Point"});
   const std::string oldList = crlf({"old list"});
@@ -69,11 +71,16 @@ TEST_F(RunTest, EveryFileOperationFailingStillEndsWithExitCodeZero) {
   ASSERT_EQ(chmod(dir_.path().c_str(), 0), 0);
   RunOptions asNobody;
   asNobody.unprivileged = true;
+  asNobody.captureStderr = true;
   for (const std::string& program : {kKestran, kKestranRtm}) {
     SCOPED_TRACE(program);
     const RunResult result = run(program, asNobody);
-    EXPECT_EQ(result.exitCode, 0);
-    EXPECT_NE(result.output.find(kWorkingLine), std::string::npos);
+    EXPECT_EQ(result.exitCode, 73);
+    EXPECT_EQ(result.output.find(kWorkingLine), std::string::npos);
+    EXPECT_EQ(result.errors,
+              "kestran: no list was made: the board directory, of an unknown "
+              "owner, does not let this run (uid 65534) create kestran.lst; "
+              "nothing was written\n");
   }
   ASSERT_EQ(chmod(dir_.path().c_str(), 0700), 0);
   // The deletion failed too, so the old list is as it was.

@@ -80,7 +80,7 @@ TEST_F(ListTest, AdvertisementSection) {
     s.adCountText = c.countText;
     ListFile file;
     TextFile ads;
-    openListFile(file);
+    EXPECT_EQ(openListFile(file), ErrorCode::kNone);
     writeAdvertisements(file, s, ads, plain.console());
     ASSERT_EQ(closeFile(file.file), ErrorCode::kNone);
     EXPECT_EQ(splitCrlf(readFile(here.file(kListFileName))), c.list) << c.what;
@@ -97,7 +97,7 @@ TEST_F(ListTest, AdvertisementCountUpToTheLargest) {
   writeFile(dir.file("ad#32767.bbs"), crlf({"the last one"}));
   settings.adsEnabled = true;
   settings.adCountText = "32767";
-  openListFile(list);
+  EXPECT_EQ(openListFile(list), ErrorCode::kNone);
   writeAdvertisements(list, settings, adFile, console);
   const auto lines = listLines();
   ASSERT_EQ(lines.size(), 1u + 32767u + 1u);
@@ -110,7 +110,7 @@ TEST_F(ListTest, AdvertisementsStandAfterTheClosingBlocksFirstLine) {
   settings.adsEnabled = true;
   settings.adCountText = "1";
   writeFile(dir.file("ad#1.bbs"), crlf({"ad"}));
-  openListFile(list);
+  EXPECT_EQ(openListFile(list), ErrorCode::kNone);
   writeOpeningBlock(list, settings);
   writeClosingBlock(list, settings, "5", adFile, console);
   const auto lines = listLines();

@@ -60,7 +60,7 @@ TEST_F(ListTest, OpeningBlockInDisplayCodeMode) {
   settings.ruleCharCode = 461;  // only the low eight bits count
   settings.flagName = {"echo  ", " net", "", "Doors"};
   settings.flagLetter = {"e", " ", "", "D"};
-  openListFile(list);
+  EXPECT_EQ(openListFile(list), ErrorCode::kNone);
   writeOpeningBlock(list, settings);
   const std::string legend =
       "Flags: B = Baud   "
@@ -95,7 +95,7 @@ TEST_F(ListTest, OpeningBlockInTextOnlyMode) {
   useColours(settings);
   settings.textOnly = true;
   settings.ruleCharCode = -51;
-  openListFile(list);
+  EXPECT_EQ(openListFile(list), ErrorCode::kNone);
   writeOpeningBlock(list, settings);
   EXPECT_EQ(
       listLines(),
@@ -115,7 +115,7 @@ TEST_F(ListTest, OpeningBlockInTextOnlyMode) {
 TEST_F(ListTest, TitleTooLongToComposeKeepsItsValue) {
   useColours(settings);
   settings.boardName = std::string(32760, 'b');
-  openListFile(list);
+  EXPECT_EQ(openListFile(list), ErrorCode::kNone);
   writeOpeningBlock(list, settings);
   EXPECT_EQ(list.title, "");
   EXPECT_EQ(listLines().at(1), "@0E@");
@@ -168,7 +168,7 @@ TEST_F(ListTest, EntryLineComposition) {
     ListCounters counters;
     ListFile file;
     BoardEntry board = c.entry;
-    openListFile(file);
+    EXPECT_EQ(openListFile(file), ErrorCode::kNone);
     writeEntryLine(file, s, counters, board);
     ASSERT_EQ(closeFile(file.file), ErrorCode::kNone);
     EXPECT_EQ(readFile(here.file(kListFileName)), crlf({c.expected})) << c.what;
@@ -180,7 +180,7 @@ TEST_F(ListTest, EntryLineEmptiesEveryFieldButName) {
   for (bool textOnly : {false, true}) {
     settings.textOnly = textOnly;
     entry = lighthouse();
-    openListFile(list);
+    EXPECT_EQ(openListFile(list), ErrorCode::kNone);
     writeEntryLine(list, settings, counters, entry);
     EXPECT_EQ(entry.name, "Lighthouse Point BBS");
     for (const Text* field :
@@ -196,7 +196,7 @@ TEST_F(ListTest, EntryCodesAlternateAcrossAHeadingBlock) {
   useColours(settings);
   settings.repeatHeadings = true;
   settings.firstPageEntries = 2;
-  openListFile(list);
+  EXPECT_EQ(openListFile(list), ErrorCode::kNone);
   writeOpeningBlock(list, settings);
   for (int k = 0; k < 3; ++k) {
     entry = lighthouse();
@@ -261,7 +261,7 @@ TEST_F(ListTest, HeadingBlocksStandWherePageCountsAreReached) {
     s.textOnly = c.textOnly;
     ListCounters counters;
     ListFile file;
-    openListFile(file);
+    EXPECT_EQ(openListFile(file), ErrorCode::kNone);
     writeOpeningBlock(file, s);
     for (int k = 0; k < c.entries; ++k) {
       BoardEntry board = lighthouse();
@@ -278,7 +278,7 @@ TEST_F(ListTest, HeadingBlocksStandWherePageCountsAreReached) {
 TEST_F(ListTest, PageCountAtTheTopOfItsRangeStaysThere) {
   settings.repeatHeadings = true;
   counters.entriesSincePage = 32767;
-  openListFile(list);
+  EXPECT_EQ(openListFile(list), ErrorCode::kNone);
   writeEntryLine(list, settings, counters, entry);
   EXPECT_EQ(counters.entriesSincePage, 32767);
 }
@@ -314,7 +314,7 @@ TEST_F(ListTest, InfoLabelCycleRunsOverTheWholeRun) {
     s.infoLineCount = c.count;
     ListCounters counters;
     ListFile file;
-    openListFile(file);
+    EXPECT_EQ(openListFile(file), ErrorCode::kNone);
     for (int k = 0; k < c.lines; ++k) writeInfoLine(file, s, counters, "text");
     ASSERT_EQ(closeFile(file.file), ErrorCode::kNone);
     EXPECT_EQ(labels(splitCrlf(readFile(here.file(kListFileName)))), c.labels)
@@ -324,7 +324,7 @@ TEST_F(ListTest, InfoLabelCycleRunsOverTheWholeRun) {
 
 TEST_F(ListTest, BoardWithFewerAnswersShiftsTheNextBoardsLabel) {
   settings.infoLineCount = 2;
-  openListFile(list);
+  EXPECT_EQ(openListFile(list), ErrorCode::kNone);
   entry = lighthouse();
   writeEntryLine(list, settings, counters, entry);
   writeInfoLine(list, settings, counters, "only one answer");
@@ -361,7 +361,7 @@ TEST_F(ListTest, InfoLineForms) {
     s.infoCode = c.infoCode;
     ListCounters counters;
     ListFile file;
-    openListFile(file);
+    EXPECT_EQ(openListFile(file), ErrorCode::kNone);
     writeInfoLine(file, s, counters, c.text);
     ASSERT_EQ(closeFile(file.file), ErrorCode::kNone);
     EXPECT_EQ(readFile(here.file(kListFileName)), crlf({c.expected}));
@@ -372,7 +372,7 @@ TEST_F(ListTest, InfoLineForms) {
 
 TEST_F(ListTest, ClosingBlockInDisplayCodeMode) {
   useColours(settings);
-  openListFile(list);
+  EXPECT_EQ(openListFile(list), ErrorCode::kNone);
   writeOpeningBlock(list, settings);
   writeClosingBlock(list, settings, "12", adFile, console);
   EXPECT_EQ(tail(listLines(), kOpeningLines),
@@ -394,7 +394,7 @@ TEST_F(ListTest, ClosingBlockInTextOnlyModeHasNoAdvertisements) {
   settings.adsEnabled = true;
   settings.adCountText = "1";
   writeFile(dir.file("ad#1.bbs"), crlf({"an advertisement"}));
-  openListFile(list);
+  EXPECT_EQ(openListFile(list), ErrorCode::kNone);
   writeOpeningBlock(list, settings);
   writeClosingBlock(list, settings, "5", adFile, console);
   EXPECT_EQ(tail(listLines(), kOpeningLines),
@@ -421,7 +421,7 @@ TEST_F(ListTest, RuleOfCtrlZIsNeverWrittenOver) {
     ListFile file;
     TextFile ads;
     BoardEntry board = lighthouse();
-    openListFile(file);
+    EXPECT_EQ(openListFile(file), ErrorCode::kNone);
     writeOpeningBlock(file, s);
     writeEntryLine(file, s, counters, board);
     writeInfoLine(file, s, counters, "info");
@@ -459,7 +459,7 @@ TEST_F(ListTest, RuleOfCtrlZIsNeverWrittenOver) {
 TEST_F(ListTest, FailedReopenLosesLinesUntilALaterOneSucceeds) {
   useColours(settings);
   settings.infoLineCount = 2;
-  openListFile(list);
+  EXPECT_EQ(openListFile(list), ErrorCode::kNone);
   entry = lighthouse();
   writeEntryLine(list, settings, counters, entry);
   // A directory in the list's place makes the next reopens fail.
@@ -485,7 +485,7 @@ TEST_F(ListTest, FailedReopenLosesLinesUntilALaterOneSucceeds) {
 TEST_F(ListTest, InfoLineReopensTheListAfterAFailedEntryReopen) {
   useColours(settings);
   settings.infoLineCount = 1;
-  openListFile(list);
+  EXPECT_EQ(openListFile(list), ErrorCode::kNone);
   ASSERT_EQ(std::rename(kListFileName.data(), "saved.lst"), 0);
   ASSERT_EQ(::mkdir(kListFileName.data(), 0755), 0);
   entry = lighthouse();

@@ -690,6 +690,7 @@ TEST_F(TextFileTest, RefusedAccessForAnUnprivilegedUser) {
     mode_t mode;
     Operation operation;
     ErrorCode code;
+    uid_t owner = 0;
   };
   const Case cases[] = {
       {"open/readable", 0644, Operation::kRead, ErrorCode::kNone},
@@ -699,7 +700,10 @@ TEST_F(TextFileTest, RefusedAccessForAnUnprivilegedUser) {
       {"open/writeonly", 0222, Operation::kRead, ErrorCode::kPermissionDenied},
       {"open/writeonly", 0222, Operation::kAppend,
        ErrorCode::kPathFileAccessError},
-      {"open/writable", 0666, Operation::kAppend, ErrorCode::kNone},
+      // Writable by all, but root's: not the unprivileged user's own.
+      {"open/writable", 0666, Operation::kAppend,
+       ErrorCode::kPathFileAccessError},
+      {"open/own", 0644, Operation::kAppend, ErrorCode::kNone, 65534},
       {"locked/new", 0, Operation::kAppend, ErrorCode::kPathFileAccessError},
       {"locked/kept", 0666, Operation::kDelete,
        ErrorCode::kPathFileAccessError},
@@ -709,6 +713,7 @@ TEST_F(TextFileTest, RefusedAccessForAnUnprivilegedUser) {
     if (c.mode != 0 || std::string_view(c.name).ends_with("none")) {
       writeFile(at(c.name), "x\r\n");
       chmod(at(c.name).c_str(), c.mode);
+      EXPECT_EQ(chown(at(c.name).c_str(), c.owner, c.owner), 0);
     }
   }
   for (const Case& c : cases) {

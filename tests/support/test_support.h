@@ -76,6 +76,9 @@ struct RunOptions {
   std::vector<std::string> arguments;
   // Limit of the child's address space in bytes (0: none).
   unsigned long long addressSpaceLimit = 0;
+  // Largest file the child may write, in bytes (0: no limit); a write past
+  // it ends the child with SIGXFSZ.
+  unsigned long long fileSizeLimit = 0;
   // Extra "NAME=value" environment entries; TERM is set to "dumb" unless
   // given here.
   std::vector<std::string> environment;
