@@ -55,11 +55,15 @@ struct Check {
   ToolOutput output{.program = kProgramName};
 };
 
+// Tonight's list as the scan makes it; nothing takes its lines yet.
+void takeTonightsLines(Check& check) { check.scan.list.held.clear(); }
+
 // Scans the answers; in JSON each board goes out with the information
 // lines under it as soon as the next board or the end shows they are all.
 void scanAnswers(Check& check) {
   const ListSettings& settings = check.report.settings;
   startPlanScan(check.scan, settings);
+  takeTonightsLines(check);
   bool boardWaiting = false;
   std::int16_t node = 0;
   BoardEntry board;
@@ -67,6 +71,7 @@ void scanAnswers(Check& check) {
   std::int64_t written = 0;
   for (;;) {
     const PlanEvent event = nextPlanEvent(check.scan, check.plan, settings);
+    takeTonightsLines(check);
     if (!check.options.json) {
       if (event == PlanEvent::kDone) break;
       continue;

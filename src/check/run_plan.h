@@ -85,21 +85,29 @@ void planBeforeScan(RunPlan& plan, const ListSettings& settings);
 // What one step of the scan gave.
 enum class PlanEvent { kEntryLine, kInfoLine, kDone };
 
-// The answers scanned as the run scans them, with the run's counters.
+// The answers scanned as the run scans them, with the run's counters, and
+// tonight's list made of them by the run's own list writer, held in memory:
+// its lines wait in list.held, in order, for whoever takes them.
 struct PlanScan {
   AnswerScan scan;  // with the board entry and the answer
   ListCounters counters;
   TextConsole noScreen{.descriptor = -1};
+  ListFile list;
+  TextFile adFile;      // the advertisement being copied into the list
+  bool closed = false;  // the list has its closing block
   // kEntryLine: the board as its entry line shows it; kInfoLine: the text
   // is scan.answer.infoText. The node is the one whose file held the line.
   BoardEntry listed;
   std::int16_t node = 1;
 };
 
+// Opens the answer scan and puts the opening block into the held list.
 void startPlanScan(PlanScan& scan, const ListSettings& settings);
 
-// Scans on to the next entry or information line and counts it into the
-// plan; kDone when all nodes are done, with the questionnaire number set.
+// Scans on to the next entry or information line, counts it into the plan
+// and puts it into the held list (an entry line after the heading blocks
+// that precede it); kDone when all nodes are done, with the questionnaire
+// number set and the closing block, with the advertisements, held.
 PlanEvent nextPlanEvent(PlanScan& scan, RunPlan& plan,
                         const ListSettings& settings);
 
