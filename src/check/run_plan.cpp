@@ -138,7 +138,11 @@ void planBeforeScan(RunPlan& plan, const ListSettings& settings) {
   plan.list = listOutcome();
   plan.hardLinksProtected = hardLinksProtected();
   plan.boardWritableByOthers = writableByOthers(".");
-  plan.currentListBoards = currentListEntryLines();
+  const ReadList current = readCurrentList(BoardKeeping::kCount);
+  plan.currentList = current.verdict;
+  if (current.verdict == ListVerdict::kKestran) {
+    plan.currentListBoards = current.boardCount;
+  }
   plan.flagNamesStop = !flagNamesFit(settings);
   if (plan.flagNamesStop) return;
   planNodes(plan, settings);

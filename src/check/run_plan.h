@@ -8,6 +8,7 @@
 #include "answers/answer_scanner.h"
 #include "check/caller_codes.h"
 #include "check/line_ends.h"
+#include "check/list_reader.h"
 #include "list/board_entry.h"
 #include "list/list_file.h"
 #include "runtime/link_trust.h"
@@ -61,7 +62,9 @@ struct RunPlan {
   // when kHardLinkProtectionFile cannot be read.
   std::optional<bool> hardLinksProtected;
   bool boardWritableByOthers = false;  // than the directory's owner
-  // The entry lines of the list file there now; none when there is none.
+  // What the list file there now is, and its entry lines when it is a list
+  // Kestran made; none otherwise.
+  ListVerdict currentList = ListVerdict::kMissing;
   std::optional<std::int64_t> currentListBoards;
   std::vector<NodePlan> nodes;
   std::int64_t entryLines = 0;

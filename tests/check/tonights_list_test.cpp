@@ -1,6 +1,6 @@
 // Tonight's list as kestran-check makes it, with the run's own list writer
 // holding its lines in memory: byte for byte the list the real kestran then
-// writes.
+// writes, and read back from that file into the same boards and lines.
 
 #include <gtest/gtest.h>
 
@@ -11,6 +11,8 @@
 #include <vector>
 
 #include "check/check_fixture.h"
+#include "check/current_list.h"
+#include "check/list_reader.h"
 #include "check/run_plan.h"
 #include "check/settings_report.h"
 #include "runtime/file_names.h"
@@ -23,6 +25,9 @@ struct TonightCase {
   const char* example;  // under examples/; empty: a generated board
   std::map<int, std::string> settings;  // settings lines changed
   std::function<void(const TempDir&)> change;
+  // The file reads back as a list of Kestran's; one without its rule lines
+  // is no layout the reading knows, and it says so.
+  bool readsBack = true;
 };
 
 void PrintTo(const TonightCase& c, std::ostream* out) { *out << c.name; }
@@ -51,7 +56,8 @@ const TonightCase kTonightCases[] = {
     {"rule lines too long to compose",
      "riverside",
      {{4, std::string(32700, 'B')}},
-     nullptr},
+     nullptr,
+     false},
     {"information lines above the first board",
      "riverside",
      {},
@@ -107,6 +113,31 @@ void scanTonight(const std::function<void(const ListLine&)>& take) {
   ASSERT_EQ(closeFile(scan.scan.file), ErrorCode::kNone);
 }
 
+// A list read into boards, as text, so that two readings can be compared
+// and a difference shown.
+std::string shown(const ReadList& list) {
+  std::string out = "verdict " +
+                    std::to_string(static_cast<int>(list.verdict)) + " " +
+                    list.why + (list.textOnly ? ", text only\n" : "\n");
+  for (const Text& line : list.opening) out += "opening: " + line + "\n";
+  for (const Text& line : list.infoBeforeFirstBoard) {
+    out += "above the boards: " + line + "\n";
+  }
+  out += std::to_string(list.boardCount) + " boards\n";
+  for (const ListBoard& board : list.boards) {
+    out += "board: [" + board.code + "] " + board.entry + "\n";
+    for (const Text& info : board.info) out += "  info: " + info + "\n";
+  }
+  out += "information code: [" + list.infoCode + "]\nheadings before:";
+  for (const std::int64_t place : list.headingsBefore) {
+    out += " " + std::to_string(place);
+  }
+  out += "\n";
+  for (const Text& line : list.ads) out += "ads: " + line + "\n";
+  for (const Text& line : list.closing) out += "closing: " + line + "\n";
+  return out;
+}
+
 class TonightsListTest : public ::testing::TestWithParam<TonightCase> {
  protected:
   void SetUp() override { makeBoard(GetParam(), dir_); }
@@ -124,6 +155,31 @@ TEST_P(TonightsListTest, TheHeldLinesAreTheBytesOfTheListTheRunWrites) {
   // Compared line by line first, so that a failure shows where.
   EXPECT_EQ(splitLines(held), splitLines(written));
   EXPECT_EQ(held, written);
+}
+
+// The kinds the file reading infers from the layout are those the writer
+// held the lines with: the same boards, information lines, headings,
+// advertisements and closing block.
+TEST_P(TonightsListTest, TheWrittenListReadsBackAsTheWriterHeldIt) {
+  ListReader fromHeld;
+  startListReading(fromHeld, BoardKeeping::kKeep);
+  {
+    InDirectory in(dir_.path());
+    scanTonight([&](const ListLine& line) { readHeldLine(fromHeld, line); });
+  }
+  ASSERT_EQ(runProgram(kKestran, dir_.path()).exitCode, 0);
+  InDirectory in(dir_.path());
+  forgetDirectoryListings();
+  const ReadList fromFile = readCurrentList(BoardKeeping::kKeep);
+  if (!GetParam().readsBack) {
+    EXPECT_EQ(fromFile.verdict, ListVerdict::kNotKestran);
+    EXPECT_EQ(fromFile.why, "its first lines are not the opening block of one");
+    return;
+  }
+  EXPECT_EQ(fromFile.verdict, ListVerdict::kKestran) << fromFile.why;
+  EXPECT_EQ(shown(fromFile), shown(fromHeld.list));
+  EXPECT_EQ(readCurrentList(BoardKeeping::kCount).boardCount,
+            fromHeld.list.boardCount);
 }
 
 INSTANTIATE_TEST_SUITE_P(Boards, TonightsListTest,
