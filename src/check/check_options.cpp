@@ -6,6 +6,7 @@ namespace {
 constexpr std::string_view kQuietOption = "-q";
 constexpr std::string_view kStrictOption = "--strict";
 constexpr std::string_view kJsonOption = "--json";
+constexpr std::string_view kDiffOption = "--diff";
 constexpr std::string_view kHelpOption = "--help";
 
 constexpr OptionRow kOptionTable[] = {
@@ -15,6 +16,9 @@ constexpr OptionRow kOptionTable[] = {
     {.longName = kJsonOption,
      .help = "write the boards as the run would list them, and the\n"
              "settings as understood, as JSON (UTF-8)"},
+    {.longName = kDiffOption,
+     .help = "compare tonight's list with the list there now, board\n"
+             "by board, and say what changes (alone: no other option)"},
     {.shortName = "-h",
      .longName = kHelpOption,
      .help = "show this help",
@@ -26,6 +30,7 @@ constexpr OptionRow kOptionTable[] = {
 std::string_view checkUsage() {
   static const std::string usage = usageText(
       "Usage: kestran-check [-q] [--strict] [--json] [DIR]\n"
+      "   or: kestran-check --diff [DIR]\n"
       "Says what Kestran understands of the settings file vazuvo.cfg in\n"
       "DIR (the current directory when left out) and what a run there\n"
       "would do, without writing, deleting or locking anything.\n"
@@ -36,7 +41,8 @@ std::string_view checkUsage() {
       "1 when there are errors (with --strict: also warnings), 2 for a\n"
       "wrong command line, 77 when root could not take the rights of the\n"
       "board directory's owner, or DIR is root's and others may write it\n"
-      "(nothing was read).\n"
+      "(nothing was read). --diff reports and judges nothing: 0, or 1\n"
+      "when the report cannot be written.\n"
       "In a nightly job: kestran-check -q && kestran\n");
   return usage;
 }
@@ -48,10 +54,25 @@ CheckOptions parseCheckArguments(
   options.quiet = isGiven(line, kQuietOption);
   options.strict = isGiven(line, kStrictOption);
   options.json = isGiven(line, kJsonOption);
+  options.diff = isGiven(line, kDiffOption);
   if (!line.operands.empty()) options.directory = line.operands.front();
   if (isGiven(line, kHelpOption)) options.mode = CheckMode::kHelp;
   options.problem = line.problem;
   options.offending = line.offending;
+  if (options.problem != CommandLineProblem::kNone ||
+      options.mode == CheckMode::kHelp || !options.diff) {
+    return options;
+  }
+  // The comparison is for a person: it has no findings to keep quiet
+  // about, none to count strictly, and no JSON form.
+  for (const std::string_view other :
+       {kQuietOption, kStrictOption, kJsonOption}) {
+    if (isGiven(line, other)) {
+      options.problem = CommandLineProblem::kNotApplicable;
+      options.offending = other;
+      break;
+    }
+  }
   return options;
 }
 

@@ -15,15 +15,18 @@ struct CheckOptions {
   bool quiet = false;   // findings only
   bool strict = false;  // warnings count as errors
   bool json = false;    // the boards and settings as JSON
+  bool diff = false;    // tonight's list against the list there now
   std::string directory = ".";
-  // kUnknownOption or kTooManyOperands (a second directory).
+  // kUnknownOption, kTooManyOperands (a second directory) or
+  // kNotApplicable (--diff with another option).
   CommandLineProblem problem = CommandLineProblem::kNone;
   std::string offending;  // the argument that caused `problem`
 };
 
-// Reads `kestran-check [-q] [--strict] [--json] [DIR]`, or `--help` (`-h`);
-// "--" ends the options, so that a directory named "-q" can be checked.
-// Stops at the first problem and at --help.
+// Reads `kestran-check [-q] [--strict] [--json] [DIR]`, `kestran-check
+// --diff [DIR]`, or `--help` (`-h`); "--" ends the options, so that a
+// directory named "-q" can be checked. Stops at the first problem and at
+// --help.
 CheckOptions parseCheckArguments(
     const std::vector<std::string_view>& arguments);
 

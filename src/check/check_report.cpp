@@ -200,6 +200,21 @@ void putNodes(std::string& out, const RunPlan& plan, const Shown& s) {
   }
 }
 
+std::string currentListText(const RunPlan& plan) {
+  switch (plan.currentList) {
+    case ListVerdict::kMissing:
+      break;
+    case ListVerdict::kKestran:
+      return counted(plan.currentListBoards.value_or(0), "entry line",
+                     "entry lines");
+    case ListVerdict::kNotKestran:
+      return "not one Kestran made";
+    case ListVerdict::kUnreadable:
+      return "cannot be read";
+  }
+  return "none";
+}
+
 std::string adsLine(const RunPlan& plan, const ListSettings& settings,
                     const Shown& s) {
   std::string out = std::string(kPlanPrefix) + "advertisements: ";
@@ -294,11 +309,7 @@ std::string planSection(const SettingsReport& report, const RunPlan& plan,
              (plan.list == ListOutcome::kNoList ? ", but none is written"
               : plan.list == ListOutcome::kAfterOldList ? ", after the old list"
                                                         : "") +
-             "; the list there now: " +
-             (plan.currentListBoards ? counted(*plan.currentListBoards,
-                                               "entry line", "entry lines")
-                                     : std::string("none")) +
-             "\n";
+             "; the list there now: " + currentListText(plan) + "\n";
     }
   }
   for (const Finding& finding : findings) {

@@ -13,7 +13,10 @@
 #include "check/check_options.h"
 #include "check/check_output.h"
 #include "check/check_report.h"
+#include "check/current_list.h"
+#include "check/diff_report.h"
 #include "check/findings.h"
+#include "check/list_reader.h"
 #include "check/run_plan.h"
 #include "check/settings_report.h"
 #include "runtime/os_file.h"
@@ -35,6 +38,9 @@ std::string problemText(const CheckOptions& options) {
     case CommandLineProblem::kTooManyOperands:
       return "one board directory at most: " + offending +
              " is one too many (kestran-check --help shows the usage)";
+    case CommandLineProblem::kNotApplicable:
+      return "--diff goes alone: " + offending +
+             " does not go with it (kestran-check --help shows the usage)";
     default:  // the others the check's options cannot give
       break;
   }
@@ -52,14 +58,28 @@ struct Check {
   PlanScan scan;
   std::vector<Text> infoBeforeFirstBoard;
   std::vector<Finding> planFound;
+  // --diff: the list there now and tonight's, read into boards.
+  ReadList current;
+  ListReader tonight;
   ToolOutput output{.program = kProgramName};
 };
+
+// Tonight's list as the scan makes it: with --diff its lines go into the
+// reading of tonight's list, else they are let go.
+void takeTonightsLines(Check& check) {
+  std::vector<ListLine>& held = check.scan.list.held;
+  if (check.options.diff) {
+    for (const ListLine& line : held) readHeldLine(check.tonight, line);
+  }
+  held.clear();
+}
 
 // Scans the answers; in JSON each board goes out with the information
 // lines under it as soon as the next board or the end shows they are all.
 void scanAnswers(Check& check) {
   const ListSettings& settings = check.report.settings;
   startPlanScan(check.scan, settings);
+  takeTonightsLines(check);
   bool boardWaiting = false;
   std::int16_t node = 0;
   BoardEntry board;
@@ -67,6 +87,7 @@ void scanAnswers(Check& check) {
   std::int64_t written = 0;
   for (;;) {
     const PlanEvent event = nextPlanEvent(check.scan, check.plan, settings);
+    takeTonightsLines(check);
     if (!check.options.json) {
       if (event == PlanEvent::kDone) break;
       continue;
@@ -102,8 +123,33 @@ std::size_t errorCount(const std::vector<Finding>& findings, bool strict) {
   return count;
 }
 
+// The report cannot be written: a word, unless no one reads it any more.
+int reportFailed(Check& check) {
+  // A reader that stops reading (kestran-check | head) needs no message.
+  if (check.output.failure == EPIPE) return kToolFailed;
+  complain(check.output, "cannot write the report: " +
+                             std::string(std::strerror(check.output.failure)));
+  return kToolFailed;
+}
+
+// --diff: tonight's list, made as the run makes it, against the list there
+// now, board by board; it reports and judges nothing.
+int runDiff(Check& check) {
+  check.current = readCurrentList(BoardKeeping::kKeep);
+  const bool stops = !flagNamesFit(check.report.settings);
+  if (!stops) {
+    startListReading(check.tonight, BoardKeeping::kKeep);
+    scanAnswers(check);
+  }
+  put(check.output,
+      diffSection(check.current, stops ? nullptr : &check.tonight.list,
+                  check.table));
+  return flushOutput(check.output) ? kToolDone : reportFailed(check);
+}
+
 int runCheck(Check& check) {
   readSettingsReport(check.report, check.settingsFile);
+  if (check.options.diff) return runDiff(check);
   check.settingsFound = settingsFindings(check.report, check.table);
   planBeforeScan(check.plan, check.report.settings);
   if (check.options.json) {
@@ -125,14 +171,7 @@ int runCheck(Check& check) {
     put(check.output, planSection(check.report, check.plan, all, check.table,
                                   check.options.quiet));
   }
-  if (!flushOutput(check.output)) {
-    // A reader that stops reading (kestran-check | head) needs no message.
-    if (check.output.failure == EPIPE) return kToolFailed;
-    complain(check.output,
-             "cannot write the report: " +
-                 std::string(std::strerror(check.output.failure)));
-    return kToolFailed;
-  }
+  if (!flushOutput(check.output)) return reportFailed(check);
   return errorCount(all, check.options.strict) > 0 ? kToolFailed : kToolDone;
 }
 

@@ -1,12 +1,14 @@
 #pragma once
 
-#include <cstdint>
-#include <optional>
+#include "check/list_reader.h"
 
 namespace kestran {
 
-// The entry lines of the list file in the current directory, as a run
-// before wrote it; none when there is no list file to read.
-std::optional<std::int64_t> currentListEntryLines();
+// The list file in the current directory, as a run before wrote it, read
+// as the viewer reads lists (CR LF or a lone CR ends a line, a Ctrl-Z ends
+// the file, no line is longer than a run writes) and into boards as the
+// layout shows them. Nothing under the list's name, or a directory there,
+// is no list.
+ReadList readCurrentList(BoardKeeping keeping);
 
 }  // namespace kestran

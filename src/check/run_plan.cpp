@@ -152,7 +152,11 @@ void planBeforeScan(RunPlan& plan, const ListSettings& settings) {
   plan.list = listOutcome(plan.listBlock);
   plan.hardLinksProtected = hardLinksProtected();
   plan.boardWritableByOthers = writableByOthers(".");
-  plan.currentListBoards = currentListEntryLines();
+  const ReadList current = readCurrentList(BoardKeeping::kCount);
+  plan.currentList = current.verdict;
+  if (current.verdict == ListVerdict::kKestran) {
+    plan.currentListBoards = current.boardCount;
+  }
   plan.flagNamesStop = !flagNamesFit(settings);
   if (plan.flagNamesStop) return;
   planNodes(plan, settings);
@@ -160,7 +164,9 @@ void planBeforeScan(RunPlan& plan, const ListSettings& settings) {
 }
 
 void startPlanScan(PlanScan& scan, const ListSettings& settings) {
+  scan.list.inMemory = true;
   startAnswerScan(scan.scan, settings);
+  writeOpeningBlock(scan.list, settings);
 }
 
 PlanEvent nextPlanEvent(PlanScan& scan, RunPlan& plan,
@@ -171,23 +177,30 @@ PlanEvent nextPlanEvent(PlanScan& scan, RunPlan& plan,
       case ListEvent::kEntryLine: {
         ++nodeInUse(scan, plan).boards;
         ++plan.entryLines;
-        const EntryLinePlace place = placeEntryLine(settings, scan.counters);
+        scan.listed = scan.scan.entry;
+        const EntryLinePlace place =
+            writeEntryLine(scan.list, settings, scan.counters, scan.scan.entry);
         for (int block = 0; block < place.headingBlocks; ++block) {
           plan.headingsBefore.push_back(plan.entryLines);
         }
         plan.headingBlocks += place.headingBlocks;
-        scan.listed = scan.scan.entry;
-        emptyFieldsButName(scan.scan.entry);
         return PlanEvent::kEntryLine;
       }
       case ListEvent::kInfoLine:
         ++nodeInUse(scan, plan).infoLines;
         ++plan.infoLines;
+        writeInfoLine(scan.list, settings, scan.counters,
+                      scan.scan.answer.infoText);
         return PlanEvent::kInfoLine;
     }
   }
   plan.questionnaireNumber =
       questionnaireNumberOf(scan.scan.nodes.answerFileName);
+  if (!scan.closed) {
+    writeClosingBlock(scan.list, settings, plan.questionnaireNumber,
+                      scan.adFile, scan.noScreen);
+    scan.closed = true;
+  }
   return PlanEvent::kDone;
 }
 

@@ -8,6 +8,7 @@
 #include "answers/answer_scanner.h"
 #include "check/caller_codes.h"
 #include "check/line_ends.h"
+#include "check/list_reader.h"
 #include "list/board_entry.h"
 #include "list/list_file.h"
 #include "runtime/link_trust.h"
@@ -66,7 +67,9 @@ struct RunPlan {
   // when kHardLinkProtectionFile cannot be read.
   std::optional<bool> hardLinksProtected;
   bool boardWritableByOthers = false;  // than the directory's owner
-  // The entry lines of the list file there now; none when there is none.
+  // What the list file there now is, and its entry lines when it is a list
+  // Kestran made; none otherwise.
+  ListVerdict currentList = ListVerdict::kMissing;
   std::optional<std::int64_t> currentListBoards;
   std::vector<NodePlan> nodes;
   std::int64_t entryLines = 0;
@@ -90,21 +93,29 @@ void planBeforeScan(RunPlan& plan, const ListSettings& settings);
 // What one step of the scan gave.
 enum class PlanEvent { kEntryLine, kInfoLine, kDone };
 
-// The answers scanned as the run scans them, with the run's counters.
+// The answers scanned as the run scans them, with the run's counters, and
+// tonight's list made of them by the run's own list writer, held in memory:
+// its lines wait in list.held, in order, for whoever takes them.
 struct PlanScan {
   AnswerScan scan;  // with the board entry and the answer
   ListCounters counters;
   TextConsole noScreen{.descriptor = -1};
+  ListFile list;
+  TextFile adFile;      // the advertisement being copied into the list
+  bool closed = false;  // the list has its closing block
   // kEntryLine: the board as its entry line shows it; kInfoLine: the text
   // is scan.answer.infoText. The node is the one whose file held the line.
   BoardEntry listed;
   std::int16_t node = 1;
 };
 
+// Opens the answer scan and puts the opening block into the held list.
 void startPlanScan(PlanScan& scan, const ListSettings& settings);
 
-// Scans on to the next entry or information line and counts it into the
-// plan; kDone when all nodes are done, with the questionnaire number set.
+// Scans on to the next entry or information line, counts it into the plan
+// and puts it into the held list (an entry line after the heading blocks
+// that precede it); kDone when all nodes are done, with the questionnaire
+// number set and the closing block, with the advertisements, held.
 PlanEvent nextPlanEvent(PlanScan& scan, RunPlan& plan,
                         const ListSettings& settings);
 

@@ -20,7 +20,9 @@ void copyAdFile(ListFile& list, TextFile& adFile) {
   LineRead read;
   while ((read = readNextLine(adFile, line)) != LineRead::kEnded) {
     // A line that cannot be read (too long) is skipped, not copied.
-    if (read == LineRead::kRead) applyFailurePolicy(writeLine(list.file, line));
+    if (read == LineRead::kRead) {
+      writeListLine(list, ListLineKind::kAdvertisement, line);
+    }
   }
 }
 
@@ -42,7 +44,7 @@ std::int16_t adCountOf(const ListSettings& settings) {
 
 void writeAdvertisements(ListFile& list, const ListSettings& settings,
                          TextFile& adFile, TextConsole& console) {
-  applyFailurePolicy(writeLine(list.file, kPauseCode));
+  writeListLine(list, ListLineKind::kAdPause, kPauseCode);
   const std::int16_t adCount = adCountOf(settings);
   writeScreenLine(console, "");
   writeScreenLine(console, kAddingAds);
@@ -52,7 +54,7 @@ void writeAdvertisements(ListFile& list, const ListSettings& settings,
     applyFailurePolicy(
         openForReading(adFile, adFileName(static_cast<std::int16_t>(number))));
     copyAdFile(list, adFile);
-    applyFailurePolicy(writeLine(list.file, kPauseCode));
+    writeListLine(list, ListLineKind::kAdPause, kPauseCode);
     applyFailurePolicy(closeFile(adFile));
   }
 }

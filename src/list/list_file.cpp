@@ -18,12 +18,9 @@
 namespace kestran {
 namespace {
 
-constexpr std::string_view kLegendStart = "Flags: B = Baud   ";
 constexpr std::string_view kFlagEquals = " = ";
 constexpr std::string_view kLegendGap = "   ";
 constexpr std::string_view kLetterGap = "  ";
-constexpr std::string_view kHeadingText =
-    "BBS Name                  Phone #       Software            B      ";
 constexpr std::string_view kColumnGap = "  ";
 // Entry lines alternate between entryCodeA and entryCodeB.
 constexpr std::int16_t kEntryColourCount = 2;
@@ -37,13 +34,18 @@ static_assert(kBlanks.size() >= kNameWidth &&
 static_assert(kInfoColourCode.size() == kColourCodeLength &&
               kInfoColourCode.starts_with(kColourCodeStart) &&
               kInfoColourCode.ends_with(kColourCodeEnd));
-constexpr std::string_view kInstructionLine =
-    "SysOp's... Press <Q> on the Main Menu, then fill out questionnair number ";
 
-// Writes the parts as one line; a line too long to compose is not written.
-void writeJoined(ListFile& list,
+// Writes the parts as one line of `kind`; a line too long to compose is
+// not written, in the file or in memory.
+void writeJoined(ListFile& list, ListLineKind kind,
                  std::initializer_list<std::string_view> parts) {
-  applyFailurePolicy(writeLineParts(list.file, parts));
+  if (!list.inMemory) {
+    applyFailurePolicy(writeLineParts(list.file, parts));
+    return;
+  }
+  ListLine line{.kind = kind, .text = {}};
+  if (joinTexts(parts, line.text) != ErrorCode::kNone) return;
+  list.held.push_back(std::move(line));
 }
 
 // A file under the list's name that this run did not make is someone
@@ -57,6 +59,7 @@ AppendTarget listTarget(const ListFile& list) {
 // the last byte, since the run's own rule lines may hold Ctrl-Z bytes that
 // the end-mark search would take for the end of the file.
 void reopen(ListFile& list) {
+  if (list.inMemory) return;
   applyFailurePolicy(closeFile(list.file));
   applyFailurePolicy(openForAppending(
       list.file, kListFileName, AppendStart::kAfterLastByte, listTarget(list)));
@@ -97,9 +100,10 @@ std::size_t composeEntryLine(const BoardEntry& entry,
 }
 
 void writeHeadingBlock(ListFile& list, const ListSettings& settings) {
-  writeJoined(list, {settings.legendCode, list.legend});
-  writeJoined(list, {settings.headingCode, list.heading});
-  writeJoined(list, {});
+  constexpr ListLineKind kHeading = ListLineKind::kHeading;
+  writeJoined(list, kHeading, {settings.legendCode, list.legend});
+  writeJoined(list, kHeading, {settings.headingCode, list.heading});
+  writeJoined(list, kHeading, {});
 }
 
 void buildListStrings(ListFile& list, const ListSettings& settings) {
@@ -179,25 +183,26 @@ void reportListNotMade(const ListBlock& block) {
 
 void writeOpeningBlock(ListFile& list, const ListSettings& settings) {
   buildListStrings(list, settings);
+  constexpr ListLineKind kOpening = ListLineKind::kOpening;
   if (settings.textOnly) {
-    writeJoined(list, {list.rule});
-    writeJoined(list, {list.title});
-    writeJoined(list, {list.rule});
-    writeJoined(list, {});
-    writeJoined(list, {list.legend});
-    writeJoined(list, {});
-    writeJoined(list, {list.heading});
-    writeJoined(list, {});
+    writeJoined(list, kOpening, {list.rule});
+    writeJoined(list, kOpening, {list.title});
+    writeJoined(list, kOpening, {list.rule});
+    writeJoined(list, kOpening, {});
+    writeJoined(list, kOpening, {list.legend});
+    writeJoined(list, kOpening, {});
+    writeJoined(list, kOpening, {list.heading});
+    writeJoined(list, kOpening, {});
     return;
   }
-  writeJoined(list, {kClearScreenCode, settings.ruleCode, list.rule});
-  writeJoined(list, {settings.titleCode, list.title});
-  writeJoined(list, {settings.ruleCode, list.rule});
-  writeJoined(list, {});
-  writeJoined(list, {settings.legendCode, list.legend});
-  writeJoined(list, {});
-  writeJoined(list, {settings.headingCode, list.heading});
-  writeJoined(list, {});
+  writeJoined(list, kOpening, {kClearScreenCode, settings.ruleCode, list.rule});
+  writeJoined(list, kOpening, {settings.titleCode, list.title});
+  writeJoined(list, kOpening, {settings.ruleCode, list.rule});
+  writeJoined(list, kOpening, {});
+  writeJoined(list, kOpening, {settings.legendCode, list.legend});
+  writeJoined(list, kOpening, {});
+  writeJoined(list, kOpening, {settings.headingCode, list.heading});
+  writeJoined(list, kOpening, {});
 }
 
 EntryLinePlace placeEntryLine(const ListSettings& settings,
@@ -222,8 +227,8 @@ EntryLinePlace placeEntryLine(const ListSettings& settings,
   return place;
 }
 
-void writeEntryLine(ListFile& list, const ListSettings& settings,
-                    ListCounters& counters, BoardEntry& entry) {
+EntryLinePlace writeEntryLine(ListFile& list, const ListSettings& settings,
+                              ListCounters& counters, BoardEntry& entry) {
   const EntryLinePlace place = placeEntryLine(settings, counters);
 
   std::array<char, kListWidth> composed;
@@ -232,17 +237,18 @@ void writeEntryLine(ListFile& list, const ListSettings& settings,
   reopen(list);
 
   if (settings.textOnly) {
-    writeJoined(list, {line});
+    writeJoined(list, ListLineKind::kEntry, {line});
   } else {
     const Text& entryCode =
         counters.entryParity == 1 ? settings.entryCodeA : settings.entryCodeB;
     for (int block = 0; block < place.headingBlocks; ++block) {
       writeHeadingBlock(list, settings);
     }
-    writeJoined(list, {entryCode, line});
+    writeJoined(list, ListLineKind::kEntry, {entryCode, line});
   }
 
   emptyFieldsButName(entry);
+  return place;
 }
 
 void writeInfoLine(ListFile& list, const ListSettings& settings,
@@ -256,21 +262,31 @@ void writeInfoLine(ListFile& list, const ListSettings& settings,
       counters.infoIndex == 1 ? kInfoLabel : kInfoNoLabel;
   const std::string_view text = infoText.substr(0, kInfoTextWidth);
   if (settings.textOnly) {
-    writeJoined(list, {label, text});
+    writeJoined(list, ListLineKind::kInfo, {label, text});
   } else {
-    writeJoined(list, {kInfoColourCode, label, settings.infoCode, text});
+    writeJoined(list, ListLineKind::kInfo,
+                {kInfoColourCode, label, settings.infoCode, text});
   }
+}
+
+void writeListLine(ListFile& list, ListLineKind kind, std::string_view line) {
+  if (!list.inMemory) {
+    applyFailurePolicy(writeLine(list.file, line));
+    return;
+  }
+  list.held.push_back({.kind = kind, .text = Text(line)});
 }
 
 void writeClosingBlock(ListFile& list, const ListSettings& settings,
                        std::string_view questionnaireNumber, TextFile& adFile,
                        TextConsole& console) {
-  writeJoined(list, {});
+  constexpr ListLineKind kClosing = ListLineKind::kClosing;
+  writeJoined(list, kClosing, {});
   if (settings.textOnly) {
-    writeJoined(list, {list.rule});
-    writeJoined(list, {kCreditLine});
-    writeJoined(list, {list.rule});
-    writeJoined(list, {});
+    writeJoined(list, kClosing, {list.rule});
+    writeJoined(list, kClosing, {kCreditLine});
+    writeJoined(list, kClosing, {list.rule});
+    writeJoined(list, kClosing, {});
     return;
   }
   if (settings.adsEnabled) {
@@ -278,13 +294,13 @@ void writeClosingBlock(ListFile& list, const ListSettings& settings,
   }
   Text lowerRule;
   applyFailurePolicy(repeatChar(kListWidth, kLowerRuleCharCode, lowerRule));
-  writeJoined(list, {settings.ruleCode, list.rule});
-  writeJoined(list,
+  writeJoined(list, kClosing, {settings.ruleCode, list.rule});
+  writeJoined(list, kClosing,
               {settings.titleCode, kInstructionLine, questionnaireNumber});
-  writeJoined(list, {settings.ruleCode, lowerRule});
-  writeJoined(list, {settings.titleCode, kCreditLine});
-  writeJoined(list, {settings.ruleCode, list.rule});
-  writeJoined(list, {});
+  writeJoined(list, kClosing, {settings.ruleCode, lowerRule});
+  writeJoined(list, kClosing, {settings.titleCode, kCreditLine});
+  writeJoined(list, kClosing, {settings.ruleCode, list.rule});
+  writeJoined(list, kClosing, {});
 }
 
 }  // namespace kestran

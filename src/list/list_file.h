@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "core/board_list.h"
 #include "list/board_entry.h"
@@ -25,8 +26,34 @@ inline constexpr int kLowerRuleCharCode = 196;
 inline constexpr std::string_view kInfoColourCode = "@0F@";
 inline constexpr std::string_view kInfoLabel = " Info -";
 inline constexpr std::string_view kInfoNoLabel = "       ";
+inline constexpr std::string_view kCreditStart = "List made by Kestran";
 inline constexpr std::string_view kCreditLine =
     "List made by Kestran, the board list builder  v2.0";
+static_assert(kCreditLine.starts_with(kCreditStart));
+// The start of the legend, the column heading before the flag letters, and
+// the closing block's instruction before the questionnaire number.
+inline constexpr std::string_view kLegendStart = "Flags: B = Baud   ";
+inline constexpr std::string_view kHeadingText =
+    "BBS Name                  Phone #       Software            B      ";
+inline constexpr std::string_view kInstructionLine =
+    "SysOp's... Press <Q> on the Main Menu, then fill out questionnair number ";
+
+// What a line of the list is, for a list held in memory.
+enum class ListLineKind : std::uint8_t {
+  kOpening,        // the eight lines of the opening block
+  kHeading,        // a heading block repeated before an entry line
+  kEntry,          // a board's entry line
+  kInfo,           // an information line
+  kClosing,        // the closing block's own lines
+  kAdPause,        // the pause before the advertisements and after each
+  kAdvertisement,  // a line copied from an advertisement file
+};
+
+// One line of a list held in memory, without its line end.
+struct ListLine {
+  ListLineKind kind = ListLineKind::kOpening;
+  Text text;
+};
 
 // The list file and the strings its lines are built from, made once by
 // writeOpeningBlock and kept for the run.
@@ -35,6 +62,11 @@ struct ListFile {
   // The old list could not be deleted, so the list goes on after its lines;
   // otherwise the list is only ever a file this run creates.
   bool oldListStays = false;
+  // Held in memory: every line the file would get goes to `held` instead,
+  // in order, and the file is never opened, reopened or written. Whoever
+  // holds the list may take lines out of `held` as they come.
+  bool inMemory = false;
+  std::vector<ListLine> held;
   Text rule;            // 77 rule characters
   Text title;           // board name + "  List of BBS's"
   Text legend;          // "Flags: B = Baud   " + the four flag items
@@ -92,13 +124,18 @@ EntryLinePlace placeEntryLine(const ListSettings& settings,
 
 // Reopens the list file, writes `entry`'s line (after a repeated heading
 // block when a page count is reached), then empties every field but name.
-void writeEntryLine(ListFile& list, const ListSettings& settings,
-                    ListCounters& counters, BoardEntry& entry);
+// Gives the heading blocks written before it.
+EntryLinePlace writeEntryLine(ListFile& list, const ListSettings& settings,
+                              ListCounters& counters, BoardEntry& entry);
 
 // Reopens the list file and writes one information line, labelled " Info -"
 // at the start of each cycle of infoLineCount lines.
 void writeInfoLine(ListFile& list, const ListSettings& settings,
                    ListCounters& counters, std::string_view infoText);
+
+// Writes `line` as it is, a line of `kind`: an advertisement's line or a
+// pause, which need no composing.
+void writeListLine(ListFile& list, ListLineKind kind, std::string_view line);
 
 // Writes the closing block; in display-code mode with advertisements
 // wanted, the advertisement section stands inside it.

@@ -40,6 +40,7 @@ const ToolCase kToolCases[] = {
     {"check", Tool::kCheck, {}, "riverside"},
     {"check_json", Tool::kCheck, {"--json"}, "harbor"},
     {"check_dosnames", Tool::kCheck, {}, "dosnames"},
+    {"check_diff", Tool::kCheck, {"--diff"}, "harbor"},
     {"view", Tool::kView, {}, "riverside"},
     {"view_html", Tool::kView, {"--html"}, "harbor"},
     {"view_ans_sauce", Tool::kView, {"--ans", "--sauce"}, "harbor"},

@@ -1,0 +1,18 @@
+#pragma once
+
+#include <string>
+
+#include "check/list_reader.h"
+#include "tools/cp437.h"
+
+namespace kestran {
+
+// What tonight's run would make of the list there now, for a person: the
+// boards lost, changed (field by field) and new, and the other lines that
+// change, each with before and after. `tonight` is none when the run
+// writes no list (the flag names stop it). A list there now that Kestran
+// did not make, or that cannot be read, is a note and nothing is compared.
+std::string diffSection(const ReadList& now, const ReadList* tonight,
+                        const Cp437Table& table);
+
+}  // namespace kestran

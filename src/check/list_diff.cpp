@@ -1,0 +1,270 @@
+#include "check/list_diff.h"
+
+#include <algorithm>
+#include <array>
+#include <cstdint>
+#include <map>
+#include <string_view>
+
+#include "check/entry_fields.h"
+#include "core/board_list.h"
+
+namespace kestran {
+namespace {
+
+using std::to_string;
+
+// The lines of the opening and the closing block by what they are; the
+// empty ones are left out. The closing block holds the instruction and
+// the lower rule only with display codes.
+constexpr std::string_view kRule = "rule";
+constexpr std::array<std::string_view, 8> kOpeningRoles = {
+    kRule, "title", kRule, "", "legend", "", "column heading", ""};
+constexpr std::array<std::string_view, 7> kCodedClosingRoles = {
+    "", kRule, "instruction line", "lower rule", "credit line", kRule, ""};
+constexpr std::array<std::string_view, 5> kTextClosingRoles = {
+    "", kRule, "credit line", kRule, ""};
+constexpr std::array<std::string_view, 7> kRolesInOrder = {
+    kRule,        "title",      "legend", "column heading", "instruction line",
+    "lower rule", "credit line"};
+
+struct RoleLine {
+  std::optional<Text> codes;  // none for a line without a colour code
+  Text text;
+};
+
+std::optional<Text> maybe(std::string_view text) {
+  if (text.empty()) return std::nullopt;
+  return Text(text);
+}
+
+// A line's codes without the clear-screen code, which only the first line
+// has, in every list with display codes.
+RoleLine roleLine(std::string_view line) {
+  const CodedLine coded = codedLine(line);
+  std::string_view codes = coded.codes;
+  if (codes.starts_with(kClearScreenCode)) {
+    codes.remove_prefix(kClearScreenCode.size());
+  }
+  return {maybe(codes), Text(coded.text)};
+}
+
+template <std::size_t N>
+void addRoles(std::map<std::string_view, std::vector<RoleLine>>& roles,
+              const std::vector<Text>& lines,
+              const std::array<std::string_view, N>& names) {
+  for (std::size_t k = 0; k < lines.size() && k < N; ++k) {
+    if (!names[k].empty()) roles[names[k]].push_back(roleLine(lines[k]));
+  }
+}
+
+std::map<std::string_view, std::vector<RoleLine>> rolesOf(
+    const ReadList& list) {
+  std::map<std::string_view, std::vector<RoleLine>> roles;
+  addRoles(roles, list.opening, kOpeningRoles);
+  if (list.textOnly) {
+    addRoles(roles, list.closing, kTextClosingRoles);
+  } else {
+    addRoles(roles, list.closing, kCodedClosingRoles);
+  }
+  return roles;
+}
+
+// One colour changed the same way on lines of several kinds: a colour
+// setting serves more than one kind of line.
+struct ColourChange {
+  std::vector<std::string_view> of;
+  std::optional<Text> before;
+  std::optional<Text> after;
+};
+
+struct Changes {
+  std::vector<TextChange>& out;
+  std::vector<ColourChange> colours;
+
+  void add(std::string what, const std::optional<Text>& before,
+           const std::optional<Text>& after) {
+    if (before == after) return;
+    const bool known = std::any_of(out.begin(), out.end(), [&](auto& c) {
+      return c.what == what && c.before == before && c.after == after;
+    });
+    if (!known) out.push_back({std::move(what), before, after});
+  }
+
+  // The k-th of each, none beyond the end, named with their number.
+  void addLines(const std::string& what, std::string_view where,
+                const std::vector<Text>& before,
+                const std::vector<Text>& after) {
+    for (std::size_t k = 0; k < std::max(before.size(), after.size()); ++k) {
+      add(what + " " + to_string(k + 1) + std::string(where),
+          k < before.size() ? std::optional<Text>(before[k]) : std::nullopt,
+          k < after.size() ? std::optional<Text>(after[k]) : std::nullopt);
+    }
+  }
+
+  void addColour(std::string_view of, const std::optional<Text>& before,
+                 const std::optional<Text>& after) {
+    if (before == after) return;
+    for (ColourChange& colour : colours) {
+      if (colour.before != before || colour.after != after) continue;
+      if (std::find(colour.of.begin(), colour.of.end(), of) ==
+          colour.of.end()) {
+        colour.of.push_back(of);
+      }
+      return;
+    }
+    colours.push_back({{of}, before, after});
+  }
+
+  // "colour of the title, the instruction line and the credit line".
+  void putColours() {
+    for (const ColourChange& colour : colours) {
+      std::string what = "colour of";
+      for (std::size_t k = 0; k < colour.of.size(); ++k) {
+        what += k == 0                      ? " the "
+                : k + 1 == colour.of.size() ? " and the "
+                                            : ", the ";
+        what += colour.of[k];
+      }
+      out.push_back({std::move(what), colour.before, colour.after});
+    }
+    colours.clear();
+  }
+};
+
+void compareRoles(const ReadList& now, const ReadList& tonight,
+                  Changes& changes) {
+  auto before = rolesOf(now);
+  auto after = rolesOf(tonight);
+  for (const std::string_view role : kRolesInOrder) {
+    const std::vector<RoleLine>& a = before[role];
+    const std::vector<RoleLine>& b = after[role];
+    for (std::size_t k = 0; k < std::max(a.size(), b.size()); ++k) {
+      if (k >= a.size() || k >= b.size()) {
+        changes.add(
+            std::string(role),
+            k < a.size() ? std::optional<Text>(a[k].text) : std::nullopt,
+            k < b.size() ? std::optional<Text>(b[k].text) : std::nullopt);
+        continue;
+      }
+      changes.add(std::string(role), a[k].text, b[k].text);
+      changes.addColour(role, a[k].codes, b[k].codes);
+    }
+  }
+}
+
+// The entry colours alternate from the first entry line on; the
+// information code colours the text of every information line.
+void compareCodes(const ReadList& now, const ReadList& tonight,
+                  Changes& changes) {
+  constexpr std::array<std::string_view, 2> kEntryLines = {"odd entry lines",
+                                                           "even entry lines"};
+  for (std::size_t k = 0; k < kEntryLines.size(); ++k) {
+    if (k < now.boards.size() && k < tonight.boards.size()) {
+      changes.addColour(kEntryLines[k], maybe(now.boards[k].code),
+                        maybe(tonight.boards[k].code));
+    }
+  }
+  if (now.infoSeen && tonight.infoSeen) {
+    changes.addColour("information text", maybe(now.infoCode),
+                      maybe(tonight.infoCode));
+  }
+}
+
+std::vector<TextChange> boardChanges(const ListBoard& now,
+                                     const ListBoard& tonight) {
+  std::vector<TextChange> out;
+  Changes changes{out, {}};
+  if (now.entry != tonight.entry) {
+    const EntryFields before = entryFieldsOrName(now.entry);
+    const EntryFields after = entryFieldsOrName(tonight.entry);
+    changes.add("phone", before.phone, after.phone);
+    changes.add("software", before.software, after.software);
+    changes.add("baud", before.baud, after.baud);
+    for (std::size_t k = 0; k < before.flags.size(); ++k) {
+      changes.add("flag " + to_string(k + 1), before.flags[k], after.flags[k]);
+    }
+  }
+  changes.addLines("information line", "", now.info, tonight.info);
+  return out;
+}
+
+// The boards there now by name, and for each name how many of them tonight's
+// boards have taken, in order.
+struct BoardsByName {
+  std::vector<std::string_view> names;  // of each board there now
+  std::vector<std::uint32_t> order;     // the boards sorted by name, in order
+  std::vector<std::uint32_t> taken;     // at the first of each name in order
+
+  explicit BoardsByName(const ReadList& now)
+      : names(now.boards.size()),
+        order(now.boards.size()),
+        taken(now.boards.size(), 0) {
+    for (std::size_t k = 0; k < now.boards.size(); ++k) {
+      names[k] = entryNameOf(now.boards[k].entry);
+      order[k] = static_cast<std::uint32_t>(k);
+    }
+    // Each name's boards in their order. (No stable sort: its buffer's
+    // allocation may fail unseen, and memory running out must end the
+    // check.)
+    std::sort(order.begin(), order.end(),
+              [&](std::uint32_t a, std::uint32_t b) {
+                return names[a] != names[b] ? names[a] < names[b] : a < b;
+              });
+  }
+
+  // The next board there now of `name` not yet taken.
+  std::optional<std::size_t> take(std::string_view name) {
+    const auto first = std::lower_bound(
+        order.begin(), order.end(), name,
+        [&](std::uint32_t k, std::string_view n) { return names[k] < n; });
+    if (first == order.end() || names[*first] != name) return std::nullopt;
+    std::uint32_t& count =
+        taken[static_cast<std::size_t>(first - order.begin())];
+    const auto next = first + count;
+    if (next == order.end() || names[*next] != name) return std::nullopt;
+    ++count;
+    return *next;
+  }
+};
+
+void compareBoards(const ReadList& now, const ReadList& tonight,
+                   ListDiff& diff) {
+  BoardsByName byName(now);
+  std::vector<bool> matched(now.boards.size(), false);
+  for (std::size_t k = 0; k < tonight.boards.size(); ++k) {
+    const std::optional<std::size_t> before =
+        byName.take(entryNameOf(tonight.boards[k].entry));
+    if (!before) {
+      diff.added.push_back(k);
+      continue;
+    }
+    matched[*before] = true;
+    std::vector<TextChange> changes =
+        boardChanges(now.boards[*before], tonight.boards[k]);
+    if (!changes.empty()) {
+      diff.changed.push_back({*before, k, std::move(changes)});
+    }
+  }
+  for (std::size_t k = 0; k < matched.size(); ++k) {
+    if (!matched[k]) diff.lost.push_back(k);
+  }
+}
+
+}  // namespace
+
+ListDiff compareLists(const ReadList& now, const ReadList& tonight) {
+  ListDiff diff;
+  compareBoards(now, tonight, diff);
+  Changes changes{diff.otherLines, {}};
+  compareRoles(now, tonight, changes);
+  compareCodes(now, tonight, changes);
+  changes.putColours();
+  changes.addLines("information line", " above the first board",
+                   now.infoBeforeFirstBoard, tonight.infoBeforeFirstBoard);
+  changes.addLines("line", " of the advertisements", now.ads, tonight.ads);
+  diff.headingsChange = now.headingsBefore != tonight.headingsBefore;
+  return diff;
+}
+
+}  // namespace kestran
