@@ -87,9 +87,15 @@ void scanAnswers(Run& run) {
 // before it touches anything, with one line on standard error.
 bool runSteps(Run& run) {
   // One run at a time per board directory, from the delete to the end; a
-  // directory that cannot be locked is run unlocked.
+  // directory that cannot be locked is run unlocked. A lock file's name that
+  // something else took ends the run at once: it is not the run's to use,
+  // nor to remove.
   const unsigned waitSeconds = lockWaitOf(std::getenv(kLockWaitVariable));
   applyFailurePolicy(lockCurrentDirectory(run.boardLock, waitSeconds));
+  if (run.boardLock.taken != LockFileTaken::kNo) {
+    reportLockFileTaken(run.boardLock);
+    return false;
+  }
   if (run.boardLock.gaveUp) {
     reportLockNotGot(waitSeconds, run.boardLock.holder);
     return false;

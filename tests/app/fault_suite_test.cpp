@@ -459,8 +459,9 @@ TEST_F(FaultSuiteTest,
   for (const auto& entry : fs::directory_iterator(dir_.path())) {
     names.insert(entry.path().filename().string());
   }
-  EXPECT_EQ(names, (std::set<std::string>{"kestran.lst", "quest105.ans",
-                                          "vazuvo.cfg"}));
+  // No spare is left behind; the lock file stays for the next run.
+  EXPECT_EQ(names, (std::set<std::string>{"kestran.lck", "kestran.lst",
+                                          "quest105.ans", "vazuvo.cfg"}));
 }
 
 // ---- The disk fills up while the list is written
