@@ -176,7 +176,12 @@ int openLockFile(DirectoryLock& lock) {
     int descriptor =
         os::openAt(AT_FDCWD, kLockFileName, kLockFileFlags | O_CREAT | O_EXCL,
                    kLockFileMode);
-    if (descriptor < 0 && errno == EEXIST) {
+    if (descriptor >= 0) {
+      // Made here: 0600 whatever the umask or a default ACL gave it, so that
+      // the user's next run can open it and no one else can. Where that
+      // fails, the look below judges the mode it has.
+      (void)os::changeMode(descriptor, kLockFileMode);
+    } else if (errno == EEXIST) {
       descriptor = os::openAt(AT_FDCWD, kLockFileName, kLockFileFlags);
       // Gone since: made anew on the next try.
       if (descriptor < 0 && errno == ENOENT && tried < kOpeningTries) continue;

@@ -190,6 +190,26 @@ TEST_F(ConcurrentRunsTest, ADirectoryThatMayNotBeReadIsLockedAllTheSame) {
   EXPECT_EQ(status.st_mode & 07777, 0600u);
 }
 
+// A umask that leaves the owner no read right: the lock file is made 0600
+// all the same, so that the user's next run can open and lock it.
+TEST_F(ConcurrentRunsTest, TheLockFileIsForTheUsersNextRunWhateverTheUmask) {
+  if (geteuid() != 0) GTEST_SKIP() << "dropping to uid 65534 needs root";
+  std::filesystem::remove(dir_.file("kestran.lst"));
+  std::filesystem::remove(dir_.file(kLockFile));  // root's, from the first run
+  std::filesystem::permissions(dir_.path(), std::filesystem::perms::all);
+  RunOptions strictUmask;
+  strictUmask.unprivileged = true;
+  strictUmask.arguments = {"-c", "umask 0477 && exec \"$0\"", kKestran};
+  EXPECT_EQ(runProgram("/bin/sh", dir_.path(), strictUmask).exitCode, 0);
+  struct stat status {};
+  ASSERT_EQ(lstat(dir_.file(kLockFile).c_str(), &status), 0);
+  EXPECT_EQ(status.st_uid, kNobody);
+  EXPECT_EQ(status.st_mode & 07777, 0600u);
+  const pid_t holder = holdLock(dir_.file(kLockFile), true, 1);
+  EXPECT_GT(holder, 0) << "the user's next run could not lock it";
+  if (holder > 0) waitpid(holder, nullptr, 0);
+}
+
 // The board directory as anyone may read it.
 void letAnyoneRead(const std::string& directory) {
   std::filesystem::permissions(directory,
