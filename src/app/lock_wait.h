@@ -6,12 +6,14 @@
 #include <cstdio>
 #include <string_view>
 
+#include "runtime/directory_lock.h"
+
 namespace kestran {
 
 // The one setting that is not in the settings file: how long a run waits
-// for the lock of the board directory, which another run holds, or anyone
-// who may read the directory. A night that does not get it leaves the board
-// as it was, and the next night runs.
+// for the lock of the board directory, which another run of the board's
+// user holds. A night that does not get it leaves the board as it was, and
+// the next night runs.
 inline constexpr const char* kLockWaitVariable = "KESTRAN_LOCK_WAIT";
 inline constexpr unsigned kDefaultLockWait = 300;  // seconds
 inline constexpr unsigned kLongestLockWait = 86400;
@@ -50,6 +52,46 @@ inline void reportLockNotGot(unsigned waitSeconds, pid_t holder) {
                  "process for %u s (%s); nothing was changed\n",
                  waitSeconds, kLockWaitVariable);
   }
+}
+
+// Says on standard error what took the lock file's name, and the way out.
+// Allocates nothing.
+inline void reportLockFileTaken(const DirectoryLock& lock) {
+  const char* what = nullptr;
+  switch (lock.taken) {
+    case LockFileTaken::kNo:
+      return;
+    case LockFileTaken::kLink:
+      what = "a symbolic link";
+      break;
+    case LockFileTaken::kFolder:
+      what = "a folder";
+      break;
+    case LockFileTaken::kSpecialFile:
+      what = "a special file";
+      break;
+    case LockFileTaken::kOtherOwner:
+      what = "a file";
+      break;
+    case LockFileTaken::kManyLinks:
+      std::fprintf(stderr,
+                   "kestran: the lock file %s has %lu hard links, so others "
+                   "may reach it: remove it; nothing was changed\n",
+                   kLockFileName, static_cast<unsigned long>(lock.takenLinks));
+      return;
+    case LockFileTaken::kOpenToOthers:
+      std::fprintf(stderr,
+                   "kestran: the lock file %s may be opened by others (mode "
+                   "%04o): chmod 600 %s; nothing was changed\n",
+                   kLockFileName, static_cast<unsigned>(lock.takenMode),
+                   kLockFileName);
+      return;
+  }
+  std::fprintf(stderr,
+               "kestran: the lock file %s is %s of uid %lu, not the running "
+               "user's (uid %lu): remove it; nothing was changed\n",
+               kLockFileName, what, static_cast<unsigned long>(lock.takenBy),
+               static_cast<unsigned long>(lock.runningUser));
 }
 
 }  // namespace kestran

@@ -83,14 +83,20 @@ void scanAnswers(Run& run) {
 }
 
 // Gives the exit code: kLockNotGotExitCode when the lock stayed with
-// another process, and kListNotMadeExitCode when the list could not be
-// made; the run then ends, having written nothing, with one line on
-// standard error.
+// another process or its file's name is taken, and kListNotMadeExitCode when
+// the list could not be made; the run then ends, having written nothing, with
+// one line on standard error.
 int runSteps(Run& run) {
   // One run at a time per board directory, from the delete to the end; a
-  // directory that cannot be locked is run unlocked.
+  // directory that cannot be locked is run unlocked. A lock file's name that
+  // something else took ends the run at once: it is not the run's to use,
+  // nor to remove.
   const unsigned waitSeconds = lockWaitOf(std::getenv(kLockWaitVariable));
   applyFailurePolicy(lockCurrentDirectory(run.boardLock, waitSeconds));
+  if (run.boardLock.taken != LockFileTaken::kNo) {
+    reportLockFileTaken(run.boardLock);
+    return kLockNotGotExitCode;
+  }
   if (run.boardLock.gaveUp) {
     reportLockNotGot(waitSeconds, run.boardLock.holder);
     return kLockNotGotExitCode;

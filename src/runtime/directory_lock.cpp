@@ -17,7 +17,6 @@
 namespace kestran {
 namespace {
 
-constexpr const char* kCurrentDirectory = ".";
 // The lock is tried again after each such pause: a run waiting for another
 // wakes a few times a second and never spins.
 constexpr long kPauseMilliseconds = 100;
@@ -133,6 +132,87 @@ pid_t lockHolder(int descriptor) {
   return holder;
 }
 
+// The lock file is one name in the current directory, with no folder on
+// the way. It is opened for reading only, which flock needs and nothing
+// more; never through a link, never waiting for a FIFO's writer, never as a
+// terminal of the process.
+constexpr int kLockFileFlags =
+    O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC;
+constexpr mode_t kLockFileMode = 0600;
+// The permissions that let another user open the file, and so hold it.
+constexpr mode_t kOthersAccess = S_IRGRP | S_IWGRP | S_IROTH | S_IWOTH;
+// A name that goes away between the creation that finds it and the opening
+// is tried again, this often at most.
+constexpr int kOpeningTries = 3;
+
+// What `status` shows under the lock file's name, as the running user's
+// lock file: kNo when it is that.
+LockFileTaken takenBy(const struct stat& status, uid_t runningUser) {
+  if (S_ISLNK(status.st_mode)) return LockFileTaken::kLink;
+  if (S_ISDIR(status.st_mode)) return LockFileTaken::kFolder;
+  if (!S_ISREG(status.st_mode)) return LockFileTaken::kSpecialFile;
+  if (status.st_uid != runningUser) return LockFileTaken::kOtherOwner;
+  if (status.st_nlink != 1) return LockFileTaken::kManyLinks;
+  if ((status.st_mode & kOthersAccess) != 0) {
+    return LockFileTaken::kOpenToOthers;
+  }
+  return LockFileTaken::kNo;
+}
+
+// Records in `lock` what took the name, when `status` shows it taken.
+bool recordTaken(DirectoryLock& lock, const struct stat& status) {
+  lock.taken = takenBy(status, lock.runningUser);
+  lock.takenBy = status.st_uid;
+  lock.takenMode = status.st_mode & 07777;
+  lock.takenLinks = status.st_nlink;
+  return lock.taken != LockFileTaken::kNo;
+}
+
+// Opens the running user's lock file, made anew when it is missing, or
+// gives -1 with errno set; sets `lock.taken` (errno EEXIST) when something
+// else holds the name.
+int openLockFile(DirectoryLock& lock) {
+  for (int tried = 1;; ++tried) {
+    int descriptor =
+        os::openAt(AT_FDCWD, kLockFileName, kLockFileFlags | O_CREAT | O_EXCL,
+                   kLockFileMode);
+    if (descriptor >= 0) {
+      // Made here: 0600 whatever the umask or a default ACL gave it, so that
+      // the user's next run can open it and no one else can. Where that
+      // fails, the look below judges the mode it has.
+      (void)os::changeMode(descriptor, kLockFileMode);
+    } else if (errno == EEXIST) {
+      descriptor = os::openAt(AT_FDCWD, kLockFileName, kLockFileFlags);
+      // Gone since: made anew on the next try.
+      if (descriptor < 0 && errno == ENOENT && tried < kOpeningTries) continue;
+    }
+    if (descriptor < 0) return -1;
+    struct stat status {};
+    if (os::statDescriptor(descriptor, status) != 0 ||
+        recordTaken(lock, status)) {
+      const int error = lock.taken != LockFileTaken::kNo ? EEXIST : errno;
+      (void)os::closeFile(descriptor);
+      errno = error;
+      return -1;
+    }
+    return descriptor;
+  }
+}
+
+// The code for a lock file that could not be opened with `error`. A link
+// (ELOOP) or a file that may not be read (EACCES) is looked at, not opened,
+// to say what took the name; anything else is a lock that is not there.
+ErrorCode lockFileError(int error, DirectoryLock& lock) {
+  if (lock.taken == LockFileTaken::kNo && (error == ELOOP || error == EACCES)) {
+    struct stat status {};
+    if (os::statAt(AT_FDCWD, kLockFileName, status) == 0) {
+      (void)recordTaken(lock, status);
+    }
+  }
+  if (lock.taken != LockFileTaken::kNo) return ErrorCode::kPathFileAccessError;
+  return errorCodeFor(error, FileAction::kOpeningForReading, kLockFileName);
+}
+
 }  // namespace
 
 DirectoryLock::~DirectoryLock() { releaseDirectoryLock(*this); }
@@ -141,12 +221,10 @@ ErrorCode lockCurrentDirectory(DirectoryLock& lock, unsigned waitSeconds) {
   releaseDirectoryLock(lock);
   lock.gaveUp = false;
   lock.holder = 0;
-  const int descriptor = os::openFile(
-      kCurrentDirectory, O_RDONLY | O_DIRECTORY | O_CLOEXEC | O_NOCTTY);
-  if (descriptor < 0) {
-    return errorCodeFor(errno, FileAction::kOpeningForReading,
-                        kCurrentDirectory);
-  }
+  lock.taken = LockFileTaken::kNo;
+  lock.runningUser = os::effectiveUser();
+  const int descriptor = openLockFile(lock);
+  if (descriptor < 0) return lockFileError(errno, lock);
   // Counted in tries, not read from a clock: a pause cut short, or one that
   // fails, only makes the wait shorter.
   const unsigned long lastTry = waitSeconds * kTriesPerSecond;

@@ -267,6 +267,8 @@ mode_t creationMask() {
   return mask;
 }
 
+uid_t effectiveUser() { return ::geteuid(); }
+
 int ownerOf(const char* path, uid_t& user, gid_t& group, mode_t& mode) {
   if (failsOnPurpose({OsCall::kOwnerOf, path})) return -1;
   struct stat status {};

@@ -65,6 +65,8 @@ int closeDirectory(DIR* directory);
 [[nodiscard]] int randomBytes(void* data, std::size_t size);
 // The process's umask. It cannot fail, so no fault hook is asked.
 [[nodiscard]] mode_t creationMask();
+// The process's effective uid. It cannot fail, so no fault hook is asked.
+[[nodiscard]] uid_t effectiveUser();
 // Giving up root for another user's rights, for good.
 // Who owns `path` (followed if a link) and who may use it: stat(2)'s uid,
 // gid and mode.

@@ -24,6 +24,7 @@
 #include <vector>
 
 #include "app/board_fixture.h"
+#include "runtime/directory_lock.h"
 #include "runtime/text_file.h"
 #include "support/fault_support.h"
 
@@ -495,7 +496,8 @@ TEST(AttackTest, AnAttackersListTheRunCannotDeleteIsNeverAppendedTo) {
   writeFile(list, bytes);
   ASSERT_EQ(chown(list.c_str(), kNobody, kNobody), 0);
   ASSERT_EQ(chmod(list.c_str(), 0666), 0);
-  const std::set<std::string> before = entriesOf(board.path());
+  std::set<std::string> before = entriesOf(board.path());
+  before.insert(kLockFileName);  // the run's own, taken before the list
   const std::string cause =
       "kestran.lst is a file of uid 65534, which this run (uid 4242) may "
       "neither replace nor add to";

@@ -6,10 +6,12 @@
 #include <poll.h>
 #include <signal.h>
 #include <sys/file.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <chrono>
+#include <cstdlib>
 #include <filesystem>
 #include <map>
 #include <set>
@@ -83,21 +85,24 @@ std::map<std::string, std::string> filesIn(const std::string& directory) {
   return files;
 }
 
-// A process of uid 65534 that holds the lock on `directory` until it is
-// killed, or for `seconds` at most (a minute unless given). Gives its pid
-// once it holds the lock, or -1.
-pid_t holdLockAsNobody(const std::string& directory, unsigned seconds = 60) {
+constexpr uid_t kNobody = 65534;
+constexpr const char* kLockFile = "kestran.lck";
+
+// A process that holds a flock on `path` (a folder or a file), as uid 65534
+// when `asNobody`, else as root, until it is killed, or for `seconds` at
+// most (a minute unless given). Gives its pid once it holds the lock, or -1
+// when it could not open or lock `path`.
+pid_t holdLock(const std::string& path, bool asNobody, unsigned seconds = 60) {
   int ready[2];
   if (pipe(ready) != 0) return -1;
   const pid_t holder = fork();
   if (holder == 0) {
     close(ready[0]);
-    constexpr uid_t kNobody = 65534;
-    const int locked = setgroups(0, nullptr) == 0 &&
-                               setresgid(kNobody, kNobody, kNobody) == 0 &&
-                               setresuid(kNobody, kNobody, kNobody) == 0
-                           ? open(directory.c_str(), O_RDONLY | O_DIRECTORY)
-                           : -1;
+    const bool dropped =
+        !asNobody || (setgroups(0, nullptr) == 0 &&
+                      setresgid(kNobody, kNobody, kNobody) == 0 &&
+                      setresuid(kNobody, kNobody, kNobody) == 0);
+    const int locked = dropped ? open(path.c_str(), O_RDONLY) : -1;
     if (locked < 0 || flock(locked, LOCK_EX) != 0 ||
         write(ready[1], "L", 1) != 1) {
       _exit(126);
@@ -155,15 +160,17 @@ TEST_F(ConcurrentRunsTest, ThreeRunsStartedTogetherLeaveTheListOfOne) {
       EXPECT_TRUE(shared == oneRun_) << "not the bytes of one run";
     }
   }
-  // The lock is on the directory itself: no lock file among the board's.
+  // The first run's lock file stays, and nothing else is left behind.
+  EXPECT_EQ(before.count(kLockFile), 1u);
   EXPECT_EQ(namesIn(dir_.path()), before);
 }
 
-// A board directory that may be written but not read cannot be opened to
-// lock it; the run goes on without the lock.
-TEST_F(ConcurrentRunsTest, ADirectoryThatCannotBeLockedIsRunUnlocked) {
+// A board directory that may be written but not read: the run makes its
+// lock file there all the same, its own and for it alone, and runs locked.
+TEST_F(ConcurrentRunsTest, ADirectoryThatMayNotBeReadIsLockedAllTheSame) {
   if (geteuid() != 0) GTEST_SKIP() << "dropping to uid 65534 needs root";
   std::filesystem::remove(dir_.file("kestran.lst"));
+  std::filesystem::remove(dir_.file(kLockFile));  // root's, from the first run
   std::filesystem::permissions(dir_.path(),
                                std::filesystem::perms::owner_write |
                                    std::filesystem::perms::owner_exec |
@@ -176,9 +183,34 @@ TEST_F(ConcurrentRunsTest, ADirectoryThatCannotBeLockedIsRunUnlocked) {
   EXPECT_EQ(run(kKestran, unprivileged).exitCode, 0);
   std::filesystem::permissions(dir_.path(), std::filesystem::perms::all);
   EXPECT_TRUE(list() == oneRun_) << "not the list of a locked run";
+  struct stat status {};
+  ASSERT_EQ(lstat(dir_.file(kLockFile).c_str(), &status), 0);
+  EXPECT_TRUE(S_ISREG(status.st_mode));
+  EXPECT_EQ(status.st_uid, kNobody);
+  EXPECT_EQ(status.st_mode & 07777, 0600u);
 }
 
-// The board directory as anyone may read it, and so lock it.
+// A umask that leaves the owner no read right: the lock file is made 0600
+// all the same, so that the user's next run can open and lock it.
+TEST_F(ConcurrentRunsTest, TheLockFileIsForTheUsersNextRunWhateverTheUmask) {
+  if (geteuid() != 0) GTEST_SKIP() << "dropping to uid 65534 needs root";
+  std::filesystem::remove(dir_.file("kestran.lst"));
+  std::filesystem::remove(dir_.file(kLockFile));  // root's, from the first run
+  std::filesystem::permissions(dir_.path(), std::filesystem::perms::all);
+  RunOptions strictUmask;
+  strictUmask.unprivileged = true;
+  strictUmask.arguments = {"-c", "umask 0477 && exec \"$0\"", kKestran};
+  EXPECT_EQ(runProgram("/bin/sh", dir_.path(), strictUmask).exitCode, 0);
+  struct stat status {};
+  ASSERT_EQ(lstat(dir_.file(kLockFile).c_str(), &status), 0);
+  EXPECT_EQ(status.st_uid, kNobody);
+  EXPECT_EQ(status.st_mode & 07777, 0600u);
+  const pid_t holder = holdLock(dir_.file(kLockFile), true, 1);
+  EXPECT_GT(holder, 0) << "the user's next run could not lock it";
+  if (holder > 0) waitpid(holder, nullptr, 0);
+}
+
+// The board directory as anyone may read it.
 void letAnyoneRead(const std::string& directory) {
   std::filesystem::permissions(directory,
                                std::filesystem::perms::owner_all |
@@ -222,16 +254,14 @@ struct LockedRun {
   const char* plan = nullptr;  // of the seam, for kestran-faulty
 };
 
-// Anyone who may read the board directory can lock it. The run waits for
-// the lock as long as KESTRAN_LOCK_WAIT says, not less, then ends having
-// changed nothing, and names the holder.
-TEST_F(ConcurrentRunsTest, ALockHeldByAnotherUserEndsTheRunWithinTheBound) {
-  if (geteuid() != 0)
-    GTEST_SKIP() << "holding the lock as uid 65534 needs root";
-  letAnyoneRead(dir_.path());
+// Another process of the board's user holds the lock file's lock (a run
+// stuck on a dead disk, say). The run waits for the lock as long as
+// KESTRAN_LOCK_WAIT says, not less, then ends having changed nothing, and
+// names the holder.
+TEST_F(ConcurrentRunsTest, ALockHeldByAnotherProcessEndsTheRunWithinTheBound) {
   const std::map<std::string, std::string> before = filesIn(dir_.path());
-  const pid_t holder = holdLockAsNobody(dir_.path());
-  ASSERT_GT(holder, 0) << "uid 65534 could not lock the directory";
+  const pid_t holder = holdLock(dir_.file(kLockFile), false);
+  ASSERT_GT(holder, 0) << "the lock file could not be locked";
   const LockedRun runs[] = {
       {kKestran, "0"},
       {kKestran, "1"},
@@ -268,18 +298,155 @@ TEST_F(ConcurrentRunsTest, ALockHeldByAnotherUserEndsTheRunWithinTheBound) {
 
 // A lock let go during the wait is taken: the run then does its whole job.
 TEST_F(ConcurrentRunsTest, ALockLetGoDuringTheWaitIsTaken) {
-  if (geteuid() != 0)
-    GTEST_SKIP() << "holding the lock as uid 65534 needs root";
-  letAnyoneRead(dir_.path());
   std::filesystem::remove(dir_.file("kestran.lst"));
-  const pid_t holder = holdLockAsNobody(dir_.path(), 1);
-  ASSERT_GT(holder, 0) << "uid 65534 could not lock the directory";
+  const pid_t holder = holdLock(dir_.file(kLockFile), false, 1);
+  ASSERT_GT(holder, 0) << "the lock file could not be locked";
   RunResult result;
   runWaiting(kKestran, dir_.path(), "3", nullptr, result);
   waitpid(holder, nullptr, 0);
   EXPECT_EQ(result.exitCode, 0);
   EXPECT_EQ(result.errors, "");
   EXPECT_TRUE(list() == oneRun_) << "not the list of a whole run";
+}
+
+// Anyone who may read the board directory may flock the directory itself,
+// and holds it as long as they like: the run does not wait for that. Nor
+// can they open the run's lock file, which is the run's user's alone.
+TEST_F(ConcurrentRunsTest, AReaderOfTheBoardDirectoryCannotHoldUpTheRun) {
+  if (geteuid() != 0)
+    GTEST_SKIP() << "holding the lock as uid 65534 needs root";
+  letAnyoneRead(dir_.path());
+  std::filesystem::remove(dir_.file("kestran.lst"));
+  const pid_t holder = holdLock(dir_.path(), true);
+  ASSERT_GT(holder, 0) << "uid 65534 could not lock the directory";
+  EXPECT_EQ(holdLock(dir_.file(kLockFile), true), -1)
+      << "uid 65534 could lock the lock file";
+  RunResult result;
+  runWaiting(kKestran, dir_.path(), "2", nullptr, result);
+  kill(holder, SIGKILL);
+  waitpid(holder, nullptr, 0);
+  EXPECT_EQ(result.exitCode, 0);
+  EXPECT_EQ(result.errors, "");
+  EXPECT_TRUE(list() == oneRun_) << "not the list of a whole run";
+  struct stat status {};
+  ASSERT_EQ(lstat(dir_.file(kLockFile).c_str(), &status), 0);
+  EXPECT_EQ(status.st_mode & 07777, 0600u);
+}
+
+// Something put under the lock file's name in a board directory that
+// others may write: by uid 65534, which takes the name first, or a file of
+// the board account's that others may reach.
+struct TakenLockName {
+  const char* what;
+  const char* operatorDoes;  // shell commands, as root
+  const char* attackerDoes;  // then these, as uid 65534
+  const char* says;          // the run's line; "" for a run that goes on
+};
+
+// The board account's uid, which has no user entry.
+constexpr uid_t kBoardAccount = 4242;
+
+const TakenLockName kTakenLockNames[] = {
+    {"nothing: the account makes its own", "", "", ""},
+    {"the attacker's file, which the account may not open", "",
+     "touch kestran.lck && chmod 600 kestran.lck",
+     "is a file of uid 65534, not the running user's (uid 4242): remove it"},
+    {"the attacker's file, which anyone may open", "",
+     "touch kestran.lck && chmod 644 kestran.lck",
+     "is a file of uid 65534, not the running user's (uid 4242): remove it"},
+    {"the attacker's link to a file of the account's",
+     "echo decoy > decoy && chown 4242 decoy && chmod 600 decoy",
+     "ln -s decoy kestran.lck",
+     "is a symbolic link of uid 65534, not the running user's (uid 4242): "
+     "remove it"},
+    {"the attacker's link to a missing file", "",
+     "ln -s made-by-the-run kestran.lck",
+     "is a symbolic link of uid 65534, not the running user's (uid 4242): "
+     "remove it"},
+    {"the attacker's folder", "", "mkdir kestran.lck",
+     "is a folder of uid 65534, not the running user's (uid 4242): remove it"},
+    {"the attacker's FIFO, which no one writes", "",
+     "mkfifo -m 666 kestran.lck",
+     "is a special file of uid 65534, not the running user's (uid 4242): "
+     "remove it"},
+    {"the account's own file, which others may open",
+     "touch kestran.lck && chown 4242 kestran.lck && chmod 644 kestran.lck", "",
+     "may be opened by others (mode 0644): chmod 600 kestran.lck"},
+    {"the account's own file with a second name",
+     "touch kestran.lck && chown 4242 kestran.lck && chmod 600 kestran.lck && "
+     "ln kestran.lck other.lck",
+     "", "has 2 hard links, so others may reach it: remove it"},
+};
+
+// Each entry of `directory` with its kind, and the bytes of a file: what a
+// run that changes nothing leaves as it was. A FIFO is not opened.
+std::map<std::string, std::string> entriesIn(const std::string& directory) {
+  std::map<std::string, std::string> entries;
+  for (const std::string& name : namesIn(directory)) {
+    const std::string path = directory + "/" + name;
+    struct stat status {};
+    if (lstat(path.c_str(), &status) != 0) continue;
+    std::string& entry = entries[name];
+    entry = std::to_string(status.st_mode) + " " +
+            std::to_string(status.st_uid) + " ";
+    if (S_ISREG(status.st_mode)) entry += readFile(path);
+    if (S_ISLNK(status.st_mode)) entry += std::filesystem::read_symlink(path);
+  }
+  return entries;
+}
+
+// Root's run in a board directory of the board account's, which uid 65534
+// may write, never opens through a link, never waits for a FIFO and never
+// uses a lock file that is not the account's alone: it ends at once,
+// having changed nothing, with one line that names what is in the way.
+TEST_F(ConcurrentRunsTest, ALockFileNameTakenByAnotherIsNeverUsed) {
+  if (geteuid() != 0) GTEST_SKIP() << "needs root to run as the operator does";
+  const std::string inBoard = "cd '" + dir_.path() + "' && ";
+  for (const TakenLockName& row : kTakenLockNames) {
+    SCOPED_TRACE(row.what);
+    for (const std::string& name : namesIn(dir_.path())) {
+      if (name != "vazuvo.cfg" && name != kAnswers) {
+        std::filesystem::remove_all(dir_.file(name));
+      }
+    }
+    ASSERT_EQ(chown(dir_.path().c_str(), kBoardAccount, kBoardAccount), 0);
+    ASSERT_EQ(chmod(dir_.path().c_str(), 0777), 0);
+    writeFile(dir_.file("kestran.lst"), "Last night's list\r\n");
+    if (*row.operatorDoes != '\0') {
+      ASSERT_EQ(std::system((inBoard + row.operatorDoes).c_str()), 0);
+    }
+    if (*row.attackerDoes != '\0') {
+      ASSERT_EQ(std::system((inBoard +
+                             "setpriv --reuid=65534 --regid=65534 "
+                             "--clear-groups sh -c '" +
+                             row.attackerDoes + "'")
+                                .c_str()),
+                0);
+    }
+    const std::map<std::string, std::string> before = entriesIn(dir_.path());
+    RunOptions options;
+    options.captureStderr = true;
+    options.timeoutSeconds = 20;  // the default wait is 300 s
+    const RunResult result = run(kKestran, options);
+    EXPECT_EQ(result.signal, 0) << "the run hung";
+    if (*row.says == '\0') {
+      EXPECT_EQ(result.exitCode, 0);
+      EXPECT_EQ(result.errors, "");
+      EXPECT_TRUE(list() == oneRun_) << "not the list of a whole run";
+      struct stat status {};
+      ASSERT_EQ(lstat(dir_.file(kLockFile).c_str(), &status), 0);
+      EXPECT_TRUE(S_ISREG(status.st_mode));
+      EXPECT_EQ(status.st_uid, kBoardAccount);
+      EXPECT_EQ(status.st_mode & 07777, 0600u);
+      continue;
+    }
+    EXPECT_EQ(result.exitCode, kLockNotGotExitCode);
+    EXPECT_EQ(result.errors,
+              std::string("kestran: the lock file kestran.lck ") + row.says +
+                  "; nothing was changed\n");
+    EXPECT_EQ(result.output, "") << "the screen was touched";
+    EXPECT_TRUE(entriesIn(dir_.path()) == before) << "something was changed";
+  }
 }
 
 // What the variable may hold: plain digits from 0 to a day; anything else

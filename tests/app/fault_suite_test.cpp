@@ -15,6 +15,7 @@
 #include <set>
 
 #include "list/list_file.h"
+#include "runtime/directory_lock.h"
 #include "runtime/text.h"
 #include "support/fault_support.h"
 
@@ -511,6 +512,7 @@ TEST_F(FaultSuiteTest, ListNameTakenByADirectoryEndsTheRunNamingItsOwner) {
   for (const auto& entry : fs::directory_iterator(dir_.path())) {
     before.insert(entry.path().filename().string());
   }
+  before.insert(kLockFileName);  // the run's own, taken before the list
   for (const std::string& program : {kKestran, kKestranRtm}) {
     SCOPED_TRACE(program);
     RunOptions options;
@@ -568,8 +570,9 @@ TEST_F(FaultSuiteTest,
   for (const auto& entry : fs::directory_iterator(dir_.path())) {
     names.insert(entry.path().filename().string());
   }
-  EXPECT_EQ(names, (std::set<std::string>{"kestran.lst", "quest105.ans",
-                                          "vazuvo.cfg"}));
+  // No spare is left behind; the lock file stays for the next run.
+  EXPECT_EQ(names, (std::set<std::string>{"kestran.lck", "kestran.lst",
+                                          "quest105.ans", "vazuvo.cfg"}));
 }
 
 // ---- The disk fills up while the list is written

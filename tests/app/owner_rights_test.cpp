@@ -237,6 +237,8 @@ TEST_F(OwnerRightsTest, TheBoardAccountReadsThroughItsOtherGroups) {
     ASSERT_EQ(chmod(answers.c_str(), 0640), 0);
     ASSERT_EQ(chown(board_.path().c_str(), kNobody, kNobody), 0);
     ASSERT_EQ(chmod(board_.path().c_str(), 0755), 0);
+    // Handed over as chown -R does: root's run left its lock file.
+    ASSERT_EQ(chown(board_.file("kestran.lck").c_str(), kNobody, kNobody), 0);
 
     RunOptions options;
     options.captureStderr = true;
