@@ -47,6 +47,12 @@ install(FILES ${PROJECT_SOURCE_DIR}/README.md ${KESTRAN_DOCS}
   DESTINATION ${CMAKE_INSTALL_DOCDIR})
 install(DIRECTORY ${PROJECT_SOURCE_DIR}/examples/
   DESTINATION ${CMAKE_INSTALL_DOCDIR}/examples)
+# examples/harbor leaves ad#2.bbs out on purpose: it is the worked example
+# of an advertisement file that is missing, whose golden list the tests
+# hold. The installed copy is a board to copy and start from, so it gets
+# the second file and checks clean with kestran-check --strict.
+install(DIRECTORY ${PROJECT_SOURCE_DIR}/packaging/examples/
+  DESTINATION ${CMAKE_INSTALL_DOCDIR}/examples)
 install(DIRECTORY ${PROJECT_SOURCE_DIR}/packaging/systemd/kestran@.service.d
   DESTINATION ${CMAKE_INSTALL_DOCDIR}/examples)
 if(KESTRAN_GZIP)
@@ -138,6 +144,14 @@ if(KESTRAN_BUILD_TESTS)
             -DWORK=${PROJECT_BINARY_DIR}/relocated-install
             -DLIBDIR=${KESTRAN_RT_LIBDIR}
             -P ${PROJECT_SOURCE_DIR}/cmake/relocated_install.cmake)
+  add_test(NAME Install.ExampleBoardsCheckCleanWithStrict
+    COMMAND ${CMAKE_COMMAND} -DBUILD=${PROJECT_BINARY_DIR}
+            -DWORK=${PROJECT_BINARY_DIR}/installed-examples
+            -P ${PROJECT_SOURCE_DIR}/cmake/installed_examples.cmake)
+  # Each install writes the units into the build tree on the way.
+  set_tests_properties(Install.RuntimeProgramFindsItsLibraryUnderAnyPrefix
+    Install.ExampleBoardsCheckCleanWithStrict
+    PROPERTIES RESOURCE_LOCK kestran-install)
   set_tests_properties(ManPages.LintClean SystemdUnits.VerifyClean
     PROPERTIES SKIP_REGULAR_EXPRESSION "is not installed")
 endif()

@@ -26,3 +26,31 @@ endforeach()
 if(NOT findings STREQUAL "")
   message(FATAL_ERROR "mandoc -T lint:\n${findings}")
 endif()
+# Lint misses a quote that opens inside another, as an in-line macro left
+# open to the end of its line gives ("Ql a No to Ql b"): in every rendered
+# page each quote closes before the next one opens.
+string(ASCII 1 opened)
+string(ASCII 2 closed)
+string(ASCII 8 backspace)
+foreach(page IN LISTS pages)
+  execute_process(COMMAND ${MANDOC} -T utf8 ${page}
+    OUTPUT_VARIABLE text COMMAND_ERROR_IS_FATAL ANY)
+  foreach(pair "‘;’" "“;”")
+    list(GET pair 0 open)
+    list(GET pair 1 close)
+    # A bold quote is struck over itself.
+    string(REPLACE "${open}${backspace}${open}" "${opened}" marked "${text}")
+    string(REPLACE "${close}${backspace}${close}" "${closed}" marked "${marked}")
+    string(REPLACE "${open}" "${opened}" marked "${marked}")
+    string(REPLACE "${close}" "${closed}" marked "${marked}")
+    if(marked MATCHES "${opened}[^${closed}]*${opened}")
+      string(REPLACE "${opened}" "${open}" nested "${CMAKE_MATCH_0}")
+      string(REPLACE "${closed}" "${close}" nested "${nested}")
+      string(APPEND findings "${page}: a quote opens inside another: "
+        "${nested}\n")
+    endif()
+  endforeach()
+endforeach()
+if(NOT findings STREQUAL "")
+  message(FATAL_ERROR "${findings}")
+endif()

@@ -2,6 +2,7 @@
 # Builds Kestran as a packager does (plain CMake with Debian's build flags,
 # no presets), makes the Debian package with CPack, lints it, installs it
 # with dpkg, runs the installed programs on a copy of an example board,
+# checks the installed example boards with kestran-check --strict,
 # looks for the man pages, verifies the systemd units, and removes the
 # package again, checking that it leaves nothing behind.
 # Needs root. Environment: KESTRAN_PACKAGE_BUILD (the build directory,
@@ -115,6 +116,19 @@ for board in examples/*/; do
   echo "$name: the same list from the build and the package"
 done
 
+say "the installed examples"
+# The boards a sysop copies first must give no finding, not even a warning.
+checked=0
+for settings in /usr/share/doc/kestran/examples/*/vazuvo.cfg; do
+  board="$(dirname "$settings")"
+  findings="$(/usr/bin/kestran-check --strict -q "$board" 2>&1)" ||
+    fail "kestran-check --strict on $board: $findings"
+  [ -z "$findings" ] || fail "kestran-check --strict on $board: $findings"
+  echo "$board: clean with kestran-check --strict"
+  checked=$((checked + 1))
+done
+[ "$checked" -gt 0 ] || fail "no example board is installed"
+
 say "man pages"
 for page in "${pages[@]}"; do
   man -w "$page"
@@ -128,6 +142,12 @@ cp "$units/kestran@.service" "$work/kestran@$instance.service"
 cp "$units/kestran@.timer" "$work/kestran@$instance.timer"
 grep -q '^ExecStart=/usr/bin/kestran$' "$units/kestran@.service" ||
   fail "the service does not start /usr/bin/kestran"
+# The example drop-in is verified with the service, as an operator uses it.
+dropin=/usr/share/doc/kestran/examples/kestran@.service.d/user.conf
+grep -qx 'ExecStartPre=/usr/bin/kestran-check -q' "$dropin" ||
+  fail "$dropin does not check before the run"
+mkdir "$work/kestran@$instance.service.d"
+cp "$dropin" "$work/kestran@$instance.service.d/"
 report="$(systemd-analyze verify "$work/kestran@$instance.service" \
   "$work/kestran@$instance.timer" 2>&1)" || fail "systemd-analyze: $report"
 [ -z "$report" ] || fail "systemd-analyze: $report"

@@ -4,6 +4,12 @@
 # Says "is not installed", which the test takes for a skip, when systemd-analyze is
 # missing (cmake_language(EXIT) needs CMake 3.29).
 cmake_minimum_required(VERSION 3.25)
+# The example drop-in runs the job as documented: the check first.
+set(dropin ${CMAKE_CURRENT_LIST_DIR}/kestran@.service.d/user.conf)
+file(STRINGS ${dropin} check REGEX "^ExecStartPre=/usr/bin/kestran-check -q$")
+if(NOT check)
+  message(FATAL_ERROR "${dropin} has no ExecStartPre=/usr/bin/kestran-check -q")
+endif()
 find_program(SYSTEMD_ANALYZE systemd-analyze)
 if(NOT SYSTEMD_ANALYZE)
   message("systemd-analyze is not installed (Debian package systemd): "
@@ -19,6 +25,11 @@ foreach(kind service timer)
   file(WRITE ${WORK}/kestran@.${kind} "${text}")
   file(WRITE ${WORK}/kestran@${instance}.${kind} "${text}")
 endforeach()
+# The example drop-in, for the build tree's programs, is verified with the
+# service.
+file(READ ${dropin} text)
+string(REPLACE "/usr/bin/" "${BINDIR}/" text "${text}")
+file(WRITE ${WORK}/kestran@${instance}.service.d/user.conf "${text}")
 # The units are loaded from WORK alone: an installed package's units and
 # the drop-ins an operator keeps for them (/etc/systemd/system/kestran@...
 # .service.d naming /usr/bin/kestran-check, say), or drop-ins for every
