@@ -182,7 +182,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data,
   }
   const std::string path = scratchDir() + "/lines.txt";
   require(writeBytes(path, bytes), "input file is written");
-  const int descriptors = openDescriptorCount();
+  const int descriptors = lowestFreeDescriptor();
 
   const std::vector<ExpectedRead> expected = expectedReads(bytes);
   const std::vector<Text> first = readWithEndTests(path, expected);
@@ -195,6 +195,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data,
     checkAppending(path, bytes, AppendStart::kAtEndMark);
     checkAppending(path, bytes, AppendStart::kAfterLastByte);
   }
-  require(openDescriptorCount() == descriptors, "every file is closed");
+  require(lowestFreeDescriptor() == descriptors, "every file is closed");
   return 0;
 }

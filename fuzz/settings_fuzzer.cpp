@@ -193,13 +193,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data,
       writeBytes(std::string(kSettingsFileName),
                  std::string_view(reinterpret_cast<const char*>(data), size)),
       "settings file is written");
-  const int descriptors = openDescriptorCount();
+  const int descriptors = lowestFreeDescriptor();
 
   ListSettings settings;
   TextFile file;
   loadSettings(settings, file);
   require(closeFile(file) == ErrorCode::kNone, "settings file closes");
-  require(openDescriptorCount() == descriptors, "settings file is closed");
+  require(lowestFreeDescriptor() == descriptors, "settings file is closed");
 
   checkInvariants(settings);
   require(settings == expectedSettings(),
