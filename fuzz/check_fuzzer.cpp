@@ -62,16 +62,21 @@ void sendStandardOutputTo(const std::string& path, int flags) {
 // directory yet.
 std::string checkReport(std::vector<std::string> arguments) {
   const std::string report = scratchDir() + "/" + std::string(kReportFile);
-  sendStandardOutputTo(report, O_WRONLY | O_CREAT | O_TRUNC);
+  // Written over from the start and cut where the check stopped writing:
+  // the memory file system then keeps its pages from one report to the next.
+  sendStandardOutputTo(report, O_WRONLY | O_CREAT);
   forgetDirectoryListings();
   arguments.insert(arguments.begin(), "kestran-check");
   std::vector<char*> argv;
   for (std::string& argument : arguments) argv.push_back(argument.data());
   argv.push_back(nullptr);
-  const int descriptors = openDescriptorCount();
+  const int descriptors = lowestFreeDescriptor();
   const int status = checkMain(static_cast<int>(arguments.size()), argv.data());
-  require(openDescriptorCount() == descriptors, "the check closes its files");
+  require(lowestFreeDescriptor() == descriptors, "the check closes its files");
   require(status == 0 || status == 1, "the check ends with 0 or 1");
+  const off_t written = lseek(STDOUT_FILENO, 0, SEEK_CUR);
+  require(written >= 0 && ftruncate(STDOUT_FILENO, written) == 0,
+          "the report is cut to what the check wrote");
   sendStandardOutputTo("/dev/null", O_WRONLY);
   std::string text;
   require(readBytes(report, text), "the report can be read");
@@ -179,7 +184,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data,
         taken.insert(names[k]).second) {
       listNamed = listNamed || isListName(names[k]);
       // A name the file system refuses just leaves that file absent.
-      (void)writeBytes(names[k], parts[k + 1]);
+      (void)writeBoardFile(names[k], parts[k + 1]);
     }
   }
 

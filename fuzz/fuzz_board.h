@@ -3,6 +3,7 @@
 // into files, a fresh board as the current directory, and its settings
 // loaded as the run loads them.
 
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cstdint>
@@ -38,11 +39,33 @@ inline std::vector<std::string_view> partsOf(std::string_view input) {
   }
 }
 
-// A fresh, empty board directory as the current directory.
+// The names of the files written into the board since it was last emptied.
+inline std::vector<std::string>& boardFilesWritten() {
+  static auto* names = new std::vector<std::string>;
+  return *names;
+}
+
+// Writes one of the board's files, as writeBytes does, and notes its name
+// for emptying the board.
+inline bool writeBoardFile(const std::string& name, std::string_view bytes) {
+  boardFilesWritten().push_back(name);
+  return writeBytes(name, bytes);
+}
+
+// A fresh, empty board directory as the current directory. The last input's
+// files are deleted by name and the emptied directory made anew, which is
+// what listing and deleting it would do for a few system calls; when
+// something else is left in it (a file the run made), it is deleted whole.
 inline void enterFreshBoard() {
   require(chdir(scratchDir().c_str()) == 0, "scratch dir can be entered");
-  std::filesystem::remove_all("board");
-  std::filesystem::create_directory("board");
+  std::vector<std::string>& written = boardFilesWritten();
+  written.emplace_back(kListFile);
+  for (const std::string& name : written) {
+    (void)unlink(("board/" + name).c_str());
+  }
+  written.clear();
+  if (rmdir("board") != 0) std::filesystem::remove_all("board");
+  require(mkdir("board", 0777) == 0, "board dir can be made");
   require(chdir("board") == 0, "board dir can be entered");
 }
 
@@ -50,7 +73,7 @@ inline void enterFreshBoard() {
 // for a board the harness turns away: answer files outside the board
 // directory, or more nodes or advertisements than it takes.
 inline bool loadBoardSettings(std::string_view bytes, ListSettings& settings) {
-  require(writeBytes(std::string(kSettingsFileName), bytes),
+  require(writeBoardFile(std::string(kSettingsFileName), bytes),
           "settings file is written");
   {
     TextFile file;

@@ -2,10 +2,10 @@
 // Small helpers shared by the fuzz harnesses. A harness process runs millions
 // of inputs, so the scratch directory is made once and reused.
 
-#include <dirent.h>
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <cstddef>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -43,9 +43,11 @@ inline const std::string& scratchDir() {
 }
 
 // Writes `bytes` to `path` exactly; false when the name cannot be created
-// (too long, taken by a directory).
+// (too long, taken by a directory). A file that is there is written over
+// and then cut to its new length, which keeps the memory file system from
+// freeing its pages and taking them again for every input.
 inline bool writeBytes(const std::string& path, std::string_view bytes) {
-  const int fd = open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+  const int fd = open(path.c_str(), O_WRONLY | O_CREAT, 0644);
   if (fd < 0) return false;
   std::size_t done = 0;
   while (done < bytes.size()) {
@@ -53,6 +55,8 @@ inline bool writeBytes(const std::string& path, std::string_view bytes) {
     require(n > 0, "scratch file can be written");
     done += static_cast<std::size_t>(n);
   }
+  require(ftruncate(fd, static_cast<off_t>(bytes.size())) == 0,
+          "scratch file can be cut to its length");
   require(close(fd) == 0, "scratch file closes");
   return true;
 }
@@ -72,15 +76,15 @@ inline bool readBytes(const std::string& path, std::string& bytes) {
   return true;
 }
 
-// How many descriptors the process holds: the same before and after an
-// operation that must close every file it opened.
-inline int openDescriptorCount() {
-  DIR* dir = opendir("/proc/self/fd");
-  require(dir != nullptr, "/proc/self/fd can be listed");
-  int count = 0;
-  while (readdir(dir) != nullptr) ++count;
-  closedir(dir);
-  return count;
+// The lowest descriptor the process has free: the same before and after an
+// operation that must close every file it opened, since a file left open
+// takes the lowest free descriptor (as one closed that was open before
+// frees a lower one). Two system calls, where listing /proc/self/fd costs a
+// directory opening and the reads of its entries.
+inline int lowestFreeDescriptor() {
+  const int probe = dup(STDERR_FILENO);
+  require(probe >= 0 && close(probe) == 0, "a descriptor can be probed");
+  return probe;
 }
 
 }  // namespace kestran::fuzz

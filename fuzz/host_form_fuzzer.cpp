@@ -13,6 +13,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
+#include <list>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -131,6 +132,57 @@ std::string sayable(HostDialect dialect, std::string_view list, char mark) {
   return out;
 }
 
+// The list as the forms should show it: forms that say the list alike (the
+// same mark, the same codes carried, pipe codes or not) share what they
+// should show, made once per input.
+class WantedCells {
+ public:
+  explicit WantedCells(const std::string& list) : list_(list) {}
+
+  const std::string& of(HostDialect dialect, char mark, Shown shown) {
+    const bool pipe = dialect == HostDialect::kPipe;
+    for (const Made& made : made_) {
+      if (made.pipe == pipe && made.mark == mark &&
+          made.shown.colours == shown.colours &&
+          made.shown.clears == shown.clears &&
+          made.shown.pauses == shown.pauses &&
+          made.shown.ctrlACodes == shown.ctrlACodes) {
+        return made.cells;
+      }
+    }
+    made_.push_back(
+        {pipe, mark, shown, testing::shownCells(said(dialect, mark), shown)});
+    return made_.back().cells;
+  }
+
+ private:
+  struct Made {
+    bool pipe;
+    char mark;
+    Shown shown;
+    std::string cells;
+  };
+  struct Said {
+    bool pipe;
+    char mark;
+    std::string list;
+  };
+
+  const std::string& said(HostDialect dialect, char mark) {
+    const bool pipe = dialect == HostDialect::kPipe;
+    for (const Said& done : said_) {
+      if (done.pipe == pipe && done.mark == mark) return done.list;
+    }
+    said_.push_back({pipe, mark, sayable(dialect, list_, mark)});
+    return said_.back().list;
+  }
+
+  const std::string& list_;
+  // Lists, not vectors: what `of` gives stays where it is.
+  std::list<Made> made_;
+  std::list<Said> said_;
+};
+
 // No line of the form reads as holding a list code.
 bool holdsNoListCode(std::string_view form) {
   std::size_t position = 0;
@@ -170,7 +222,7 @@ bool showsTheSame(const FormCase& form, std::string_view shown,
 }
 
 void checkForm(const FormCase& form, const std::vector<std::string>& lines,
-               const std::string& list) {
+               const std::string& list, WantedCells& wantedCells) {
   HostForm host;
   host.dialect = form.dialect;
   std::string out;
@@ -210,8 +262,7 @@ void checkForm(const FormCase& form, const std::vector<std::string>& lines,
   require(reading.problem.empty(), "the form reads cleanly");
   // Cell by cell, line by line: a clear or a pause that moved shows too.
   const std::string shown = testing::shownCells(reading.list, form.shown);
-  const std::string wanted =
-      testing::shownCells(sayable(form.dialect, list, mark), form.shown);
+  const std::string& wanted = wantedCells.of(form.dialect, mark, form.shown);
   const bool same = showsTheSame(form, shown, wanted, mark);
   if (!same) {
     std::fprintf(stderr, "\nform %d shows:\n%s\nthe list shows:\n%s\n",
@@ -234,6 +285,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data,
     list += line;
     list += kLineEnd;
   }
-  for (const FormCase& form : kForms) checkForm(form, lines, list);
+  WantedCells wanted(list);
+  for (const FormCase& form : kForms) checkForm(form, lines, list, wanted);
   return 0;
 }

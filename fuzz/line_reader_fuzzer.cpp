@@ -25,7 +25,8 @@ constexpr std::size_t kLongestLine = kMaxTextLength - 1;
 constexpr std::size_t kEndMarkWindow = 128;
 
 // An input that starts with this is repeated until the file holds lines too
-// long to read, which a small input could not reach.
+// long to read, which a small input could not reach; an input whose lines
+// stay short that way is read as it stands.
 constexpr std::string_view kLongFileMark = "\xFF\xFE";
 constexpr std::size_t kLongFileSize = kMaxTextLength + 100;
 
@@ -35,9 +36,17 @@ struct ExpectedRead {
   bool atEndAfter = false;
 };
 
-// The reads of a file, straight from the byte rules.
+// The reads of a file, straight from the byte rules. The bytes between one
+// NUL or CR and the next go into a line whole.
 std::vector<ExpectedRead> expectedReads(std::string_view file) {
-  const std::size_t end = std::min(file.find(kCtrlZ), file.size());
+  const std::string_view text = file.substr(0, file.find(kCtrlZ));
+  const std::size_t end = text.size();
+  // Where the next NUL and the next CR are, from `pos` on.
+  const auto nextOf = [&text](char byte, std::size_t from) {
+    return std::min(text.find(byte, from), text.size());
+  };
+  std::size_t nextNul = nextOf(kNul, 0);
+  std::size_t nextCr = nextOf(kCr, 0);
   std::vector<ExpectedRead> reads;
   std::size_t pos = 0;
   while (pos < end) {
@@ -45,17 +54,26 @@ std::vector<ExpectedRead> expectedReads(std::string_view file) {
     // A CR stays in the line only right after an LF that is in it.
     bool afterLineLf = false;
     while (pos < end) {
-      const char b = file[pos++];
+      const std::size_t stop = std::min(nextNul, nextCr);
+      if (stop > pos) {
+        line.append(text.substr(pos, stop - pos));
+        afterLineLf = text[stop - 1] == kLf;
+        pos = stop;
+        if (pos == end) break;
+      }
+      const char b = text[pos++];
       if (b == kNul) {
+        nextNul = nextOf(kNul, pos);
         afterLineLf = false;
         continue;
       }
-      if (b == kCr && !afterLineLf) {
-        if (pos < end && file[pos] == kLf) ++pos;
+      nextCr = nextOf(kCr, pos);
+      if (!afterLineLf) {
+        if (pos < end && text[pos] == kLf) ++pos;
         break;
       }
       line += b;
-      afterLineLf = b == kLf;
+      afterLineLf = false;
     }
     ExpectedRead read;
     if (line.size() > kLongestLine) {
@@ -67,6 +85,20 @@ std::vector<ExpectedRead> expectedReads(std::string_view file) {
     reads.push_back(std::move(read));
   }
   return reads;
+}
+
+// True when the file made of `unit` over and over ends a line in each unit,
+// or ends inside the first: then every line is shorter than the unit and
+// none too long, so repeating the unit reaches nothing a short file does
+// not. A CR ends a line where the byte before it is no LF.
+bool endsLinesItself(std::string_view unit) {
+  if (unit.size() > kLongestLine) return false;
+  if (unit.find(kCtrlZ) != std::string_view::npos) return true;
+  for (std::size_t i = 0; i < unit.size(); ++i) {
+    const char before = unit[(i + unit.size() - 1) % unit.size()];
+    if (unit[i] == kCr && before != kLf) return true;
+  }
+  return false;
 }
 
 // What any delivered line must look like, whatever the rules' details.
@@ -174,7 +206,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data,
   using namespace kestran::fuzz;
   std::string bytes(reinterpret_cast<const char*>(data), size);
   const bool longFile =
-      bytes.starts_with(kLongFileMark) && bytes.size() > kLongFileMark.size();
+      bytes.starts_with(kLongFileMark) && bytes.size() > kLongFileMark.size() &&
+      !endsLinesItself(std::string_view(bytes).substr(kLongFileMark.size()));
   if (longFile) {
     const std::string unit = bytes.substr(kLongFileMark.size());
     bytes.clear();
@@ -182,7 +215,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data,
   }
   const std::string path = scratchDir() + "/lines.txt";
   require(writeBytes(path, bytes), "input file is written");
-  const int descriptors = openDescriptorCount();
+  const int descriptors = lowestFreeDescriptor();
 
   const std::vector<ExpectedRead> expected = expectedReads(bytes);
   const std::vector<Text> first = readWithEndTests(path, expected);
@@ -195,6 +228,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data,
     checkAppending(path, bytes, AppendStart::kAtEndMark);
     checkAppending(path, bytes, AppendStart::kAfterLastByte);
   }
-  require(openDescriptorCount() == descriptors, "every file is closed");
+  require(lowestFreeDescriptor() == descriptors, "every file is closed");
   return 0;
 }

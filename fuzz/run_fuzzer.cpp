@@ -40,9 +40,9 @@ void silenceTheScreen() {
 }
 
 std::string listAfterRun() {
-  const int descriptors = openDescriptorCount();
+  const int descriptors = lowestFreeDescriptor();
   require(runKestran() == 0, "the exit code is 0");
-  require(openDescriptorCount() == descriptors, "every file is closed");
+  require(lowestFreeDescriptor() == descriptors, "every file is closed");
   std::string list;
   if (!readBytes(std::string(kListFile), list)) list = "<missing>";
   return list;
@@ -83,7 +83,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data,
     if (k + 1 < parts.size() && !names[k].empty() &&
         taken.insert(names[k]).second) {
       // A name the file system refuses just leaves that file absent.
-      (void)writeBytes(names[k], parts[k + 1]);
+      (void)writeBoardFile(names[k], parts[k + 1]);
     }
   }
 

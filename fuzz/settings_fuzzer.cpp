@@ -6,6 +6,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -19,6 +20,7 @@ namespace {
 
 constexpr std::int16_t kDoubleRuleCharCode = 205;
 constexpr std::int16_t kMaxInfoLineCount = 4;
+constexpr int kRuleLine = 16;
 
 Text colourCode(std::string_view line) {
   Text code = "@0";
@@ -79,7 +81,7 @@ bool applyLine(ListSettings& s, int number, const Text& line) {
     case 15:
       setWhole(s.nodeCount, line);
       break;
-    case 16:
+    case kRuleLine:
       if (!line.empty() && (line[0] == '-' || line[0] == ' ')) {
         s.ruleCharCode = kDoubleRuleCharCode;
         return false;
@@ -110,8 +112,11 @@ bool applyLine(ListSettings& s, int number, const Text& line) {
   return true;
 }
 
-ListSettings expectedSettings() {
+// The settings by the rules, and line 16 as the line reader delivers it
+// (empty when there is none), from one reading of the file.
+ListSettings expectedSettings(std::optional<Text>& line16) {
   ListSettings s;
+  line16.reset();
   TextFile file;
   if (openForReading(file, kSettingsFileName) != ErrorCode::kNone) return s;
   for (int number = 1; number <= kSettingsLineCount; ++number) {
@@ -121,6 +126,7 @@ ListSettings expectedSettings() {
     Text line;
     // A line too long to read counts but sets nothing.
     if (readLine(file, line) != ErrorCode::kNone) continue;
+    if (number == kRuleLine) line16 = line;
     if (!applyLine(s, number, line)) break;
   }
   require(closeFile(file) == ErrorCode::kNone, "settings file closes");
@@ -132,24 +138,7 @@ bool isColourCode(std::string_view code) {
          (code.size() >= 3 && code.starts_with("@0") && code.ends_with("@"));
 }
 
-// Line 16 as the line reader delivers it, or nothing when there is none.
-bool line16(Text& line) {
-  TextFile file;
-  if (openForReading(file, kSettingsFileName) != ErrorCode::kNone) {
-    return false;
-  }
-  bool found = false;
-  for (int number = 1; number <= 16; ++number) {
-    bool ended = true;
-    (void)atEnd(file, ended);
-    if (ended) break;
-    found = readLine(file, line) == ErrorCode::kNone && number == 16;
-  }
-  require(closeFile(file) == ErrorCode::kNone, "settings file closes");
-  return found;
-}
-
-void checkInvariants(const ListSettings& s) {
+void checkInvariants(const ListSettings& s, const std::optional<Text>& line16) {
   require(s.infoLineCount >= 0 && s.infoLineCount <= kMaxInfoLineCount,
           "infoLineCount in 0..4");
   require(s.infoLineCount > 0 || s.infoCode.empty(),
@@ -171,8 +160,8 @@ void checkInvariants(const ListSettings& s) {
   for (const Text& name : s.flagName) joined += name.size();
   require(flagNamesFit(s) == (joined <= kMaxFlagNamesLength),
           "flag names fit exactly up to 34 characters");
-  Text line;
-  if (line16(line) && !line.empty() && (line[0] == '-' || line[0] == ' ')) {
+  if (line16 && !line16->empty() &&
+      ((*line16)[0] == '-' || (*line16)[0] == ' ')) {
     require(s.ruleCharCode == kDoubleRuleCharCode,
             "line 16 starting with - or blank gives 205");
     require(!s.repeatHeadings && s.infoLineCount == 0 && s.infoCode.empty(),
@@ -193,17 +182,18 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data,
       writeBytes(std::string(kSettingsFileName),
                  std::string_view(reinterpret_cast<const char*>(data), size)),
       "settings file is written");
-  const int descriptors = openDescriptorCount();
+  const int descriptors = lowestFreeDescriptor();
 
   ListSettings settings;
   TextFile file;
   loadSettings(settings, file);
   require(closeFile(file) == ErrorCode::kNone, "settings file closes");
-  require(openDescriptorCount() == descriptors, "settings file is closed");
+  require(lowestFreeDescriptor() == descriptors, "settings file is closed");
 
-  checkInvariants(settings);
-  require(settings == expectedSettings(),
-          "settings follow the rules of the 21 lines");
+  std::optional<Text> line16;
+  const ListSettings expected = expectedSettings(line16);
+  checkInvariants(settings, line16);
+  require(settings == expected, "settings follow the rules of the 21 lines");
 
   // Loading again, over the settings just loaded, resets them first.
   TextFile again;

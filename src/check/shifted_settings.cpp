@@ -122,15 +122,35 @@ int sourceOf(int number, Move move, int from) {
   return move == Move::kOn ? number - 1 : number + 1;
 }
 
+// For each setting, whether the file line it comes from is known and out of
+// the setting's kind, for the three lines a move can take it from (the line
+// before, its own, the line after): worked out once, since every move
+// from every line asks again.
+struct MisfitTable {
+  bool misfit[kSettingsLineCount + 1][3] = {};
+};
+
+MisfitTable misfitTable(const SettingsReport& report) {
+  MisfitTable table;
+  for (int number = 1; number <= kSettingsLineCount; ++number) {
+    for (int offset = -1; offset <= 1; ++offset) {
+      const int source = number + offset;
+      table.misfit[number][offset + 1] =
+          known(report, source) &&
+          !fitsKind(number, fileLine(report, source).text);
+    }
+  }
+  return table;
+}
+
 // Settings lines, of those whose line is known, that do not fit their kind.
-int misfits(const SettingsReport& report, Move move, int from) {
+int misfits(const MisfitTable& table, Move move, int from) {
   int count = 0;
   for (int number = 1; number <= kSettingsLineCount; ++number) {
     // A missing line leaves its own setting unknown.
     if (move == Move::kOn && number == from) continue;
     const int source = sourceOf(number, move, from);
-    if (!known(report, source)) continue;
-    if (!fitsKind(number, fileLine(report, source).text)) ++count;
+    if (table.misfit[number][source - number + 1]) ++count;
   }
   return count;
 }
@@ -144,11 +164,11 @@ struct BestMove {
   int last = 0;
 };
 
-BestMove bestMove(const SettingsReport& report, Move move) {
+BestMove bestMove(const MisfitTable& table, Move move) {
   BestMove best{move, kSettingsLineCount + 1, 0, 0};
   // Moving the last line alone moves nothing onto another line.
   for (int from = 1; from < kSettingsLineCount; ++from) {
-    const int count = misfits(report, move, from);
+    const int count = misfits(table, move, from);
     if (count < best.misfits) best = {move, count, from, from};
     if (count == best.misfits) best.last = from;
   }
@@ -159,9 +179,10 @@ BestMove bestMove(const SettingsReport& report, Move move) {
 
 std::optional<SettingsShift> findSettingsShift(const SettingsReport& report,
                                                const Cp437Table& table) {
-  const int asTheyStand = misfits(report, Move::kNone, 0);
-  const BestMove on = bestMove(report, Move::kOn);
-  const BestMove back = bestMove(report, Move::kBack);
+  const MisfitTable misfitsOf = misfitTable(report);
+  const int asTheyStand = misfits(misfitsOf, Move::kNone, 0);
+  const BestMove on = bestMove(misfitsOf, Move::kOn);
+  const BestMove back = bestMove(misfitsOf, Move::kBack);
   const BestMove& best = back.misfits < on.misfits ? back : on;
   if (best.misfits + kClearlyBetter > asTheyStand) return std::nullopt;
   const auto quoted = [&table](std::string_view text) {

@@ -5,6 +5,7 @@
 // read. What a host would take for a code that is none of the form's own,
 // or a control byte anywhere but a line end, is a problem.
 
+#include <array>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -24,9 +25,18 @@ inline unsigned ansiToPc(unsigned ansi) {
   return 0;
 }
 
-inline std::string listCode(unsigned background, unsigned foreground) {
+// Appends the list code, as the readers do for every cell they show.
+inline void appendListCode(std::string& out, unsigned background,
+                           unsigned foreground) {
   const char* digits = "0123456789ABCDEF";
-  return std::string("@") + digits[background] + digits[foreground] + "@";
+  const char code[] = {'@', digits[background], digits[foreground], '@'};
+  out.append(code, sizeof code);
+}
+
+inline std::string listCode(unsigned background, unsigned foreground) {
+  std::string code;
+  appendListCode(code, background, foreground);
+  return code;
 }
 
 struct FormReading {
@@ -41,7 +51,7 @@ struct HostColour {
   unsigned background = 0;
   bool pending = false;
   void flush(std::string& out) {
-    if (pending) out += listCode(background, foreground);
+    if (pending) appendListCode(out, background, foreground);
     pending = false;
   }
 };
@@ -50,12 +60,15 @@ struct HostColour {
 // (answerback), BEL, BS, HT, LF, VT, FF, CR, SO, SI, CAN, SUB, ESC, DEL. The
 // other bytes below 32 are PC glyphs (a heart, a smiling face, arrows).
 inline bool isActedOn(unsigned char byte) {
-  constexpr unsigned char kActedOn[] = {0,  5,  7,  8,  9,  10, 11, 12,
-                                        13, 14, 15, 24, 26, 27, 127};
-  for (unsigned char acted : kActedOn) {
-    if (byte == acted) return true;
-  }
-  return false;
+  static constexpr unsigned char kActedOn[] = {0,  5,  7,  8,  9,  10, 11, 12,
+                                               13, 14, 15, 24, 26, 27, 127};
+  // Looked up, since every byte a form holds is asked about.
+  static constexpr auto kTable = [] {
+    std::array<bool, 256> table{};
+    for (unsigned char acted : kActedOn) table[acted] = true;
+    return table;
+  }();
+  return kTable[byte];
 }
 
 // A byte of text: controls that a terminal acts on are allowed only as the
@@ -172,13 +185,24 @@ inline FormReading readCtrlAForm(std::string_view form) {
   return reading;
 }
 
+// Whether `form` holds `part` at `at`, byte by byte: asked of each glyph for
+// each byte of UTF-8 text, where a comparison of the whole is more work.
+inline bool holdsAt(std::string_view form, std::size_t at,
+                    std::string_view part) {
+  if (part.size() > form.size() - at) return false;
+  for (std::size_t k = 0; k < part.size(); ++k) {
+    if (form[at + k] != part[k]) return false;
+  }
+  return true;
+}
+
 // `utf8`: the text is UTF-8 as the viewer maps CP437, else CP437 bytes.
 inline FormReading readAnsiForm(std::string_view form, const Cp437Table* utf8) {
   FormReading reading;
   HostColour colour;
   const std::string_view clear = "\x1b[2J\x1b[H";
   for (std::size_t at = 0; at < form.size();) {
-    if (form.substr(at).starts_with(clear)) {
+    if (form[at] == clear[0] && holdsAt(form, at, clear)) {
       colour.flush(reading.list);
       reading.list += "@CLS@";
       at += clear.size();
@@ -229,7 +253,7 @@ inline FormReading readAnsiForm(std::string_view form, const Cp437Table* utf8) {
       bool found = false;
       for (std::size_t code = 0; code < kCharacterCount && !found; ++code) {
         const std::string& glyph = utf8->utf8[code];
-        if (glyph.size() > 1 && form.substr(at).starts_with(glyph)) {
+        if (glyph.size() > 1 && holdsAt(form, at, glyph)) {
           reading.list += static_cast<char>(code);
           at += glyph.size();
           found = true;
@@ -344,13 +368,17 @@ inline std::string shownCells(std::string_view list, Shown shown) {
       }
       if (piece.kind == PieceKind::kPause && shown.pauses) cells += "[PAUSE]";
       if (piece.kind != PieceKind::kText) continue;
+      // One colour for the whole piece, its code made once.
+      std::string colourCode;
+      if (shown.colours) {
+        appendListCode(colourCode, backgroundOf(attribute),
+                       foregroundOf(attribute));
+      }
       for (char byte : piece.text) {
         auto code = static_cast<unsigned char>(byte);
         bool standsIn = isActedOn(code) || (shown.ctrlACodes && code == 1);
         cells += standsIn ? '?' : byte;
-        if (shown.colours) {
-          cells += listCode(backgroundOf(attribute), foregroundOf(attribute));
-        }
+        cells += colourCode;
       }
     }
     cells += "\n";
