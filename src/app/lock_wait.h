@@ -2,9 +2,12 @@
 
 #include <sys/types.h>
 
+#include <algorithm>
 #include <charconv>
 #include <cstdio>
 #include <string_view>
+
+#include "runtime/front_end.h"
 
 namespace kestran {
 
@@ -15,8 +18,6 @@ namespace kestran {
 inline constexpr const char* kLockWaitVariable = "KESTRAN_LOCK_WAIT";
 inline constexpr unsigned kDefaultLockWait = 300;  // seconds
 inline constexpr unsigned kLongestLockWait = 86400;
-// EX_TEMPFAIL: the job may be tried again later.
-inline constexpr int kLockNotGotExitCode = 75;
 
 // The wait that `text` asks for: a whole number of seconds from 0 (one try)
 // to kLongestLockWait, in plain digits. Anything else, or no text, gives
@@ -39,17 +40,24 @@ inline unsigned lockWaitOf(const char* text) {
 // Says on standard error that the run gave up waiting; `holder` is 0 when
 // the system does not tell who holds the lock. Allocates nothing.
 inline void reportLockNotGot(unsigned waitSeconds, pid_t holder) {
+  char line[160];
+  int size = 0;
   if (holder > 0) {
-    std::fprintf(stderr,
-                 "kestran: the board directory stayed locked by process %ld "
-                 "for %u s (%s); nothing was changed\n",
-                 static_cast<long>(holder), waitSeconds, kLockWaitVariable);
+    size = std::snprintf(line, sizeof line,
+                         "the board directory stayed locked by process %ld "
+                         "for %u s (%s); nothing was changed",
+                         static_cast<long>(holder), waitSeconds,
+                         kLockWaitVariable);
   } else {
-    std::fprintf(stderr,
-                 "kestran: the board directory stayed locked by another "
-                 "process for %u s (%s); nothing was changed\n",
-                 waitSeconds, kLockWaitVariable);
+    size = std::snprintf(line, sizeof line,
+                         "the board directory stayed locked by another "
+                         "process for %u s (%s); nothing was changed",
+                         waitSeconds, kLockWaitVariable);
   }
+  if (size < 0) return;
+  reportError(programName(Program::kKestran),
+              std::string_view(line, std::min(static_cast<std::size_t>(size),
+                                              sizeof line - 1)));
 }
 
 }  // namespace kestran

@@ -1,6 +1,5 @@
 #include "app/run.h"
 
-#include <csignal>
 #include <cstdlib>
 #include <new>
 
@@ -12,6 +11,7 @@
 #include "list/board_entry.h"
 #include "list/list_file.h"
 #include "runtime/directory_lock.h"
+#include "runtime/front_end.h"
 #include "runtime/owner_rights.h"
 #include "runtime/text_console.h"
 #include "runtime/text_file.h"
@@ -82,8 +82,8 @@ void scanAnswers(Run& run) {
   }
 }
 
-// Gives the exit code: kLockNotGotExitCode when the lock stayed with
-// another process, and kListNotMadeExitCode when the list could not be
+// Gives the exit code: kExitLockNotGot when the lock stayed with
+// another process, and kExitListNotMade when the list could not be
 // made; the run then ends, having written nothing, with one line on
 // standard error.
 int runSteps(Run& run) {
@@ -93,7 +93,7 @@ int runSteps(Run& run) {
   applyFailurePolicy(lockCurrentDirectory(run.boardLock, waitSeconds));
   if (run.boardLock.gaveUp) {
     reportLockNotGot(waitSeconds, run.boardLock.holder);
-    return kLockNotGotExitCode;
+    return kExitLockNotGot;
   }
   forgetDirectoryListings();  // each run reads a directory afresh, once
   deleteOldList(run.list);
@@ -105,7 +105,7 @@ int runSteps(Run& run) {
   }
   if (openListFile(run.list) != ErrorCode::kNone) {
     reportListNotMade(listBlockAfterFailure());
-    return kListNotMadeExitCode;
+    return kExitListNotMade;
   }
   showProgressScreen(run);
   writeOpeningBlock(run.list, run.settings);
@@ -121,8 +121,6 @@ int runSteps(Run& run) {
 }  // namespace
 
 int runKestran() {
-  // A reader that goes away (kestran | head) must not end the run.
-  std::signal(SIGPIPE, SIG_IGN);
   // Root in a board directory of the board account's works with that
   // account's rights, or does nothing at all; so does root in a directory
   // of its own that others may write.

@@ -248,7 +248,7 @@ TEST_F(ConcurrentRunsTest, ALockHeldByAnotherUserEndsTheRunWithinTheBound) {
     RunResult result;
     const auto took = runWaiting(locked.program, dir_.path(), locked.seconds,
                                  locked.plan, result);
-    EXPECT_EQ(result.exitCode, kLockNotGotExitCode);
+    EXPECT_EQ(result.exitCode, kExitLockNotGot);
     EXPECT_EQ(result.errors,
               "kestran: the board directory stayed locked by process " +
                   std::to_string(holder) + " for " + locked.seconds +
