@@ -81,9 +81,11 @@ TEST_P(FrontEndTest, AWrongOptionIsOneLineThatPointsToHelp) {
   const RunResult wrong =
       runProgram(row.binary, dir.path(), withArguments({"--bogus"}));
   if (row.program == Program::kKestran) {
-    // Host events pass what they pass, and it has always been ignored.
+    // Host events pass what they pass, and it has always been ignored: the
+    // list is built.
     EXPECT_EQ(wrong.exitCode, 0);
     EXPECT_EQ(wrong.errors, "");
+    EXPECT_TRUE(fileExists(dir.file("kestran.lst")));
     return;
   }
   const std::string name(programName(row.program));
