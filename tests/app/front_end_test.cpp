@@ -60,6 +60,10 @@ TEST_P(FrontEndTest, HelpListsEveryExitStatusOfTheProgram) {
   EXPECT_EQ(help.errors, "");
   EXPECT_NE(help.output.find(exitStatusText(row.program)), std::string::npos)
       << help.output;
+  // Each line fits a terminal of 80 columns, the statuses' meanings too.
+  for (const std::string& line : splitLines(help.output, "\n")) {
+    EXPECT_LE(line.size(), 79u) << line;
+  }
   EXPECT_TRUE(fs::is_empty(dir.path()));
 }
 
