@@ -94,8 +94,9 @@ esac
 if ldconfig -p | grep -q 'libkestran-rt'; then
   fail "ldconfig lists the private library"
 fi
-/usr/bin/kestran --version
-/usr/bin/kestran-rtm --version
+for program in kestran kestran-rtm kestran-check kestran-view; do
+  "/usr/bin/$program" --version || fail "$program --version"
+done
 
 work="$(mktemp -d)"
 trap 'removePackage; rm -rf "$work"' EXIT

@@ -2,11 +2,13 @@
 
 #include <sys/types.h>
 
+#include <algorithm>
 #include <charconv>
 #include <cstdio>
 #include <string_view>
 
 #include "runtime/directory_lock.h"
+#include "runtime/front_end.h"
 
 namespace kestran {
 
@@ -17,8 +19,6 @@ namespace kestran {
 inline constexpr const char* kLockWaitVariable = "KESTRAN_LOCK_WAIT";
 inline constexpr unsigned kDefaultLockWait = 300;  // seconds
 inline constexpr unsigned kLongestLockWait = 86400;
-// EX_TEMPFAIL: the job may be tried again later.
-inline constexpr int kLockNotGotExitCode = 75;
 
 // The wait that `text` asks for: a whole number of seconds from 0 (one try)
 // to kLongestLockWait, in plain digits. Anything else, or no text, gives
@@ -41,22 +41,31 @@ inline unsigned lockWaitOf(const char* text) {
 // Says on standard error that the run gave up waiting; `holder` is 0 when
 // the system does not tell who holds the lock. Allocates nothing.
 inline void reportLockNotGot(unsigned waitSeconds, pid_t holder) {
+  char line[160];
+  int size = 0;
   if (holder > 0) {
-    std::fprintf(stderr,
-                 "kestran: the board directory stayed locked by process %ld "
-                 "for %u s (%s); nothing was changed\n",
-                 static_cast<long>(holder), waitSeconds, kLockWaitVariable);
+    size = std::snprintf(line, sizeof line,
+                         "the board directory stayed locked by process %ld "
+                         "for %u s (%s); nothing was changed",
+                         static_cast<long>(holder), waitSeconds,
+                         kLockWaitVariable);
   } else {
-    std::fprintf(stderr,
-                 "kestran: the board directory stayed locked by another "
-                 "process for %u s (%s); nothing was changed\n",
-                 waitSeconds, kLockWaitVariable);
+    size = std::snprintf(line, sizeof line,
+                         "the board directory stayed locked by another "
+                         "process for %u s (%s); nothing was changed",
+                         waitSeconds, kLockWaitVariable);
   }
+  if (size < 0) return;
+  reportError(programName(Program::kKestran),
+              std::string_view(line, std::min(static_cast<std::size_t>(size),
+                                              sizeof line - 1)));
 }
 
 // Says on standard error what took the lock file's name, and the way out.
 // Allocates nothing.
 inline void reportLockFileTaken(const DirectoryLock& lock) {
+  char line[200];
+  int size = 0;
   const char* what = nullptr;
   switch (lock.taken) {
     case LockFileTaken::kNo:
@@ -74,24 +83,33 @@ inline void reportLockFileTaken(const DirectoryLock& lock) {
       what = "a file";
       break;
     case LockFileTaken::kManyLinks:
-      std::fprintf(stderr,
-                   "kestran: the lock file %s has %lu hard links, so others "
-                   "may reach it: remove it; nothing was changed\n",
-                   kLockFileName, static_cast<unsigned long>(lock.takenLinks));
-      return;
+      size = std::snprintf(line, sizeof line,
+                           "the lock file %s has %lu hard links, so others "
+                           "may reach it: remove it; nothing was changed",
+                           kLockFileName,
+                           static_cast<unsigned long>(lock.takenLinks));
+      break;
     case LockFileTaken::kOpenToOthers:
-      std::fprintf(stderr,
-                   "kestran: the lock file %s may be opened by others (mode "
-                   "%04o): chmod 600 %s; nothing was changed\n",
-                   kLockFileName, static_cast<unsigned>(lock.takenMode),
-                   kLockFileName);
-      return;
+      size = std::snprintf(line, sizeof line,
+                           "the lock file %s may be opened by others (mode "
+                           "%04o): chmod 600 %s; nothing was changed",
+                           kLockFileName,
+                           static_cast<unsigned>(lock.takenMode),
+                           kLockFileName);
+      break;
   }
-  std::fprintf(stderr,
-               "kestran: the lock file %s is %s of uid %lu, not the running "
-               "user's (uid %lu): remove it; nothing was changed\n",
-               kLockFileName, what, static_cast<unsigned long>(lock.takenBy),
-               static_cast<unsigned long>(lock.runningUser));
+  if (what != nullptr) {
+    size = std::snprintf(line, sizeof line,
+                         "the lock file %s is %s of uid %lu, not the running "
+                         "user's (uid %lu): remove it; nothing was changed",
+                         kLockFileName, what,
+                         static_cast<unsigned long>(lock.takenBy),
+                         static_cast<unsigned long>(lock.runningUser));
+  }
+  if (size < 0) return;
+  reportError(programName(Program::kKestran),
+              std::string_view(line, std::min(static_cast<std::size_t>(size),
+                                              sizeof line - 1)));
 }
 
 }  // namespace kestran

@@ -1,6 +1,5 @@
 #include "app/run.h"
 
-#include <csignal>
 #include <cstdlib>
 #include <new>
 
@@ -12,6 +11,7 @@
 #include "list/board_entry.h"
 #include "list/list_file.h"
 #include "runtime/directory_lock.h"
+#include "runtime/front_end.h"
 #include "runtime/owner_rights.h"
 #include "runtime/text_console.h"
 #include "runtime/text_file.h"
@@ -82,10 +82,10 @@ void scanAnswers(Run& run) {
   }
 }
 
-// Gives the exit code: kLockNotGotExitCode when the lock stayed with
-// another process or its file's name is taken, and kListNotMadeExitCode when
-// the list could not be made; the run then ends, having written nothing, with
-// one line on standard error.
+// Gives the exit code: kExitLockNotGot when the lock stayed with another
+// process or its file's name is taken, and kExitListNotMade when the list
+// could not be made; the run then ends, having written nothing, with one
+// line on standard error.
 int runSteps(Run& run) {
   // One run at a time per board directory, from the delete to the end; a
   // directory that cannot be locked is run unlocked. A lock file's name that
@@ -95,11 +95,11 @@ int runSteps(Run& run) {
   applyFailurePolicy(lockCurrentDirectory(run.boardLock, waitSeconds));
   if (run.boardLock.taken != LockFileTaken::kNo) {
     reportLockFileTaken(run.boardLock);
-    return kLockNotGotExitCode;
+    return kExitLockNotGot;
   }
   if (run.boardLock.gaveUp) {
     reportLockNotGot(waitSeconds, run.boardLock.holder);
-    return kLockNotGotExitCode;
+    return kExitLockNotGot;
   }
   forgetDirectoryListings();  // each run reads a directory afresh, once
   deleteOldList(run.list);
@@ -111,7 +111,7 @@ int runSteps(Run& run) {
   }
   if (openListFile(run.list) != ErrorCode::kNone) {
     reportListNotMade(listBlockAfterFailure());
-    return kListNotMadeExitCode;
+    return kExitListNotMade;
   }
   showProgressScreen(run);
   writeOpeningBlock(run.list, run.settings);
@@ -127,8 +127,6 @@ int runSteps(Run& run) {
 }  // namespace
 
 int runKestran() {
-  // A reader that goes away (kestran | head) must not end the run.
-  std::signal(SIGPIPE, SIG_IGN);
   // Root in a board directory of the board account's works with that
   // account's rights, or does nothing at all; so does root in a directory
   // of its own that others may write.

@@ -7,7 +7,6 @@ constexpr std::string_view kQuietOption = "-q";
 constexpr std::string_view kStrictOption = "--strict";
 constexpr std::string_view kJsonOption = "--json";
 constexpr std::string_view kDiffOption = "--diff";
-constexpr std::string_view kHelpOption = "--help";
 
 constexpr OptionRow kOptionTable[] = {
     {.shortName = kQuietOption,
@@ -19,10 +18,8 @@ constexpr OptionRow kOptionTable[] = {
     {.longName = kDiffOption,
      .help = "compare tonight's list with the list there now, board\n"
              "by board, and say what changes (alone: no other option)"},
-    {.shortName = "-h",
-     .longName = kHelpOption,
-     .help = "show this help",
-     .endsReading = true},
+    kHelpRow,
+    kVersionRow,
 };
 
 }  // namespace
@@ -36,14 +33,9 @@ std::string_view checkUsage() {
       "would do, without writing, deleting or locking anything.\n"
       "\n",
       kOptionTable,
-      "\n"
-      "Exit status: 0 when there is no error (warnings may be printed),\n"
-      "1 when there are errors (with --strict: also warnings), 2 for a\n"
-      "wrong command line, 77 when root could not take the rights of the\n"
-      "board directory's owner, or DIR is root's and others may write it\n"
-      "(nothing was read). --diff reports and judges nothing: 0, or 1\n"
-      "when the report cannot be written.\n"
-      "In a nightly job: kestran-check -q && kestran\n");
+      "\n" + exitStatusText(Program::kCheck) +
+          "\n"
+          "In a nightly job: kestran-check -q && kestran\n");
   return usage;
 }
 
@@ -56,11 +48,12 @@ CheckOptions parseCheckArguments(
   options.json = isGiven(line, kJsonOption);
   options.diff = isGiven(line, kDiffOption);
   if (!line.operands.empty()) options.directory = line.operands.front();
-  if (isGiven(line, kHelpOption)) options.mode = CheckMode::kHelp;
+  if (isGiven(line, kHelpRow.longName)) options.mode = CheckMode::kHelp;
+  if (isGiven(line, kVersionRow.longName)) options.mode = CheckMode::kVersion;
   options.problem = line.problem;
   options.offending = line.offending;
   if (options.problem != CommandLineProblem::kNone ||
-      options.mode == CheckMode::kHelp || !options.diff) {
+      options.mode != CheckMode::kCheck || !options.diff) {
     return options;
   }
   // The comparison is for a person: it has no findings to keep quiet

@@ -8,7 +8,7 @@
 
 namespace kestran {
 
-enum class CheckMode { kCheck, kHelp };
+enum class CheckMode { kCheck, kHelp, kVersion };
 
 struct CheckOptions {
   CheckMode mode = CheckMode::kCheck;
@@ -24,9 +24,9 @@ struct CheckOptions {
 };
 
 // Reads `kestran-check [-q] [--strict] [--json] [DIR]`, `kestran-check
-// --diff [DIR]`, or `--help` (`-h`); "--" ends the options, so that a
-// directory named "-q" can be checked. Stops at the first problem and at
-// --help.
+// --diff [DIR]`, `--help` (`-h`) or `--version`; "--" ends the options, so
+// that a directory named "-q" can be checked. Stops at the first problem
+// and at --help or --version.
 CheckOptions parseCheckArguments(
     const std::vector<std::string_view>& arguments);
 

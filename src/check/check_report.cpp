@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <utility>
 
+#include "answers/node_sequence.h"
 #include "check/visible_text.h"
 #include "core/board_list.h"
 #include "settings/settings_table.h"
@@ -180,6 +181,23 @@ std::string nodeState(const NodePlan& node, const Shown& s) {
          "; line ends: " + lineEndKinds(node.ends);
 }
 
+// The file that node `k` asks for. A further node's file that is missing
+// says where its name comes from, which the name alone may not tell (node
+// 2 of a board without settings asks for "2").
+std::string askedName(const std::vector<NodePlan>& nodes, std::size_t k,
+                      const Shown& s) {
+  const NodePlan& node = nodes[k];
+  if (k == 0 || !node.openedName.empty() || node.isTheList ||
+      node.refusedLink) {
+    return shownName(node.name, s.table);
+  }
+  return "asks for " + quotedForTerminal(node.name, s.table) + ", the first " +
+         to_string(kNodeNameStem) + " characters of node " +
+         to_string(nodes[k - 1].node) + "'s " +
+         quotedForTerminal(nodes[k - 1].name, s.table) + " and the number " +
+         to_string(node.node);
+}
+
 void putNodes(std::string& out, const RunPlan& plan, const Shown& s) {
   const std::vector<NodePlan>& nodes = plan.nodes;
   for (std::size_t k = 0; k < nodes.size();) {
@@ -194,7 +212,7 @@ void putNodes(std::string& out, const RunPlan& plan, const Shown& s) {
       k = end;
     } else {
       out += std::string(kPlanPrefix) + "node " + to_string(nodes[k].node) +
-             ": " + shownName(nodes[k].name, s.table) + ": " + state + "\n";
+             ": " + askedName(nodes, k, s) + ": " + state + "\n";
       ++k;
     }
   }

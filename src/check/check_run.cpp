@@ -3,9 +3,9 @@
 #include <unistd.h>
 
 #include <cerrno>
-#include <csignal>
 #include <cstring>
 #include <new>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -19,32 +19,28 @@
 #include "check/list_reader.h"
 #include "check/run_plan.h"
 #include "check/settings_report.h"
+#include "runtime/front_end.h"
 #include "runtime/os_file.h"
 #include "runtime/owner_rights.h"
+#include "tools/command_line.h"
 #include "tools/cp437.h"
-#include "tools/tool_exit.h"
 
 namespace kestran {
 namespace {
 
-constexpr std::string_view kProgramName = "kestran-check";
+constexpr std::string_view kProgramName = programName(Program::kCheck);
 
 std::string problemText(const CheckOptions& options) {
-  const std::string offending = "\"" + options.offending + "\"";
+  const std::string offending = quotedArgument(options.offending);
   switch (options.problem) {
-    case CommandLineProblem::kUnknownOption:
-      return "unknown option " + offending +
-             " (kestran-check --help shows the usage)";
     case CommandLineProblem::kTooManyOperands:
-      return "one board directory at most: " + offending +
-             " is one too many (kestran-check --help shows the usage)";
+      return "one board directory at most: " + offending + " is one too many";
     case CommandLineProblem::kNotApplicable:
-      return "--diff goes alone: " + offending +
-             " does not go with it (kestran-check --help shows the usage)";
-    default:  // the others the check's options cannot give
+      return "--diff goes alone: " + offending + " does not go with it";
+    default:
       break;
   }
-  return {};
+  return commonProblemText(options.problem, options.offending);
 }
 
 // Everything one check owns, one instance each.
@@ -125,11 +121,7 @@ std::size_t errorCount(const std::vector<Finding>& findings, bool strict) {
 
 // The report cannot be written: a word, unless no one reads it any more.
 int reportFailed(Check& check) {
-  // A reader that stops reading (kestran-check | head) needs no message.
-  if (check.output.failure == EPIPE) return kToolFailed;
-  complain(check.output, "cannot write the report: " +
-                             std::string(std::strerror(check.output.failure)));
-  return kToolFailed;
+  return outputFailed(check.output, "cannot write the report");
 }
 
 // --diff: tonight's list, made as the run makes it, against the list there
@@ -144,7 +136,7 @@ int runDiff(Check& check) {
   put(check.output,
       diffSection(check.current, stops ? nullptr : &check.tonight.list,
                   check.table));
-  return flushOutput(check.output) ? kToolDone : reportFailed(check);
+  return flushOutput(check.output) ? kExitDone : reportFailed(check);
 }
 
 int runCheck(Check& check) {
@@ -172,46 +164,45 @@ int runCheck(Check& check) {
                                   check.options.quiet));
   }
   if (!flushOutput(check.output)) return reportFailed(check);
-  return errorCount(all, check.options.strict) > 0 ? kToolFailed : kToolDone;
+  return errorCount(all, check.options.strict) > 0 ? kExitFailed : kExitDone;
 }
 
 }  // namespace
 
 int checkMain(int argc, char** argv) {
-  // A reader that goes away (kestran-check | head) ends only the report.
-  std::signal(SIGPIPE, SIG_IGN);
+  const std::span<char* const> given = startProgram(argc, argv);
   try {
     Check check;
-    if (!loadCp437Table(check.table)) {
-      complain(check.output, kNoCp437Complaint);
-      return kToolFailed;
-    }
-    std::vector<std::string_view> arguments(argv + (argc > 0 ? 1 : 0),
-                                            argv + argc);
-    check.options = parseCheckArguments(arguments);
+    check.options = parseCheckArguments(argumentTexts(given));
     if (check.options.problem != CommandLineProblem::kNone) {
-      complain(check.output, problemText(check.options));
-      return kToolWrongCommandLine;
+      return reportWrongCommandLine(check.output, problemText(check.options));
     }
     if (check.options.mode == CheckMode::kHelp) {
-      return showUsage(check.output, checkUsage());
+      return showText(check.output, checkUsage());
+    }
+    if (check.options.mode == CheckMode::kVersion) {
+      return showText(check.output, versionLine(Program::kCheck));
+    }
+    if (!loadCp437Table(check.table)) {
+      complain(check.output, kNoCp437Complaint);
+      return kExitFailed;
     }
     // Every name the run uses is relative to the board directory.
     if (os::changeDirectory(check.options.directory.c_str()) != 0) {
       complain(check.output, "cannot change into \"" + check.options.directory +
                                  "\": " + std::strerror(errno));
-      return kToolFailed;
+      return kExitFailed;
     }
     if (const ErrorCode refusal = takeOwnerRights(".");
         refusal != ErrorCode::kNone) {
       reportOwnerRightsRefused(kProgramName, refusal, ".");
-      return kToolOwnerRightsRefused;
+      return kExitOwnerRightsRefused;
     }
     return runCheck(check);
   } catch (const std::bad_alloc&) {
   }
   complain(ToolOutput{.program = kProgramName}, "out of memory");
-  return kToolFailed;
+  return kExitFailed;
 }
 
 }  // namespace kestran

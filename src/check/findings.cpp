@@ -505,7 +505,7 @@ void checkListFile(Findings& f, const RunPlan& plan) {
              "Kestran can neither delete nor make the list file here: " +
                  listBlockText(plan.listBlock) +
                  "; the run writes nothing and exits " +
-                 to_string(kListNotMadeExitCode));
+                 to_string(kExitListNotMade));
   } else if (plan.list == ListOutcome::kAfterOldList) {
     f.addFor(name, Severity::kWarning,
              "the old list cannot be deleted (the directory is not "

@@ -49,7 +49,7 @@ enum class ListOutcome {
   // it.
   kAfterOldList,
   // It can be neither deleted nor made: the run writes nothing and exits
-  // kListNotMadeExitCode.
+  // kExitListNotMade.
   kNoList,
 };
 

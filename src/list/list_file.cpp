@@ -175,10 +175,9 @@ std::string listBlockText(const ListBlock& block) {
 }
 
 void reportListNotMade(const ListBlock& block) {
-  const std::string line =
-      "kestran: no list was made: " + listBlockText(block) +
-      "; nothing was written\n";
-  std::fputs(line.c_str(), stderr);
+  reportError(
+      programName(Program::kKestran),
+      "no list was made: " + listBlockText(block) + "; nothing was written");
 }
 
 void writeOpeningBlock(ListFile& list, const ListSettings& settings) {

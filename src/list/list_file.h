@@ -7,6 +7,7 @@
 
 #include "core/board_list.h"
 #include "list/board_entry.h"
+#include "runtime/front_end.h"
 #include "runtime/text.h"
 #include "runtime/text_console.h"
 #include "runtime/text_file.h"
@@ -91,9 +92,6 @@ void deleteOldList(ListFile& list);
 // kNone, or why the list cannot be made: nothing may then be written. Throws
 // std::bad_alloc as the failure policy does.
 [[nodiscard]] ErrorCode openListFile(ListFile& list);
-
-// EX_CANTCREAT: the run could not make its list and wrote nothing.
-inline constexpr int kListNotMadeExitCode = 73;
 
 // What keeps a run from making its list.
 using ListBlock = FileBlock;

@@ -28,11 +28,10 @@ constexpr std::size_t kReadBlock = 8192;
 constexpr uid_t kRoot = 0;
 constexpr gid_t kRootGroup = 0;
 constexpr std::string_view kRefusal =
-    ": cannot give up root for the rights of the board directory's owner; "
+    "cannot give up root for the rights of the board directory's owner; "
     "nothing was touched";
 // The shared folder's line: the folder's name goes between the parts.
-constexpr std::string_view kSharedFolderStart =
-    ": refusing to work as root in ";
+constexpr std::string_view kSharedFolderStart = "refusing to work as root in ";
 constexpr std::string_view kSharedFolderMiddle =
     ": it belongs to root and others may write it; run as the board's "
     "account, or chmod go-w ";
@@ -226,11 +225,9 @@ ErrorCode refuseRootInSharedFolder(const char* folder) {
 void reportOwnerRightsRefused(std::string_view program, ErrorCode why,
                               const char* folder) {
   // Built without allocating: memory may be what ran out.
-  char line[kLongestProgramName + kSharedFolderStart.size() +
-            2 * kLongestFolderName + kSharedFolderMiddle.size() +
-            kSharedFolderEnd.size() + 1];
+  char line[kSharedFolderStart.size() + 2 * kLongestFolderName +
+            kSharedFolderMiddle.size() + kSharedFolderEnd.size() + 1];
   std::size_t size = 0;
-  appendShown(program.substr(0, kLongestProgramName), line, sizeof line, size);
   if (why != ErrorCode::kPathFileAccessError) {
     appendShown(kRefusal, line, sizeof line, size);
   } else {
@@ -247,9 +244,12 @@ void reportOwnerRightsRefused(std::string_view program, ErrorCode why,
     appendShown(name, line, sizeof line, size);
     appendShown(kSharedFolderEnd, line, sizeof line, size);
   }
-  line[size++] = '\n';
-  std::size_t written = 0;
-  (void)os::writeFile(STDERR_FILENO, line, size, written);
+  char shownProgram[kLongestProgramName + 1];
+  std::size_t programSize = 0;
+  appendShown(program.substr(0, kLongestProgramName), shownProgram,
+              sizeof shownProgram, programSize);
+  reportError(std::string_view(shownProgram, programSize),
+              std::string_view(line, size));
 }
 
 }  // namespace kestran

@@ -7,17 +7,13 @@
 
 #include "kestran_rt_export.h"
 #include "runtime/error_code.h"
+#include "runtime/front_end.h"
 
 // Root runs the nightly job in board directories that belong to the board's
 // account, which the host's node processes and whoever can run them write.
 // Root then works with that account's rights, so that it reads and writes
 // only what the account itself could.
 namespace kestran {
-
-// The exit code of a run that could not give up root, or that root would
-// not make in a folder of its own that others may write; such a run touches
-// nothing.
-inline constexpr int kExitOwnerRightsRefused = 77;
 
 // The primary group of an owner with no entry in the user database: the
 // kernel's overflow group, which owns nothing.

@@ -157,9 +157,40 @@ std::string usageText(std::string_view head, std::span<const OptionRow> table,
   return usage;
 }
 
-ToolExit showUsage(ToolOutput& output, std::string_view usage) {
-  output.pending += usage;
-  return flushOutput(output) ? kToolDone : kToolFailed;
+std::vector<std::string_view> argumentTexts(std::span<char* const> arguments) {
+  return {arguments.begin(), arguments.end()};
+}
+
+std::string quotedArgument(std::string_view argument) {
+  std::string text = "\"";
+  text += argument;
+  text += '"';
+  return text;
+}
+
+std::string commonProblemText(CommandLineProblem problem,
+                              std::string_view offending) {
+  if (problem == CommandLineProblem::kUnknownOption) {
+    return "unknown option " + quotedArgument(offending);
+  }
+  return {};
+}
+
+ExitStatus reportWrongCommandLine(const ToolOutput& output,
+                                  std::string_view what) {
+  std::string line(what);
+  line += " (";
+  line += output.program;
+  line += " --help shows the usage)";
+  complain(output, line);
+  return kExitWrongCommandLine;
+}
+
+ExitStatus showText(ToolOutput& output, std::string_view text) {
+  output.pending += text;
+  return flushOutput(output)
+             ? kExitDone
+             : outputFailed(output, "cannot write to standard output");
 }
 
 }  // namespace kestran

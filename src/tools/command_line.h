@@ -6,7 +6,7 @@
 #include <string_view>
 #include <vector>
 
-#include "tools/tool_exit.h"
+#include "runtime/front_end.h"
 #include "tools/tool_output.h"
 
 namespace kestran {
@@ -20,6 +20,14 @@ struct OptionRow {
   int kind = 0;              // two rows of one kind > 0 exclude each other
   bool endsReading = false;  // --help: what follows is not read
 };
+
+// The two rows every tool has, in every tool's words.
+inline constexpr OptionRow kHelpRow = {.shortName = "-h",
+                                       .longName = "--help",
+                                       .help = "show this help",
+                                       .endsReading = true};
+inline constexpr OptionRow kVersionRow = {
+    .longName = "--version", .help = "show the version", .endsReading = true};
 
 // What is wrong with a command line; kNone when nothing is.
 enum class CommandLineProblem {
@@ -66,8 +74,24 @@ std::string_view givenValue(const CommandLine& line, std::string_view name);
 std::string usageText(std::string_view head, std::span<const OptionRow> table,
                       std::string_view tail);
 
-// Writes `usage` to standard output: kToolDone, or kToolFailed when it
-// could not be written.
-ToolExit showUsage(ToolOutput& output, std::string_view usage);
+// The arguments after the program's name (startProgram) as text.
+std::vector<std::string_view> argumentTexts(std::span<char* const> arguments);
+
+// An argument as every complaint shows it: in double quotes.
+std::string quotedArgument(std::string_view argument);
+
+// The complaint for `problem` that reads alike in every tool (an unknown
+// option); empty for the problems each tool words its own way.
+std::string commonProblemText(CommandLineProblem problem,
+                              std::string_view offending);
+
+// One line on standard error, "PROGRAM: WHAT (PROGRAM --help shows the
+// usage)". Gives kExitWrongCommandLine.
+ExitStatus reportWrongCommandLine(const ToolOutput& output,
+                                  std::string_view what);
+
+// Writes `text` (the usage, or the version line) to standard output:
+// kExitDone, or what outputFailed gives when it could not be written.
+ExitStatus showText(ToolOutput& output, std::string_view text);
 
 }  // namespace kestran

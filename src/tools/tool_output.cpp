@@ -2,8 +2,11 @@
 
 #include <unistd.h>
 
+#include <cerrno>
+#include <cstring>
 #include <new>
 
+#include "runtime/front_end.h"
 #include "runtime/os_file.h"
 #include "tools/escaped_text.h"
 
@@ -24,22 +27,22 @@ void flushWhenFull(ToolOutput& output, std::size_t block) {
   if (output.pending.size() >= block) (void)flushOutput(output);
 }
 
-void complain(const ToolOutput& output, std::string_view message) {
-  // Nowhere to report a failure to report.
-  std::size_t written = 0;
-  try {
-    std::string line(output.program);
+ExitStatus outputFailed(const ToolOutput& output, std::string_view what) {
+  if (output.failure != EPIPE) {
+    std::string line(what);
     line += ": ";
-    line += escapedText(message, localeIsUtf8());
-    line += '\n';
-    (void)os::writeFile(STDERR_FILENO, line.data(), line.size(), written);
+    line += std::strerror(output.failure);
+    complain(output, line);
+  }
+  return kExitFailed;
+}
+
+void complain(const ToolOutput& output, std::string_view message) {
+  try {
+    reportError(output.program, escapedText(message, localeIsUtf8()));
   } catch (const std::bad_alloc&) {
-    // No memory left to build the line: say what stopped the tool.
-    (void)os::writeFile(STDERR_FILENO, output.program.data(),
-                        output.program.size(), written);
-    constexpr std::string_view kOutOfMemory = ": out of memory\n";
-    (void)os::writeFile(STDERR_FILENO, kOutOfMemory.data(), kOutOfMemory.size(),
-                        written);
+    // No memory left to escape the line: say what stopped the tool.
+    reportError(output.program, "out of memory");
   }
 }
 

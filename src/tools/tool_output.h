@@ -4,6 +4,8 @@
 #include <string>
 #include <string_view>
 
+#include "runtime/front_end.h"
+
 // What the tools beside the run write: their report or view on standard
 // output, their complaints on standard error.
 namespace kestran {
@@ -26,5 +28,10 @@ void flushWhenFull(ToolOutput& output, std::size_t block);
 // may carry a file name or an option as given: its control bytes are shown
 // escaped, never sent to the terminal.
 void complain(const ToolOutput& output, std::string_view message);
+
+// The end of a tool whose output could not be written: one line, `what`
+// and the system's reason, unless the reader went away (EPIPE: `| head`),
+// which needs no word. Gives kExitFailed.
+ExitStatus outputFailed(const ToolOutput& output, std::string_view what);
 
 }  // namespace kestran

@@ -8,7 +8,6 @@ namespace {
 constexpr std::string_view kHtmlOption = "--html";
 constexpr std::string_view kSauceOption = "--sauce";
 constexpr std::string_view kOutputOption = "--output";
-constexpr std::string_view kHelpOption = "--help";
 // The rows of the output forms exclude each other.
 constexpr int kFormKind = 1;
 
@@ -41,10 +40,8 @@ std::vector<OptionRow> buildOptionTable() {
                            "was when anything fails; no part of OUTPUT's "
                            "folder\n"
                            "may be a symbolic link"});
-  table.push_back({.shortName = "-h",
-                   .longName = kHelpOption,
-                   .help = "show this help",
-                   .endsReading = true});
+  table.push_back(kHelpRow);
+  table.push_back(kVersionRow);
   return table;
 }
 
@@ -72,14 +69,9 @@ std::string buildUsageText() {
       "and CR LF line ends; a control byte in its text that a terminal\n"
       "acts on (ESC, BEL, BS...) becomes \"?\" (its glyph in UTF-8).\n"
       "Write them to a file:\n"
-      "kestran-view --ans -o /bbs/text/bbslist.ans\n"
-      "\n"
-      "Exit status: 0 when the list was shown, 1 when it could not be read\n"
-      "or written, 2 for a wrong command line, 130 when stopped at a "
-      "pause,\n"
-      "77 when root could not take the rights of the owner of the list's\n"
-      "folder, or that folder or -o's is root's and others may write it\n"
-      "(nothing was read).\n");
+      "mkdir -p /bbs/text && kestran-view --ans -o /bbs/text/bbslist.ans\n"
+      "\n" +
+          exitStatusText(Program::kView));
 }
 
 }  // namespace
@@ -105,8 +97,12 @@ ViewOptions parseArguments(const std::vector<std::string_view>& arguments) {
   options.problem = line.problem;
   options.offending = line.offending;
   if (line.problem != CommandLineProblem::kNone) return options;
-  if (isGiven(line, kHelpOption)) {
+  if (isGiven(line, kHelpRow.longName)) {
     options.mode = ViewMode::kHelp;
+    return options;
+  }
+  if (isGiven(line, kVersionRow.longName)) {
+    options.mode = ViewMode::kVersion;
     return options;
   }
   if (options.sauce && !(options.mode == ViewMode::kHostForm &&

@@ -13,7 +13,7 @@ namespace kestran {
 inline constexpr std::string_view kDefaultListName = kListFileName;
 
 // kHostForm: one of the display-file forms of `dialect`.
-enum class ViewMode { kTerminal, kHtml, kHostForm, kHelp };
+enum class ViewMode { kTerminal, kHtml, kHostForm, kHelp, kVersion };
 
 struct ViewOptions {
   ViewMode mode = ViewMode::kTerminal;
@@ -30,8 +30,9 @@ struct ViewOptions {
 // Reads `kestran-view [FORM] [-o OUTPUT] [FILE]`, FORM --html or the option
 // of one of kHostForms (with --sauce where it may follow), OUTPUT given as
 // `-o OUTPUT`, `--output OUTPUT` or `--output=OUTPUT`, or `--help` (or
-// `-h`); "--" ends the options, so that a list named "--html" can be shown.
-// Stops at the first problem and at --help.
+// `-h`) or `--version`; "--" ends the options, so that a list named
+// "--html" can be shown. Stops at the first problem and at --help or
+// --version.
 ViewOptions parseArguments(const std::vector<std::string_view>& arguments);
 
 // The usage text that --help prints.

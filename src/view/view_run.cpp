@@ -3,10 +3,13 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <cctype>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <new>
+#include <span>
 #include <string>
 
 #include "list/list_file.h"
@@ -15,7 +18,10 @@
 #include "runtime/replacement_file.h"
 #include "runtime/text_console.h"
 #include "runtime/text_file.h"
+#include "settings/list_settings.h"
+#include "tools/command_line.h"
 #include "tools/cp437.h"
+#include "tools/examples_pointer.h"
 #include "tools/tool_output.h"
 #include "view/host_form.h"
 #include "view/html_page.h"
@@ -27,43 +33,55 @@
 namespace kestran {
 namespace {
 
-constexpr std::string_view kProgramName = "kestran-view";
+constexpr std::string_view kProgramName = programName(Program::kView);
 // Output is gathered and written in blocks of about this size.
 constexpr std::size_t kOutputBlock = 16384;
 
 std::string problemText(const ViewOptions& options) {
-  const std::string offending = "'" + options.offending + "'";
-  std::string text;
+  const std::string offending = quotedArgument(options.offending);
   switch (options.problem) {
-    case CommandLineProblem::kUnknownOption:
-      text = "unknown option " + offending;
-      break;
     case CommandLineProblem::kTooManyOperands:
-      text = "one list at a time: " + offending + " is one too many";
-      break;
+      return "one list at a time: " + offending + " is one too many";
     case CommandLineProblem::kTwoOfOneKind:
-      text = "one output form at a time: " + offending + " is one too many";
-      break;
+      return "one output form at a time: " + offending + " is one too many";
     case CommandLineProblem::kNotApplicable:
-      text = "--sauce goes with " + sauceFormOptions();
-      break;
+      return "--sauce goes with " + sauceFormOptions();
     case CommandLineProblem::kMissingValue:
-      text = offending + " needs the name of the file to write";
-      break;
+      return offending + " needs the name of the file to write";
     case CommandLineProblem::kValueTwice:
-      text = "one output file at a time: " + offending + " is one too many";
-      break;
-    case CommandLineProblem::kNone:
+      return "one output file at a time: " + offending + " is one too many";
+    default:
       break;
   }
-  return text + " (see kestran-view --help)";
+  return commonProblemText(options.problem, options.offending);
 }
 
-std::string openProblem(ErrorCode code, const std::string& name) {
+// Whether `folder` holds the settings file, under any letter case.
+bool holdsSettings(const std::string& folder) {
+  std::error_code error;
+  for (std::filesystem::directory_iterator entry(folder, error), end;
+       !error && entry != end; entry.increment(error)) {
+    const std::string name = entry->path().filename().string();
+    if (std::equal(name.begin(), name.end(), kSettingsFileName.begin(),
+                   kSettingsFileName.end(), [](char a, char b) {
+                     return std::tolower(static_cast<unsigned char>(a)) == b;
+                   })) {
+      return true;
+    }
+  }
+  return false;
+}
+
+std::string openProblem(ErrorCode code, const std::string& name,
+                        const std::string& folder) {
   struct stat status {};
   switch (code) {
     case ErrorCode::kFileNotFound:
-      return "no such file";
+      if (holdsSettings(folder)) return "no such file";
+      // Not a board directory at all, which a new operator may not know.
+      return "no such file, and no " + std::string(kSettingsFileName) +
+             " beside it: not a board directory; " +
+             std::string(kExamplesPointer);
     case ErrorCode::kPathNotFound:
       return "no such directory";
     case ErrorCode::kBadFileNameOrNumber:
@@ -171,7 +189,8 @@ void deliverWhenFull(ToolOutput& output, Destination& destination) {
   if (output.pending.size() >= kOutputBlock) deliver(output, destination);
 }
 
-std::string replacementProblem(const ReplacementFile& file, int error) {
+std::string replacementProblem(const ReplacementFile& file,
+                               std::string_view name, int error) {
   const std::string fix = "let only the folder's owner write it (chmod go-w " +
                           file.folderName + ")";
   if (file.othersFile) {
@@ -187,6 +206,11 @@ std::string replacementProblem(const ReplacementFile& file, int error) {
       return "a part of its folder's name is a symbolic link";
     case EISDIR:
       return "is a directory";
+    case ENOENT: {
+      const std::string folder(replacedFolderOf(name));
+      return "its folder " + folder +
+             " does not exist; make it first: mkdir -p " + folder;
+    }
     default:
       return std::strerror(error);
   }
@@ -194,27 +218,27 @@ std::string replacementProblem(const ReplacementFile& file, int error) {
 
 // Puts the written file in place when all went well, and keeps the old one
 // otherwise. Gives the exit status.
-ToolExit finishOutputFile(const ToolOutput& output, const std::string& name,
-                          ReplacementFile& file, ToolExit status) {
+ExitStatus finishOutputFile(const ToolOutput& output, const std::string& name,
+                            ReplacementFile& file, ExitStatus status) {
   int writeFailure = output.failure;
-  if (writeFailure == 0 && status == kToolDone) {
+  if (writeFailure == 0 && status == kExitDone) {
     writeFailure = commitReplacement(file);
     if (writeFailure == 0) {
       if (file.ownFolderLeft) {
         complain(output, name + ": written, but its empty work folder " +
                              file.ownName + " is left beside it");
       }
-      return kToolDone;
+      return kExitDone;
     }
   } else {
     abandonReplacement(file);
   }
   // A list that could not be shown whole has had its line already.
-  if (writeFailure != 0 && status == kToolDone) {
+  if (writeFailure != 0 && status == kExitDone) {
     complain(output, name + ": cannot be written: " +
                          std::strerror(writeFailure) + "; left as it was");
   }
-  return kToolFailed;
+  return kExitFailed;
 }
 
 // What the viewer holds open, owned by runViewer so that running out of
@@ -225,14 +249,15 @@ struct Viewing {
   Renderer renderer;
 };
 
-ToolExit showList(const ViewOptions& options, ToolOutput& output,
-                  Viewing& viewing) {
+ExitStatus showList(const ViewOptions& options, ToolOutput& output,
+                    Viewing& viewing) {
   TextFile& list = viewing.list;
   Destination& destination = viewing.destination;
   Renderer& renderer = viewing.renderer;
-  std::string folder =
+  std::string listFolder =
       std::filesystem::path(options.fileName).parent_path().string();
-  if (folder.empty()) folder = ".";
+  if (listFolder.empty()) listFolder = ".";
+  std::string folder = listFolder;
   ErrorCode refusal = takeOwnerRights(folder.c_str());
   // Root also writes the display file only where no one else may write.
   if (refusal == ErrorCode::kNone && !options.outputName.empty()) {
@@ -241,27 +266,28 @@ ToolExit showList(const ViewOptions& options, ToolOutput& output,
   }
   if (refusal != ErrorCode::kNone) {
     reportOwnerRightsRefused(output.program, refusal, folder.c_str());
-    return kToolOwnerRightsRefused;
+    return kExitOwnerRightsRefused;
   }
   Cp437Table table;
   if (!loadCp437Table(table)) {
     complain(output, kNoCp437Complaint);
-    return kToolFailed;
+    return kExitFailed;
   }
   if (ErrorCode code = openForReading(list, options.fileName);
       code != ErrorCode::kNone) {
-    complain(output,
-             options.fileName + ": " + openProblem(code, options.fileName));
-    return kToolFailed;
+    complain(output, options.fileName + ": " +
+                         openProblem(code, options.fileName, listFolder));
+    return kExitFailed;
   }
 
   if (!options.outputName.empty()) {
     if (int error = beginReplacement(destination.file, options.outputName);
         error != 0) {
       complain(output, options.outputName + ": cannot be written: " +
-                           replacementProblem(destination.file, error));
+                           replacementProblem(destination.file,
+                                              options.outputName, error));
       [[maybe_unused]] ErrorCode ignored = closeFile(list);
-      return kToolFailed;
+      return kExitFailed;
     }
     destination.toFile = true;
   }
@@ -277,7 +303,7 @@ ToolExit showList(const ViewOptions& options, ToolOutput& output,
     renderer.keys = openKeySource();
   }
 
-  ToolExit status = kToolDone;
+  ExitStatus status = kExitDone;
   long lineNumber = 0;
   while (output.failure == 0) {
     bool ended = false;
@@ -295,30 +321,30 @@ ToolExit showList(const ViewOptions& options, ToolOutput& output,
       complain(output, options.fileName + ": line " +
                            std::to_string(lineNumber) +
                            " is too long to show; left out");
-      status = kToolFailed;
+      status = kExitFailed;
       continue;
     }
     if (code != ErrorCode::kNone) {
       complain(output, options.fileName + ": read error (error " +
                            std::to_string(static_cast<int>(code)) + ")");
-      status = kToolFailed;
+      status = kExitFailed;
       break;
     }
     if (!showLine(renderer, line, output)) {
-      status = kToolStopped;
+      status = kExitStopped;
       break;
     }
     deliverWhenFull(output, destination);
   }
-  if (list.readFailed && status == kToolDone) {
+  if (list.readFailed && status == kExitDone) {
     // The run-time ends a list at a failed read; the view is then cut short.
     complain(output, options.fileName + ": read error");
-    status = kToolFailed;
+    status = kExitFailed;
   }
-  if (options.mode == ViewMode::kHtml && status != kToolStopped) {
+  if (options.mode == ViewMode::kHtml && status != kExitStopped) {
     endHtmlPage(renderer.page, table, output.pending);
   }
-  if (options.sauce && status != kToolStopped) {
+  if (options.sauce && status != kExitStopped) {
     appendSauceFor(renderer.host, options.fileName, output.pending);
   }
   deliver(output, destination);
@@ -329,16 +355,14 @@ ToolExit showList(const ViewOptions& options, ToolOutput& output,
                             status);
   }
   if (output.failure != 0) {
-    complain(output, std::string("cannot write to standard output: ") +
-                         std::strerror(output.failure));
-    return kToolFailed;
+    return outputFailed(output, "cannot write to standard output");
   }
   return status;
 }
 
 }  // namespace
 
-ToolExit runViewer(const ViewOptions& options, ToolOutput& output) {
+ExitStatus runViewer(const ViewOptions& options, ToolOutput& output) {
   Viewing viewing;
   try {
     return showList(options, output, viewing);
@@ -350,20 +374,22 @@ ToolExit runViewer(const ViewOptions& options, ToolOutput& output) {
   }
 }
 
-int viewMain(int argc, const char* const* argv) {
+int viewMain(int argc, char** argv) {
+  const std::span<char* const> given = startProgram(argc, argv);
   ToolOutput output{.program = kProgramName};
   try {
-    std::vector<std::string_view> arguments(argv + 1, argv + argc);
-    ViewOptions options = parseArguments(arguments);
+    ViewOptions options = parseArguments(argumentTexts(given));
     if (options.problem != CommandLineProblem::kNone) {
-      complain(output, problemText(options));
-      return kToolWrongCommandLine;
+      return reportWrongCommandLine(output, problemText(options));
     }
-    if (options.mode == ViewMode::kHelp) return showUsage(output, usageText());
+    if (options.mode == ViewMode::kHelp) return showText(output, usageText());
+    if (options.mode == ViewMode::kVersion) {
+      return showText(output, versionLine(Program::kView));
+    }
     return runViewer(options, output);
   } catch (const std::bad_alloc&) {
     complain(output, "out of memory");
-    return kToolFailed;
+    return kExitFailed;
   }
 }
 

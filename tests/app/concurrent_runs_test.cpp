@@ -278,7 +278,7 @@ TEST_F(ConcurrentRunsTest, ALockHeldByAnotherProcessEndsTheRunWithinTheBound) {
     RunResult result;
     const auto took = runWaiting(locked.program, dir_.path(), locked.seconds,
                                  locked.plan, result);
-    EXPECT_EQ(result.exitCode, kLockNotGotExitCode);
+    EXPECT_EQ(result.exitCode, kExitLockNotGot);
     EXPECT_EQ(result.errors,
               "kestran: the board directory stayed locked by process " +
                   std::to_string(holder) + " for " + locked.seconds +
@@ -440,7 +440,7 @@ TEST_F(ConcurrentRunsTest, ALockFileNameTakenByAnotherIsNeverUsed) {
       EXPECT_EQ(status.st_mode & 07777, 0600u);
       continue;
     }
-    EXPECT_EQ(result.exitCode, kLockNotGotExitCode);
+    EXPECT_EQ(result.exitCode, kExitLockNotGot);
     EXPECT_EQ(result.errors,
               std::string("kestran: the lock file kestran.lck ") + row.says +
                   "; nothing was changed\n");

@@ -289,11 +289,11 @@ class FaultLoopTest : public ::testing::TestWithParam<const char*> {
       // The run says nothing, unless it gives up the wait for the lock or
       // cannot make its list.
       if (givesUpTheLock(fault) && call == 1) {
-        EXPECT_EQ(run.result.exitCode, kLockNotGotExitCode);
+        EXPECT_EQ(run.result.exitCode, kExitLockNotGot);
         EXPECT_EQ(run.result.errors, kLockNotGotLine);
         EXPECT_EQ(list, kOldList) << "the list was touched";
         ++outcomes["lock not got"];
-      } else if (run.result.exitCode == kListNotMadeExitCode) {
+      } else if (run.result.exitCode == kExitListNotMade) {
         // The list's first opening failed: nothing was written, not even
         // into the old list, and one line says why.
         EXPECT_TRUE(effectsOf(run.fired).listLinesLost)

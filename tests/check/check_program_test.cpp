@@ -304,6 +304,27 @@ TEST(CheckProgramTest, CommandLine) {
   EXPECT_EQ(runCheck(kSourceDir + "/examples/riverside", {"-q"}).output, "");
 }
 
+// A further node's missing file is named with where its name comes from:
+// the name alone ("2" on a board without settings) does not tell it.
+TEST(CheckProgramTest, AMissingNodeFileSaysWhatTheNodeSequenceAskedFor) {
+  const RunResult nodes =
+      runCheck(kBrokenBoardsDir + std::string("/nodes"), {});
+  EXPECT_NE(nodes.output.find(
+                "plan: node 3: asks for \"quest105.an3\", the first 11 "
+                "characters of node 2's \"quest105.an2\" and the number 3: "
+                "missing: skipped\n"),
+            std::string::npos)
+      << nodes.output;
+  TempDir empty;
+  const RunResult none = runCheck(empty.path(), {});
+  EXPECT_NE(none.output.find("plan: node 2: asks for \"2\", the first 11 "
+                             "characters of node 1's \"\" and the number 2: "
+                             "missing, not read: a node count of 0 reads "
+                             "node 1 alone\n"),
+            std::string::npos)
+      << none.output;
+}
+
 TEST(CheckProgramTest, HostileLinesAreShownEscapedAndHugeOnesOnlyReported) {
   TempDir dir;
   writeFile(dir.file("vazuvo.cfg"),

@@ -62,7 +62,9 @@ std::vector<std::string> manualForms() {
     for (; page[at] != '\n'; ++at) {
       if (page[at] != '\\') option += page[at];
     }
-    if (option != "--html" && option != "--sauce") options.push_back(option);
+    if (option != "--html" && option != "--sauce" && option != "--version") {
+      options.push_back(option);
+    }
   }
   return options;
 }

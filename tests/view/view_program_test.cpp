@@ -134,50 +134,67 @@ void expectComplaint(const ViewRun& run, const ErrorCase& c) {
   EXPECT_EQ(run.output, "");
 }
 
+// A missing list in a folder without settings: the folder is no board yet.
+const std::string kNoBoard =
+    ": no such file, and no vazuvo.cfg beside it: not a board directory; the "
+    "example boards in /usr/share/doc/kestran/examples/ show how to start "
+    "one";
+
 TEST(ViewProgramTest, MissingFilesDirectoriesAndWrongCommandLinesFail) {
   TempDir dir;
   mkdir(dir.file("board").c_str(), 0755);
+  mkdir(dir.file("settled").c_str(), 0755);
+  writeFile(dir.file("settled/VAZUVO.CFG"), "Riverside BBS\r\n");
   writeFile(dir.file("a.lst"), "a\r\n");
   const ErrorCase cases[] = {
-      {{}, 1, "kestran.lst: no such file"},
-      {{"missing.lst"}, 1, "missing.lst: no such file"},
-      {{"--html", "missing.lst"}, 1, "missing.lst: no such file"},
+      {{}, 1, "kestran.lst" + kNoBoard},
+      {{"missing.lst"}, 1, "missing.lst" + kNoBoard},
+      {{"--html", "missing.lst"}, 1, "missing.lst" + kNoBoard},
+      {{"settled/kestran.lst"}, 1, "settled/kestran.lst: no such file"},
       {{"gone/kestran.lst"}, 1, "gone/kestran.lst: no such directory"},
       {{"board"}, 1, "board: is a directory"},
       {{""}, 1, ": no file name given"},
-      {{"--bogus"}, 2, "unknown option '--bogus' (see kestran-view --help)"},
-      {{"-x", "a.lst"}, 2, "unknown option '-x' (see kestran-view --help)"},
+      {{"--bogus"},
+       2,
+       "unknown option \"--bogus\" (kestran-view --help shows the usage)"},
+      {{"-x", "a.lst"},
+       2,
+       "unknown option \"-x\" (kestran-view --help shows the usage)"},
       {{"a.lst", "b.lst"},
        2,
-       "one list at a time: 'b.lst' is one too many (see kestran-view --help)"},
+       "one list at a time: \"b.lst\" is one too many (kestran-view --help "
+       "shows the usage)"},
       {{"--html", "a.lst", "a.lst"},
        2,
-       "one list at a time: 'a.lst' is one too many (see kestran-view --help)"},
+       "one list at a time: \"a.lst\" is one too many (kestran-view --help "
+       "shows the usage)"},
       {{"--ans", "--pipe", "a.lst"},
        2,
-       "one output form at a time: '--pipe' is one too many (see "
-       "kestran-view --help)"},
+       "one output form at a time: \"--pipe\" is one too many (kestran-view "
+       "--help shows the usage)"},
       {{"--sauce", "a.lst"},
        2,
-       "--sauce goes with --ans (see kestran-view --help)"},
+       "--sauce goes with --ans (kestran-view --help shows the usage)"},
       {{"--utf8-ans", "--sauce", "a.lst"},
        2,
-       "--sauce goes with --ans (see kestran-view --help)"},
+       "--sauce goes with --ans (kestran-view --help shows the usage)"},
       {{"a.lst", "-o"},
        2,
-       "'-o' needs the name of the file to write (see kestran-view --help)"},
+       "\"-o\" needs the name of the file to write (kestran-view --help shows "
+       "the usage)"},
       {{"--output=", "a.lst"},
        2,
-       "'--output=' needs the name of the file to write (see kestran-view "
-       "--help)"},
+       "\"--output=\" needs the name of the file to write (kestran-view "
+       "--help shows the usage)"},
       {{"-o", "x", "--output", "y", "a.lst"},
        2,
-       "one output file at a time: 'y' is one too many (see kestran-view "
-       "--help)"},
+       "one output file at a time: \"y\" is one too many (kestran-view "
+       "--help shows the usage)"},
       {{"-o", "board", "a.lst"}, 1, "board: cannot be written: is a directory"},
       {{"-o", "gone/x", "a.lst"},
        1,
-       "gone/x: cannot be written: No such file or directory"},
+       "gone/x: cannot be written: its folder gone does not exist; make it "
+       "first: mkdir -p gone"},
   };
   for (const ErrorCase& c : cases)
     expectComplaint(runView(c.arguments, dir.path()), c);
@@ -257,6 +274,7 @@ TEST(ViewProgramTest, AnUnreadableListIsReported) {
 // retitles the terminal window): standard error shows it escaped.
 TEST(ViewProgramTest, ControlBytesInAComplaintAreShownEscaped) {
   TempDir dir;
+  writeFile(dir.file("vazuvo.cfg"), "Riverside BBS\r\n");
   struct Case {
     const char* locale;
     std::string argument;
@@ -291,8 +309,8 @@ TEST(ViewProgramTest, ControlBytesInAComplaintAreShownEscaped) {
   }
   ViewRun option = runView({"--\x1b[2J"}, dir.path());
   EXPECT_EQ(option.errors,
-            "kestran-view: unknown option '--\\x1b[2J' (see kestran-view "
-            "--help)\n");
+            "kestran-view: unknown option \"--\\x1b[2J\" (kestran-view "
+            "--help shows the usage)\n");
   if (before) {
     setenv("LC_ALL", saved.c_str(), 1);
   } else {
