@@ -93,8 +93,7 @@ inline void reportLockFileTaken(const DirectoryLock& lock) {
       size = std::snprintf(line, sizeof line,
                            "the lock file %s may be opened by others (mode "
                            "%04o): chmod 600 %s; nothing was changed",
-                           kLockFileName,
-                           static_cast<unsigned>(lock.takenMode),
+                           kLockFileName, static_cast<unsigned>(lock.takenMode),
                            kLockFileName);
       break;
   }
