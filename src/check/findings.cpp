@@ -10,12 +10,15 @@
 #include <vector>
 
 #include "answers/node_sequence.h"
+#include "check/byte_order_mark.h"
 #include "check/emptied_list.h"
 #include "check/input_line_ends.h"
 #include "check/line_ends.h"
+#include "check/node_files_beyond.h"
 #include "check/shifted_settings.h"
 #include "check/uncounted_tags.h"
 #include "check/visible_text.h"
+#include "check/wrong_line_ends.h"
 #include "core/board_list.h"
 #include "runtime/line_scan.h"
 #include "runtime/number_conversion.h"
@@ -119,21 +122,15 @@ bool looksLikeMark(int number, std::string_view line) {
 void checkLineEnds(Findings& f) {
   const LineEnds& ends = f.report.ends;
   if (!ends.counted) return;
-  if (readsAsOneLine(f.report)) {
+  if (std::optional<Finding> wrong = wrongSettingsEndsFinding(f.report)) {
+    f.list.push_back(std::move(*wrong));
+  } else if (readsAsOneLine(f.report)) {
     f.add(1, Severity::kError,
           "the lines end in LF alone, so Kestran reads the whole file as "
           "line 1, the board name, and every other setting keeps its "
           "default; give the file CR LF line ends: " +
-              crLfFix(kSettingsFileName));
-  } else if (ends.lfAlone > 0) {
-    for (int number = 1; number <= kSettingsLineCount; ++number) {
-      if (f.line(number).text.find('\n') == Text::npos) continue;
-      f.add(number, Severity::kWarning,
-            "an LF alone does not end a line: Kestran takes what follows it "
-            "as part of line " +
-                to_string(number) +
-                "; end every line with CR LF: " + crLfFix(kSettingsFileName));
-    }
+              crLfFix(kSettingsFileName, ends));
+    f.list.back().kind = FindingKind::kLineEnds;
   }
   if (ends.ctrlZAt >= 0 && ends.bytesAfterCtrlZ > 0) {
     f.add(0, Severity::kWarning,
@@ -372,6 +369,14 @@ void checkShortFile(Findings& f) {
             " lines, or check that none was lost");
 }
 
+// A node file there besides node 1's: a node read or one beyond the count.
+const NodePlan* otherNodeFile(const RunPlan& plan) {
+  for (const NodePlan& node : plan.nodes) {
+    if (node.node > 1 && !node.openedName.empty()) return &node;
+  }
+  return plan.nodesBeyond.empty() ? nullptr : &plan.nodesBeyond.front();
+}
+
 std::string nodeNames(const Findings& f, const std::vector<NodePlan>& nodes) {
   std::string names;
   for (std::size_t k = 0; k < nodes.size() && k < kNamedMissing; ++k) {
@@ -412,17 +417,25 @@ void checkAnswerFiles(Findings& f, const RunPlan& plan) {
           refusedLinkMessage(*first.refusedLink,
                              "the list gets no boards from node 1", f.table));
   } else if (first.openedName.empty() && first.name.empty()) {
-    // An LF-only file has no line 2: that error says it all.
-    if (!readsAsOneLine(f.report)) {
+    // An LF-only file has no line 2, a missing one none: that error says
+    // it all.
+    if (!readsAsOneLine(f.report) && f.report.found) {
       f.add(kAnswerFileLine, Severity::kError,
             "no answer file is named, so the list gets no boards; write the "
             "name of node 1's answer file here");
     }
   } else if (first.openedName.empty()) {
-    f.add(kAnswerFileLine, Severity::kNote,
+    const NodePlan* other = otherNodeFile(plan);
+    f.add(kAnswerFileLine, other ? Severity::kWarning : Severity::kNote,
           "the answer file " + f.quoted(first.name) +
               " is not there or cannot be read: the list gets no boards from "
-              "node 1, as on a new board");
+              "node 1, " +
+              (other ? "although the file of node " + to_string(other->node) +
+                           " (" + shownName(other->openedName, f.table) +
+                           ") is there; put node 1's file back, or write "
+                           "its name here"
+                     : std::string("as on a new board")));
+    if (other) f.list.back().kind = FindingKind::kNodeFileMissing;
   }
   std::vector<NodePlan> missing;
   for (const NodePlan& node : plan.nodes) {
@@ -593,11 +606,25 @@ std::vector<Finding> settingsFindings(const SettingsReport& report,
     return f.list;
   }
   if (!report.found) {
-    f.add(0, Severity::kWarning,
-          "not found here: every setting takes its default");
+    f.add(0, Severity::kError,
+          "not found here: Kestran would run on every setting's default, "
+          "with no answer file named, and list no board; copy the settings "
+          "of one of the examples in /usr/share/doc/kestran/examples/ here "
+          "and write this board's own");
+    f.list.back().kind = FindingKind::kNoSettings;
     return f.list;
   }
+  if (std::optional<Finding> mark = settingsByteOrderMark(report)) {
+    f.list.push_back(std::move(*mark));
+  }
   checkLineEnds(f);
+  if (settingsEndsWrong(report)) {
+    // Every other line finding only follows from the line ends.
+    std::erase_if(f.list, [](const Finding& finding) {
+      return finding.line > 0 && finding.kind == FindingKind::kOther;
+    });
+    return f.list;
+  }
   checkTooLong(f);
   checkTextOnly(f);
   checkColours(f);
@@ -629,6 +656,13 @@ std::vector<Finding> planFindings(const SettingsReport& report,
   if (plan.flagNamesStop) return f.list;
   checkListFile(f, plan);
   checkAnswerFiles(f, plan);
+  if (std::optional<Finding> beyond =
+          nodeFilesBeyondFinding(plan, report.settings.nodeCount, table)) {
+    f.list.push_back(std::move(*beyond));
+  }
+  for (Finding& finding : answerByteOrderMarks(plan, table)) {
+    f.list.push_back(std::move(finding));
+  }
   checkAdFiles(f, plan);
   const std::vector<Finding> tags =
       uncountedTagFindings(plan, report.settings, table);
@@ -638,14 +672,20 @@ std::vector<Finding> planFindings(const SettingsReport& report,
     f.list.push_back(std::move(finding));
   }
   const std::optional<SettingsShift> shift = findSettingsShift(report, table);
-  const bool settingsError = readsAsOneLine(report) ||
-                             report.refusedLink.has_value() ||
+  const bool endsWrong = settingsEndsWrong(report);
+  const bool settingsError = readsAsOneLine(report) || endsWrong ||
+                             !report.found || report.refusedLink.has_value() ||
                              shift.has_value();
   for (Finding& finding :
        emptiedListFindings(plan, f.list, settingsError, table)) {
     f.list.push_back(std::move(finding));
   }
   if (shift) dropShiftedFindings(f.list, *shift);
+  if (endsWrong) {
+    std::erase_if(f.list, [](const Finding& finding) {
+      return finding.file == kSettingsFileName;
+    });
+  }
   return f.list;
 }
 

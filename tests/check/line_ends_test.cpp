@@ -58,5 +58,55 @@ TEST(LineEndsTest, CountsWhatTheLineReaderEndsLinesAt) {
   }
 }
 
+// The lines of each wrong kind of end, numbered as the lines are meant.
+struct WrongEndsCase {
+  std::string bytes;
+  std::string crCrLf;  // the lines, as the finding names them; "" for none
+  std::string lfAlone;
+  std::string lfCrLf;
+  bool byteOrderMark = false;
+};
+
+std::string repeated(const std::string& line, int times) {
+  std::string bytes;
+  for (int k = 0; k < times; ++k) bytes += line;
+  return bytes;
+}
+
+const WrongEndsCase kWrongEndsCases[] = {
+    {"A\r\nB\rC\r\rD", "", "", ""},  // lone CRs end lines too
+    {"A\r\r\nB\r\r\r\nC\r\n", "lines 1 and 2", "", ""},
+    {"A\nB\r\nC\n\nD", "", "lines 1, 3 and 4", ""},
+    {"A\n\r\nB\n\r\n\r\nC\nD\r\r\n", "line 5", "line 4", "lines 1 and 2"},
+    // At the top, the CR LF after the LF ends a line of its own.
+    {"\n\r\nA\r\n", "", "line 1", ""},
+    {"\xEF\xBB\xBF"
+     "A\r\n",
+     "", "", "", true},
+    {repeated("A\r\r\n", 70), "lines 1 to 64 and 6 more", "", ""},
+};
+
+std::string namedLines(const WrongEnds& wrong) {
+  return wrong.count == 0 ? "" : wrongLinesText(wrong);
+}
+
+TEST(LineEndsTest, NamesTheLinesWhoseEndsAreWrong) {
+  for (const WrongEndsCase& wrong : kWrongEndsCases) {
+    SCOPED_TRACE(::testing::PrintToString(wrong.bytes));
+    TempDir dir;
+    writeFile(dir.file("f"), wrong.bytes);
+    InDirectory in(dir.path());
+    TextFile file;
+    ASSERT_EQ(openForReading(file, "f"), ErrorCode::kNone);
+    LineEnds counted;
+    countLineEnds(file.descriptor, counted);
+    EXPECT_EQ(namedLines(counted.crCrLf), wrong.crCrLf);
+    EXPECT_EQ(namedLines(counted.lfAloneEnds), wrong.lfAlone);
+    EXPECT_EQ(namedLines(counted.lfCrLf), wrong.lfCrLf);
+    EXPECT_EQ(counted.byteOrderMark, wrong.byteOrderMark);
+    EXPECT_EQ(closeFile(file), ErrorCode::kNone);
+  }
+}
+
 }  // namespace
 }  // namespace kestran::testing
