@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "answers/node_sequence.h"
+#include "check/answer_file_faults.h"
 #include "check/byte_order_mark.h"
 #include "check/emptied_list.h"
 #include "check/input_line_ends.h"
@@ -660,8 +661,9 @@ std::vector<Finding> planFindings(const SettingsReport& report,
           nodeFilesBeyondFinding(plan, report.settings.nodeCount, table)) {
     f.list.push_back(std::move(*beyond));
   }
-  for (Finding& finding : answerByteOrderMarks(plan, table)) {
-    f.list.push_back(std::move(finding));
+  for (const std::vector<Finding>& found :
+       {answerByteOrderMarks(plan, table), answerFileFaults(plan, table)}) {
+    f.list.insert(f.list.end(), found.begin(), found.end());
   }
   checkAdFiles(f, plan);
   const std::vector<Finding> tags =

@@ -22,6 +22,9 @@ enum class FindingKind {
   kNoSettings,       // the settings file is not there
   kNodeFileMissing,  // node 1's file is missing beside other nodes' files
   kNodeFilesBeyond,  // node files there beyond the node count
+  kLineTooLong,      // a line of an input is too long to read
+  kCtrlZ,            // a Ctrl-Z with bytes after it
+  kNulBytes,         // NUL bytes, which are dropped
 };
 
 // One thing the operator should know: where, how bad, and a message that

@@ -75,6 +75,34 @@ struct WrongEndScan {
   }
 };
 
+// The lines as the reader gives them, numbered from 1: those too long to
+// read, those that hold an LF, and where the NUL bytes are.
+struct ReaderLines {
+  // A line can hold up to this many bytes, dropped NUL bytes not counted.
+  static constexpr std::int64_t kLongest = 32766;
+  LineEnds& ends;
+  std::int64_t line = 1;
+  std::int64_t bytes = 0;
+  std::int64_t lastLfLine = 0;
+
+  void inLine(unsigned char byte) {
+    if (byte == 0) {
+      if (ends.nulBytes++ == 0) ends.firstNulLine = line;
+      return;
+    }
+    ++bytes;
+    if (byte == kLf && lastLfLine != line) {
+      note(ends.lfInLines, line);
+      lastLfLine = line;
+    }
+  }
+  void end() {
+    if (bytes > kLongest) note(ends.tooLongLines, line);
+    ++line;
+    bytes = 0;
+  }
+};
+
 }  // namespace
 
 void countLineEnds(int descriptor, LineEnds& ends) {
@@ -83,6 +111,7 @@ void countLineEnds(int descriptor, LineEnds& ends) {
   bool endingCr = false;  // a CR that ends a line; an LF after it joins it
   bool lfInLine = false;  // the byte before is an LF that stays in the line
   WrongEndScan wrong{ends};
+  ReaderLines lines{ends};
   while (offset < kScanLimit) {
     const ssize_t got = os::readFileAt(descriptor, block, sizeof block, offset);
     if (got <= 0) break;
@@ -100,12 +129,14 @@ void countLineEnds(int descriptor, LineEnds& ends) {
       }
       if (byte == kCtrlZ) {
         ends.ctrlZAt = offset + i;
+        ends.ctrlZLine = lines.line + (endingCr ? 1 : 0);
         continue;
       }
       ++ends.bytes;
       wrong.feed(byte);
       if (endingCr) {
         endingCr = false;
+        lines.end();
         if (byte == kLf) {
           ++ends.crLf;
           continue;
@@ -116,6 +147,7 @@ void countLineEnds(int descriptor, LineEnds& ends) {
         // LF CR (and so LF CR LF) stays inside the line.
         if (lfInLine) {
           ++ends.crAfterLf;
+          lines.inLine(byte);
         } else {
           endingCr = true;
         }
@@ -123,13 +155,16 @@ void countLineEnds(int descriptor, LineEnds& ends) {
       } else if (byte == kLf) {
         ++ends.lfAlone;
         lfInLine = true;
+        lines.inLine(byte);
       } else {
         lfInLine = false;  // NUL too: it is dropped, but stands between
+        lines.inLine(byte);
       }
     }
     offset += got;
   }
   if (endingCr) ++ends.loneCr;
+  lines.end();
   wrong.finish();
   ends.counted = true;
 }

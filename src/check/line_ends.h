@@ -33,6 +33,14 @@ struct LineEnds {
   WrongEnds crCrLf;
   WrongEnds lfAloneEnds;
   WrongEnds lfCrLf;
+  // The lines as Kestran reads them that hold an LF, and those too long to
+  // read; the NUL bytes, dropped, and the line of the first; the line of
+  // the Ctrl-Z.
+  WrongEnds lfInLines;
+  WrongEnds tooLongLines;
+  std::int64_t nulBytes = 0;
+  std::int64_t firstNulLine = 0;
+  std::int64_t ctrlZLine = 0;
 };
 
 // Counts over the bytes of the open file `descriptor`, read where they lie:

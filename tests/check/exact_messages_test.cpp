@@ -94,6 +94,14 @@ void threeWrongEnds(const TempDir& dir) {
   writeFile(dir.file("vazuvo.cfg"), bytes);
 }
 
+// The first board's telephone answer ends in LF alone: the software's
+// tag after it starts no line.
+void lfAfterThePhone(const TempDir& dir) {
+  std::string answers = readFile(dir.file("quest105.ans"));
+  answers.erase(answers.find("\r\n[Ref:011]"), 1);
+  writeFile(dir.file("quest105.ans"), answers);
+}
+
 // A UTF-8 byte order mark put before the bytes of `file`.
 std::function<void(const TempDir&)> byteOrderMark(std::string file) {
   return [file](const TempDir& dir) {
@@ -371,6 +379,48 @@ const std::vector<ExactCase>& exactCases() {
        "does not read them, and their boards are not in the list; write 3 to "
        "have them read, or move them away\n",
        0},
+      {"an LF inside an answer line", lfAfterThePhone,
+       "quest105.ans:4: warning: line 4 holds an LF alone, which does "
+       "not end a line: Kestran reads what follows it as part of the line, "
+       "so a tag after it starts no line, and its answer is lost; end every "
+       "line with CR LF: sed -i 's/\\r*$/\\r/' quest105.ans\n",
+       0},
+      {"an answer line of 40,000 bytes",
+       [](const TempDir& dir) {
+         std::vector<std::string> lines =
+             splitLines(readFile(dir.file("quest105.ans")));
+         lines.at(10) += std::string(40000, 'x');  // the first [Ref:017]
+         writeFile(dir.file("quest105.ans"), crlf(lines));
+       },
+       "quest105.ans:11: warning: line 11 is 32,767 bytes or longer: Kestran "
+       "cannot read it and skips it, so the answer of a tag there is lost, "
+       "and a board whose \"[Ref:017]\" line it is gets no entry line; "
+       "shorten the answer\n",
+       0},
+      {"a Ctrl-Z in the middle of the answers",
+       [](const TempDir& dir) {
+         const std::string answers = readFile(dir.file("quest105.ans"));
+         const std::size_t at = answers.find("[Ref:009] Cedar");
+         writeFile(dir.file("quest105.ans"),
+                   answers.substr(0, at) + "\x1a" + answers.substr(at));
+       },
+       "quest105.ans:17: warning: a Ctrl-Z at byte 334 ends the file for "
+       "Kestran: the 229 bytes after it are never read, with the boards and "
+       "answers they hold; take it out to have them read: sed -i "
+       "'s/\\x1a//g' quest105.ans\n",
+       0},
+      {"NUL bytes in the answers",
+       [](const TempDir& dir) {
+         std::string answers = readFile(dir.file("quest105.ans"));
+         answers.insert(answers.find("-201"), std::string(2, '\0'));
+         writeFile(dir.file("quest105.ans"), answers);
+       },
+       "quest105.ans:4: warning: the file holds 2 NUL bytes, the first on "
+       "this line: Kestran drops NUL bytes, so an answer reads without them, "
+       "and a NUL between a CR and an LF makes two line ends of one (as in a "
+       "file saved as UTF-16); take them out: sed -i 's/\\x00//g' "
+       "quest105.ans\n",
+       0},
       {"a warning beside a list that the run would empty",
        [](const TempDir& dir) {
          ASSERT_EQ(runProgram(kKestran, dir.path()).exitCode, 0);
@@ -438,6 +488,14 @@ const FixedBoard kFixedBoards[] = {
        byteOrderMark("quest105.ans")(dir);
      }},
     {"LF answer files on two nodes", twoLfNodes, false},
+    {"an LF inside an answer line", lfAfterThePhone},
+    {"a Ctrl-Z and NUL bytes in the answers",
+     [](const TempDir& dir) {
+       std::string answers = readFile(dir.file("quest105.ans"));
+       answers.insert(answers.find("-201"), std::string(2, '\0'));
+       answers.insert(answers.find("[Ref:009] Cedar"), "\x1a");
+       writeFile(dir.file("quest105.ans"), answers);
+     }},
     {"an advertisement with an LF among its CR LF line ends",
      [](const TempDir& dir) {
        changeSettings(dir, [](auto& lines) { lines.at(9) = "1"; });
