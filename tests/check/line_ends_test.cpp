@@ -108,5 +108,56 @@ TEST(LineEndsTest, NamesTheLinesWhoseEndsAreWrong) {
   }
 }
 
+// The lines as the reader gives them: those that hold an LF, those too
+// long to read, the first NUL's and the Ctrl-Z's.
+struct ReaderLinesCase {
+  std::string bytes;
+  std::string lfInLines;  // "" for none
+  std::string tooLong;
+  std::int64_t firstNulLine;  // 0 for none
+  std::int64_t ctrlZLine;     // 0 for none
+};
+
+const ReaderLinesCase kReaderLinesCases[] = {
+    {"A\rB\nC\r\nD\n\nE", "lines 2 and 3", "", 0, 0},
+    {"A\r\n" + std::string(32767, 'x') + "\r\n" + std::string(32766, 'y') +
+         "\r" + std::string(32767, 'z'),
+     "", "lines 2 and 4", 0, 0},
+    // Dropped, a NUL takes no room in the line.
+    {std::string(32766, 'x') + std::string(3, '\0') + "\rA\0", "", "", 1, 0},
+    {"A\r\nB\r\x1a"
+     "C",
+     "", "", 0, 3},
+    {"A\r\nB\x1a"
+     "C",
+     "", "", 0, 2},
+};
+
+TEST(LineEndsTest, NumbersTheLinesAsTheReaderGivesThem) {
+  for (const ReaderLinesCase& lines : kReaderLinesCases) {
+    SCOPED_TRACE(::testing::PrintToString(lines.bytes.substr(0, 40)));
+    TempDir dir;
+    writeFile(dir.file("f"), lines.bytes);
+    InDirectory in(dir.path());
+    TextFile file;
+    ASSERT_EQ(openForReading(file, "f"), ErrorCode::kNone);
+    LineEnds counted;
+    countLineEnds(file.descriptor, counted);
+    EXPECT_EQ(namedLines(counted.lfInLines), lines.lfInLines);
+    EXPECT_EQ(namedLines(counted.tooLongLines), lines.tooLong);
+    EXPECT_EQ(counted.firstNulLine, lines.firstNulLine);
+    EXPECT_EQ(counted.ctrlZLine, lines.ctrlZLine);
+    // Each line named too long is one the reader cannot read.
+    std::int64_t unreadable = 0;
+    Text line;
+    LineRead read;
+    while ((read = readNextLine(file, line)) != LineRead::kEnded) {
+      if (read == LineRead::kUnreadable) ++unreadable;
+    }
+    EXPECT_EQ(unreadable, counted.tooLongLines.count);
+    EXPECT_EQ(closeFile(file), ErrorCode::kNone);
+  }
+}
+
 }  // namespace
 }  // namespace kestran::testing
