@@ -164,6 +164,8 @@ void countLineEnds(int descriptor, LineEnds& ends) {
     offset += got;
   }
   if (endingCr) ++ends.loneCr;
+  // A last line with no end counts when it holds a byte.
+  ends.lineCount = lines.line - 1 + (endingCr || lines.bytes > 0 ? 1 : 0);
   lines.end();
   wrong.finish();
   ends.counted = true;

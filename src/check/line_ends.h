@@ -41,6 +41,7 @@ struct LineEnds {
   std::int64_t nulBytes = 0;
   std::int64_t firstNulLine = 0;
   std::int64_t ctrlZLine = 0;
+  std::int64_t lineCount = 0;  // the lines the reader gives
 };
 
 // Counts over the bytes of the open file `descriptor`, read where they lie:
