@@ -13,8 +13,10 @@
 #include "check/answer_file_faults.h"
 #include "check/byte_order_mark.h"
 #include "check/emptied_list.h"
+#include "check/first_node_missing.h"
 #include "check/input_line_ends.h"
 #include "check/line_ends.h"
+#include "check/missing_settings.h"
 #include "check/node_files_beyond.h"
 #include "check/shifted_settings.h"
 #include "check/uncounted_tags.h"
@@ -123,15 +125,8 @@ bool looksLikeMark(int number, std::string_view line) {
 void checkLineEnds(Findings& f) {
   const LineEnds& ends = f.report.ends;
   if (!ends.counted) return;
-  if (std::optional<Finding> wrong = wrongSettingsEndsFinding(f.report)) {
+  if (std::optional<Finding> wrong = settingsLineEndFinding(f.report)) {
     f.list.push_back(std::move(*wrong));
-  } else if (readsAsOneLine(f.report)) {
-    f.add(1, Severity::kError,
-          "the lines end in LF alone, so Kestran reads the whole file as "
-          "line 1, the board name, and every other setting keeps its "
-          "default; give the file CR LF line ends: " +
-              crLfFix(kSettingsFileName, ends));
-    f.list.back().kind = FindingKind::kLineEnds;
   }
   if (ends.ctrlZAt >= 0 && ends.bytesAfterCtrlZ > 0) {
     f.add(0, Severity::kWarning,
@@ -370,14 +365,6 @@ void checkShortFile(Findings& f) {
             " lines, or check that none was lost");
 }
 
-// A node file there besides node 1's: a node read or one beyond the count.
-const NodePlan* otherNodeFile(const RunPlan& plan) {
-  for (const NodePlan& node : plan.nodes) {
-    if (node.node > 1 && !node.openedName.empty()) return &node;
-  }
-  return plan.nodesBeyond.empty() ? nullptr : &plan.nodesBeyond.front();
-}
-
 std::string nodeNames(const Findings& f, const std::vector<NodePlan>& nodes) {
   std::string names;
   for (std::size_t k = 0; k < nodes.size() && k < kNamedMissing; ++k) {
@@ -426,17 +413,7 @@ void checkAnswerFiles(Findings& f, const RunPlan& plan) {
             "name of node 1's answer file here");
     }
   } else if (first.openedName.empty()) {
-    const NodePlan* other = otherNodeFile(plan);
-    f.add(kAnswerFileLine, other ? Severity::kWarning : Severity::kNote,
-          "the answer file " + f.quoted(first.name) +
-              " is not there or cannot be read: the list gets no boards from "
-              "node 1, " +
-              (other ? "although the file of node " + to_string(other->node) +
-                           " (" + shownName(other->openedName, f.table) +
-                           ") is there; put node 1's file back, or write "
-                           "its name here"
-                     : std::string("as on a new board")));
-    if (other) f.list.back().kind = FindingKind::kNodeFileMissing;
+    f.list.push_back(firstNodeMissingFinding(plan, f.table));
   }
   std::vector<NodePlan> missing;
   for (const NodePlan& node : plan.nodes) {
@@ -606,26 +583,13 @@ std::vector<Finding> settingsFindings(const SettingsReport& report,
                              "every setting takes its default", table));
     return f.list;
   }
-  if (!report.found) {
-    f.add(0, Severity::kError,
-          "not found here: Kestran would run on every setting's default, "
-          "with no answer file named, and list no board; copy the settings "
-          "of one of the examples in /usr/share/doc/kestran/examples/ here "
-          "and write this board's own");
-    f.list.back().kind = FindingKind::kNoSettings;
-    return f.list;
-  }
+  if (!report.found) return {missingSettingsFinding()};
   if (std::optional<Finding> mark = settingsByteOrderMark(report)) {
     f.list.push_back(std::move(*mark));
   }
   checkLineEnds(f);
-  if (settingsEndsWrong(report)) {
-    // Every other line finding only follows from the line ends.
-    std::erase_if(f.list, [](const Finding& finding) {
-      return finding.line > 0 && finding.kind == FindingKind::kOther;
-    });
-    return f.list;
-  }
+  // Every line's finding would only follow from the line ends.
+  if (settingsEndsWrong(report)) return f.list;
   checkTooLong(f);
   checkTextOnly(f);
   checkColours(f);
@@ -657,12 +621,9 @@ std::vector<Finding> planFindings(const SettingsReport& report,
   if (plan.flagNamesStop) return f.list;
   checkListFile(f, plan);
   checkAnswerFiles(f, plan);
-  if (std::optional<Finding> beyond =
-          nodeFilesBeyondFinding(plan, report.settings.nodeCount, table)) {
-    f.list.push_back(std::move(*beyond));
-  }
   for (const std::vector<Finding>& found :
-       {answerByteOrderMarks(plan, table), answerFileFaults(plan, table)}) {
+       {nodeFilesBeyondFindings(plan, report.settings.nodeCount, table),
+        answerByteOrderMarks(plan, table), answerFileFaults(plan, table)}) {
     f.list.insert(f.list.end(), found.begin(), found.end());
   }
   checkAdFiles(f, plan);
@@ -683,11 +644,7 @@ std::vector<Finding> planFindings(const SettingsReport& report,
     f.list.push_back(std::move(finding));
   }
   if (shift) dropShiftedFindings(f.list, *shift);
-  if (endsWrong) {
-    std::erase_if(f.list, [](const Finding& finding) {
-      return finding.file == kSettingsFileName;
-    });
-  }
+  if (endsWrong) dropSettingsLineFindings(f.list);
   return f.list;
 }
 

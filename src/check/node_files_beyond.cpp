@@ -44,11 +44,11 @@ std::vector<NodePlan> findNodeFilesBeyond(const std::vector<NodePlan>& nodes) {
   return beyond;
 }
 
-std::optional<Finding> nodeFilesBeyondFinding(const RunPlan& plan,
-                                              std::int16_t nodeCount,
-                                              const Cp437Table& table) {
+std::vector<Finding> nodeFilesBeyondFindings(const RunPlan& plan,
+                                             std::int16_t nodeCount,
+                                             const Cp437Table& table) {
   const std::vector<NodePlan>& beyond = plan.nodesBeyond;
-  if (beyond.empty()) return std::nullopt;
+  if (beyond.empty()) return {};
   std::string names;
   for (std::size_t k = 0; k < beyond.size() && k < kNamed; ++k) {
     if (k > 0) names += ", ";
@@ -59,7 +59,7 @@ std::optional<Finding> nodeFilesBeyondFinding(const RunPlan& plan,
     names += " and " + to_string(beyond.size() - kNamed) + " more";
   }
   const bool one = beyond.size() == 1;
-  return Finding{
+  return {Finding{
       std::string(kSettingsFileName),
       settingsRowOf(&ListSettings::nodeCount).line, Severity::kWarning,
       "the node count is " + to_string(nodeCount) + ", but the answer " +
@@ -69,7 +69,7 @@ std::optional<Finding> nodeFilesBeyondFinding(const RunPlan& plan,
           " boards are not in the list; write " +
           to_string(beyond.back().node) + " to have " + (one ? "it" : "them") +
           " read, or move " + (one ? "it" : "them") + " away",
-      FindingKind::kNodeFilesBeyond};
+      FindingKind::kNodeFilesBeyond}};
 }
 
 }  // namespace kestran

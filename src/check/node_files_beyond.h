@@ -1,6 +1,5 @@
 #pragma once
 
-#include <optional>
 #include <vector>
 
 #include "check/findings.h"
@@ -14,9 +13,9 @@ namespace kestran {
 // that is not there.
 std::vector<NodePlan> findNodeFilesBeyond(const std::vector<NodePlan>& nodes);
 
-// The warning that names them: their boards are not in the list.
-std::optional<Finding> nodeFilesBeyondFinding(const RunPlan& plan,
-                                              std::int16_t nodeCount,
-                                              const Cp437Table& table);
+// The warning that names them, if any: their boards are not in the list.
+std::vector<Finding> nodeFilesBeyondFindings(const RunPlan& plan,
+                                             std::int16_t nodeCount,
+                                             const Cp437Table& table);
 
 }  // namespace kestran

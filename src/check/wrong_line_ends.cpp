@@ -32,9 +32,18 @@ bool settingsEndsWrong(const SettingsReport& report) {
          (ends.lfAloneEnds.count > 0 && !readsAsOneLine(report));
 }
 
-std::optional<Finding> wrongSettingsEndsFinding(const SettingsReport& report) {
-  if (!settingsEndsWrong(report)) return std::nullopt;
+std::optional<Finding> settingsLineEndFinding(const SettingsReport& report) {
   const LineEnds& ends = report.ends;
+  if (!settingsEndsWrong(report)) {
+    if (!readsAsOneLine(report)) return std::nullopt;
+    return Finding{
+        std::string(kSettingsFileName), 1, Severity::kError,
+        "the lines end in LF alone, so Kestran reads the whole file as line "
+        "1, the board name, and every other setting keeps its default; give "
+        "the file CR LF line ends: " +
+            crLfFix(kSettingsFileName, ends),
+        FindingKind::kLineEnds};
+  }
   std::int64_t first = 0;
   for (const WrongEnds* wrong :
        {&ends.crCrLf, &ends.lfAloneEnds, &ends.lfCrLf}) {
@@ -75,6 +84,12 @@ std::optional<Finding> wrongSettingsEndsFinding(const SettingsReport& report) {
                      "end every line with one CR LF: " +
                      crLfFix(kSettingsFileName, ends),
                  FindingKind::kLineEnds};
+}
+
+void dropSettingsLineFindings(std::vector<Finding>& findings) {
+  std::erase_if(findings, [](const Finding& finding) {
+    return finding.file == kSettingsFileName;
+  });
 }
 
 }  // namespace kestran

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <optional>
+#include <vector>
 
 #include "check/findings.h"
 #include "check/settings_report.h"
@@ -12,8 +13,13 @@ namespace kestran {
 // such end are read from other lines than they were written on.
 bool settingsEndsWrong(const SettingsReport& report);
 
-// The one error that names the lines whose ends are wrong, with a fix that
-// is right for the file; none when they are right.
-std::optional<Finding> wrongSettingsEndsFinding(const SettingsReport& report);
+// The one error on the settings' line ends, with a fix that is right for
+// the file: the lines whose ends are wrong, or a file that reads as one line
+// for its LF ends; none when they are right.
+std::optional<Finding> settingsLineEndFinding(const SettingsReport& report);
+
+// Drops the findings on the settings lines, which only follow from their
+// wrong ends.
+void dropSettingsLineFindings(std::vector<Finding>& findings);
 
 }  // namespace kestran
