@@ -588,8 +588,6 @@ std::vector<Finding> settingsFindings(const SettingsReport& report,
     f.list.push_back(std::move(*mark));
   }
   checkLineEnds(f);
-  // Every line's finding would only follow from the line ends.
-  if (settingsEndsWrong(report)) return f.list;
   checkTooLong(f);
   checkTextOnly(f);
   checkColours(f);
@@ -600,7 +598,10 @@ std::vector<Finding> settingsFindings(const SettingsReport& report,
   checkHeadings(f);
   checkInfoLines(f);
   const std::optional<SettingsShift> shift = findSettingsShift(report, table);
-  if (shift) {
+  if (settingsEndsWrong(report)) {
+    // What they read as a shift or a short file follows from them too.
+    dropWrongEndFindings(f.list, report);
+  } else if (shift) {
     dropShiftedFindings(f.list, *shift);
     f.list.push_back(shift->finding);
   } else {
@@ -634,8 +635,9 @@ std::vector<Finding> planFindings(const SettingsReport& report,
   for (Finding& finding : inputLineEndFindings(plan, table)) {
     f.list.push_back(std::move(finding));
   }
-  const std::optional<SettingsShift> shift = findSettingsShift(report, table);
   const bool endsWrong = settingsEndsWrong(report);
+  const std::optional<SettingsShift> shift =
+      endsWrong ? std::nullopt : findSettingsShift(report, table);
   const bool settingsError = readsAsOneLine(report) || endsWrong ||
                              !report.found || report.refusedLink.has_value() ||
                              shift.has_value();
@@ -644,7 +646,7 @@ std::vector<Finding> planFindings(const SettingsReport& report,
     f.list.push_back(std::move(finding));
   }
   if (shift) dropShiftedFindings(f.list, *shift);
-  if (endsWrong) dropSettingsLineFindings(f.list);
+  dropWrongEndFindings(f.list, report);
   return f.list;
 }
 

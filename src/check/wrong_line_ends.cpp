@@ -22,6 +22,18 @@ void addKind(std::string& text, const WrongEnds& wrong, std::string_view kind,
   text += effect;
 }
 
+// The first line, as the lines are meant, whose end is wrong.
+std::int64_t firstWrongEnd(const LineEnds& ends) {
+  std::int64_t first = 0;
+  for (const WrongEnds* wrong :
+       {&ends.crCrLf, &ends.lfAloneEnds, &ends.lfCrLf}) {
+    if (wrong->lines.empty()) continue;
+    first = first == 0 ? wrong->lines.front()
+                       : std::min(first, wrong->lines.front());
+  }
+  return first;
+}
+
 }  // namespace
 
 bool settingsEndsWrong(const SettingsReport& report) {
@@ -44,13 +56,7 @@ std::optional<Finding> settingsLineEndFinding(const SettingsReport& report) {
             crLfFix(kSettingsFileName, ends),
         FindingKind::kLineEnds};
   }
-  std::int64_t first = 0;
-  for (const WrongEnds* wrong :
-       {&ends.crCrLf, &ends.lfAloneEnds, &ends.lfCrLf}) {
-    if (wrong->lines.empty()) continue;
-    first = first == 0 ? wrong->lines.front()
-                       : std::min(first, wrong->lines.front());
-  }
+  const std::int64_t first = firstWrongEnd(ends);
   struct Kind {
     const WrongEnds* wrong;
     std::string_view name;
@@ -86,9 +92,14 @@ std::optional<Finding> settingsLineEndFinding(const SettingsReport& report) {
                  FindingKind::kLineEnds};
 }
 
-void dropSettingsLineFindings(std::vector<Finding>& findings) {
-  std::erase_if(findings, [](const Finding& finding) {
-    return finding.file == kSettingsFileName;
+void dropWrongEndFindings(std::vector<Finding>& findings,
+                          const SettingsReport& report) {
+  if (!settingsEndsWrong(report)) return;
+  const std::int64_t first = firstWrongEnd(report.ends);
+  std::erase_if(findings, [first](const Finding& finding) {
+    return finding.file == kSettingsFileName &&
+           finding.kind == FindingKind::kOther &&
+           finding.line >= first;
   });
 }
 

@@ -18,8 +18,9 @@ bool settingsEndsWrong(const SettingsReport& report);
 // for its LF ends; none when they are right.
 std::optional<Finding> settingsLineEndFinding(const SettingsReport& report);
 
-// Drops the findings on the settings lines, which only follow from their
-// wrong ends.
-void dropSettingsLineFindings(std::vector<Finding>& findings);
+// Drops the findings on the settings lines from the first wrong end on,
+// which only follow from it; none when the ends are right.
+void dropWrongEndFindings(std::vector<Finding>& findings,
+                          const SettingsReport& report);
 
 }  // namespace kestran

@@ -318,6 +318,39 @@ const std::vector<ExactCase>& exactCases() {
        "'s/\\([^\\r]\\)\\n\\r\\n/\\1\\r\\n/g; s/\\r*\\n/\\r\\n/g' "
        "vazuvo.cfg\n",
        1},
+      // Line 15 then holds 205: the nodes it asks for only follow from the
+      // line end.
+      {"settings whose line 13 ends in LF",
+       [](const TempDir& dir) {
+         std::string bytes = readFile(dir.file("vazuvo.cfg"));
+         bytes.erase(bytes.find("QWK mail  \r") + 10, 1);
+         writeFile(dir.file("vazuvo.cfg"), bytes);
+       },
+       "vazuvo.cfg:13: error: the line ends are wrong: line 13 ends in LF "
+       "alone, which does not end a line: the next line becomes part of it; "
+       "Kestran takes each setting by its line number alone, so the settings "
+       "after line 13 are read from other lines than they were written on; "
+       "end every line with one CR LF: sed -i 's/\\r*$/\\r/' vazuvo.cfg\n",
+       1},
+      // What stands before the wrong end, and the Ctrl-Z, is read as it is.
+      {"a wrong colour, then line 20 ending in LF, then a Ctrl-Z",
+       [](const TempDir& dir) {
+         changeSettings(dir, [](auto& lines) { lines.at(7) = "1F"; });
+         std::string bytes = readFile(dir.file("vazuvo.cfg"));
+         bytes.erase(bytes.rfind("2\r\n9") + 1, 1);
+         writeFile(dir.file("vazuvo.cfg"), bytes + "\x1a" + "after");
+       },
+       "vazuvo.cfg: warning: a Ctrl-Z at byte 116 ends the file for Kestran: "
+       "the 5 bytes after it are never read\n"
+       "vazuvo.cfg:8: warning: the colour \"1F\" gives the code \"@01F@\", "
+       "which the board host does not know; write one hex digit, 0 to 9 or A "
+       "to F\n"
+       "vazuvo.cfg:20: error: the line ends are wrong: line 20 ends in LF "
+       "alone, which does not end a line: the next line becomes part of it; "
+       "Kestran takes each setting by its line number alone, so the settings "
+       "after line 20 are read from other lines than they were written on; "
+       "end every line with one CR LF: sed -i 's/\\r*$/\\r/' vazuvo.cfg\n",
+       1},
       {"a byte order mark at the top of the settings",
        byteOrderMark("vazuvo.cfg"),
        "vazuvo.cfg:1: error: the file starts with a UTF-8 byte order mark "
