@@ -25,6 +25,7 @@ enum class FindingKind {
   kLineTooLong,      // a line of an input is too long to read
   kCtrlZ,            // a Ctrl-Z with bytes after it
   kNulBytes,         // NUL bytes, which are dropped
+  kShiftedSettings,  // settings read as if lines were lost or added
 };
 
 // One thing the operator should know: where, how bad, and a message that

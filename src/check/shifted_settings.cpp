@@ -149,8 +149,10 @@ struct BestMove {
 
 BestMove bestMove(const SettingsReport& report, Move move) {
   BestMove best{move, kSettingsLineCount + 1, 0, 0};
-  // Moving the last line alone moves nothing onto another line.
-  for (int from = 1; from < kSettingsLineCount; ++from) {
+  // At least setting `from` or the one `move` after it is moved onto a
+  // line of the file's 21: moving the last lines alone moves nothing.
+  const int length = move > 0 ? move : -move;
+  for (int from = 1; from + length <= kSettingsLineCount; ++from) {
     const int count = misfits(report, move, from);
     if (count < best.misfits) best = {move, count, from, from};
     if (count == best.misfits) best.last = from;
@@ -241,7 +243,7 @@ std::optional<SettingsShift> findSettingsShift(const SettingsReport& report,
   SettingsShift shift;
   shift.firstLine = best->first;
   shift.finding = {std::string(kSettingsFileName), shows, Severity::kError,
-                   std::move(message)};
+                   std::move(message), FindingKind::kShiftedSettings};
   return shift;
 }
 
