@@ -412,6 +412,15 @@ const std::vector<ExactCase>& exactCases() {
        "does not read them, and their boards are not in the list; write 3 to "
        "have them read, or move them away\n",
        0},
+      {"answers whose lines end in LF CR LF",
+       lineEnds("quest105.ans", "\n\r\n"),
+       "quest105.ans: error: the lines end in LF alone (line ends: 54 LF only "
+       "(not a line end), 27 CR after an LF (not a line end)), so Kestran "
+       "reads the whole file as one line and node 1 gives no board; give the "
+       "file CR LF line ends: sed -i -z "
+       "'s/\\([^\\r]\\)\\n\\r\\n/\\1\\r\\n/g; s/\\r*\\n/\\r\\n/g' "
+       "quest105.ans\n",
+       1},
       {"an LF inside an answer line", lfAfterThePhone,
        "quest105.ans:4: warning: line 4 holds an LF alone, which does "
        "not end a line: Kestran reads what follows it as part of the line, "
@@ -521,6 +530,7 @@ const FixedBoard kFixedBoards[] = {
        byteOrderMark("quest105.ans")(dir);
      }},
     {"LF answer files on two nodes", twoLfNodes, false},
+    {"answers whose lines end in LF CR LF", lineEnds("quest105.ans", "\n\r\n")},
     {"an LF inside an answer line", lfAfterThePhone},
     {"a Ctrl-Z and NUL bytes in the answers",
      [](const TempDir& dir) {
