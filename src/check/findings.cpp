@@ -405,8 +405,7 @@ void checkAnswerFiles(Findings& f, const RunPlan& plan) {
           refusedLinkMessage(*first.refusedLink,
                              "the list gets no boards from node 1", f.table));
   } else if (first.openedName.empty() && first.name.empty()) {
-    // An LF-only file has no line 2, a missing one none: that error says
-    // it all.
+    // An LF-only or a missing file has an error that says it all.
     if (!readsAsOneLine(f.report) && f.report.found) {
       f.add(kAnswerFileLine, Severity::kError,
             "no answer file is named, so the list gets no boards; write the "
