@@ -33,6 +33,10 @@ NodeCursor firstNode(const ListSettings& settings);
 // Gives true exactly when the scan goes on (nodeCount above 1 afterwards).
 bool nextNode(NodeCursor& nodes, TextFile& answerFile, TextConsole& console);
 
+// The file name of `node`, the node after the one whose file is named
+// `nameInUse`: the first 11 characters of that name and the number.
+Text nodeFileName(std::string_view nameInUse, std::int16_t node);
+
 // The questionnaire number from characters 7 and 8 of `fileName`, dropping a
 // "0" at character 7.
 Text questionnaireNumberOf(std::string_view fileName);

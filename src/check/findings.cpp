@@ -10,12 +10,18 @@
 #include <vector>
 
 #include "answers/node_sequence.h"
+#include "check/answer_file_faults.h"
+#include "check/byte_order_mark.h"
 #include "check/emptied_list.h"
+#include "check/first_node_missing.h"
 #include "check/input_line_ends.h"
 #include "check/line_ends.h"
+#include "check/missing_settings.h"
+#include "check/node_files_beyond.h"
 #include "check/shifted_settings.h"
 #include "check/uncounted_tags.h"
 #include "check/visible_text.h"
+#include "check/wrong_line_ends.h"
 #include "core/board_list.h"
 #include "runtime/line_scan.h"
 #include "runtime/number_conversion.h"
@@ -119,21 +125,8 @@ bool looksLikeMark(int number, std::string_view line) {
 void checkLineEnds(Findings& f) {
   const LineEnds& ends = f.report.ends;
   if (!ends.counted) return;
-  if (readsAsOneLine(f.report)) {
-    f.add(1, Severity::kError,
-          "the lines end in LF alone, so Kestran reads the whole file as "
-          "line 1, the board name, and every other setting keeps its "
-          "default; give the file CR LF line ends: " +
-              crLfFix(kSettingsFileName));
-  } else if (ends.lfAlone > 0) {
-    for (int number = 1; number <= kSettingsLineCount; ++number) {
-      if (f.line(number).text.find('\n') == Text::npos) continue;
-      f.add(number, Severity::kWarning,
-            "an LF alone does not end a line: Kestran takes what follows it "
-            "as part of line " +
-                to_string(number) +
-                "; end every line with CR LF: " + crLfFix(kSettingsFileName));
-    }
+  if (std::optional<Finding> wrong = settingsLineEndFinding(f.report)) {
+    f.list.push_back(std::move(*wrong));
   }
   if (ends.ctrlZAt >= 0 && ends.bytesAfterCtrlZ > 0) {
     f.add(0, Severity::kWarning,
@@ -412,17 +405,14 @@ void checkAnswerFiles(Findings& f, const RunPlan& plan) {
           refusedLinkMessage(*first.refusedLink,
                              "the list gets no boards from node 1", f.table));
   } else if (first.openedName.empty() && first.name.empty()) {
-    // An LF-only file has no line 2: that error says it all.
-    if (!readsAsOneLine(f.report)) {
+    // An LF-only or a missing file has an error that says it all.
+    if (!readsAsOneLine(f.report) && f.report.found) {
       f.add(kAnswerFileLine, Severity::kError,
             "no answer file is named, so the list gets no boards; write the "
             "name of node 1's answer file here");
     }
   } else if (first.openedName.empty()) {
-    f.add(kAnswerFileLine, Severity::kNote,
-          "the answer file " + f.quoted(first.name) +
-              " is not there or cannot be read: the list gets no boards from "
-              "node 1, as on a new board");
+    f.list.push_back(firstNodeMissingFinding(plan, f.table));
   }
   std::vector<NodePlan> missing;
   for (const NodePlan& node : plan.nodes) {
@@ -592,10 +582,9 @@ std::vector<Finding> settingsFindings(const SettingsReport& report,
                              "every setting takes its default", table));
     return f.list;
   }
-  if (!report.found) {
-    f.add(0, Severity::kWarning,
-          "not found here: every setting takes its default");
-    return f.list;
+  if (!report.found) return {missingSettingsFinding()};
+  if (std::optional<Finding> mark = settingsByteOrderMark(report)) {
+    f.list.push_back(std::move(*mark));
   }
   checkLineEnds(f);
   checkTooLong(f);
@@ -608,7 +597,10 @@ std::vector<Finding> settingsFindings(const SettingsReport& report,
   checkHeadings(f);
   checkInfoLines(f);
   const std::optional<SettingsShift> shift = findSettingsShift(report, table);
-  if (shift) {
+  if (settingsEndsWrong(report)) {
+    // What they read as a shift or a short file follows from them too.
+    dropWrongEndFindings(f.list, report);
+  } else if (shift) {
     dropShiftedFindings(f.list, *shift);
     f.list.push_back(shift->finding);
   } else {
@@ -629,6 +621,11 @@ std::vector<Finding> planFindings(const SettingsReport& report,
   if (plan.flagNamesStop) return f.list;
   checkListFile(f, plan);
   checkAnswerFiles(f, plan);
+  for (const std::vector<Finding>& found :
+       {nodeFilesBeyondFindings(plan, report.settings.nodeCount, table),
+        answerByteOrderMarks(plan, table), answerFileFaults(plan, table)}) {
+    f.list.insert(f.list.end(), found.begin(), found.end());
+  }
   checkAdFiles(f, plan);
   const std::vector<Finding> tags =
       uncountedTagFindings(plan, report.settings, table);
@@ -637,15 +634,18 @@ std::vector<Finding> planFindings(const SettingsReport& report,
   for (Finding& finding : inputLineEndFindings(plan, table)) {
     f.list.push_back(std::move(finding));
   }
-  const std::optional<SettingsShift> shift = findSettingsShift(report, table);
-  const bool settingsError = readsAsOneLine(report) ||
-                             report.refusedLink.has_value() ||
+  const bool endsWrong = settingsEndsWrong(report);
+  const std::optional<SettingsShift> shift =
+      endsWrong ? std::nullopt : findSettingsShift(report, table);
+  const bool settingsError = readsAsOneLine(report) || endsWrong ||
+                             !report.found || report.refusedLink.has_value() ||
                              shift.has_value();
   for (Finding& finding :
        emptiedListFindings(plan, f.list, settingsError, table)) {
     f.list.push_back(std::move(finding));
   }
   if (shift) dropShiftedFindings(f.list, *shift);
+  dropWrongEndFindings(f.list, report);
   return f.list;
 }
 

@@ -13,6 +13,21 @@ namespace kestran {
 // A note says what is fine as it is (a new board), for the record.
 enum class Severity { kNote, kWarning, kError };
 
+// What a finding is about, for whoever weighs it against the list's
+// result: a fault in an input, or anything else.
+enum class FindingKind {
+  kOther,
+  kLineEnds,         // a file's line ends are wrong
+  kByteOrderMark,    // a file starts with a UTF-8 byte order mark
+  kNoSettings,       // the settings file is not there
+  kNodeFileMissing,  // node 1's file is missing beside other nodes' files
+  kNodeFilesBeyond,  // node files there beyond the node count
+  kLineTooLong,      // a line of an input is too long to read
+  kCtrlZ,            // a Ctrl-Z with bytes after it
+  kNulBytes,         // NUL bytes, which are dropped
+  kShiftedSettings,  // settings read as if lines were lost or added
+};
+
 // One thing the operator should know: where, how bad, and a message that
 // says what Kestran will do and how to get what was probably meant.
 struct Finding {
@@ -20,6 +35,7 @@ struct Finding {
   int line = 0;      // 0: the file as a whole
   Severity severity = Severity::kWarning;
   std::string message;  // UTF-8, texts from the files already escaped
+  FindingKind kind = FindingKind::kOther;
 };
 
 // Digits, perhaps signed, with nothing else: a number written plainly,

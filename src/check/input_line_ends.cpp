@@ -18,7 +18,8 @@ std::vector<Finding> inputLineEndFindings(const RunPlan& plan,
              "), so Kestran reads the whole file as one line and node " +
              std::to_string(node.node) +
              " gives no board; give the file CR LF line ends: " +
-             crLfFix(name)});
+             crLfFix(name, node.ends),
+         FindingKind::kLineEnds});
   }
   for (const AdPlan& ad : plan.ads) {
     if (ad.ends.lfAlone == 0) continue;
@@ -29,7 +30,8 @@ std::vector<Finding> inputLineEndFindings(const RunPlan& plan,
              lineEndKinds(ad.ends) +
              "): the lines run together and callers see the LF as a "
              "character; give the file CR LF line ends: " +
-             crLfFix(name)});
+             crLfFix(name, ad.ends),
+         FindingKind::kLineEnds});
   }
   return found;
 }

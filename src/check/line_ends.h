@@ -3,8 +3,18 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace kestran {
+
+// The lines of one kind of wrong line end, numbered from 1 as the lines
+// are meant: each wrong end taken as one line end.
+struct WrongEnds {
+  std::int64_t count = 0;
+  std::vector<std::int64_t> lines;  // the first kNamedWrongEnds of them
+};
+
+inline constexpr std::size_t kNamedWrongEnds = 64;
 
 // How the lines of a file end, counted over its bytes up to a Ctrl-Z by the
 // line reader's own rules.
@@ -17,6 +27,21 @@ struct LineEnds {
   std::int64_t bytesAfterCtrlZ = 0;  // never read
   std::int64_t bytes = 0;            // up to the Ctrl-Z or the end
   bool counted = false;              // false when the file is not open
+  bool byteOrderMark = false;        // the file starts with EF BB BF
+  // The ends no editor writes for the file's own lines: CRs more than one
+  // before an LF, an LF with no CR before it, an LF that a CR LF follows.
+  WrongEnds crCrLf;
+  WrongEnds lfAloneEnds;
+  WrongEnds lfCrLf;
+  // The lines as Kestran reads them that hold an LF, and those too long to
+  // read; the NUL bytes, dropped, and the line of the first; the line of
+  // the Ctrl-Z.
+  WrongEnds lfInLines;
+  WrongEnds tooLongLines;
+  std::int64_t nulBytes = 0;
+  std::int64_t firstNulLine = 0;
+  std::int64_t ctrlZLine = 0;
+  std::int64_t lineCount = 0;  // the lines the reader gives
 };
 
 // Counts over the bytes of the open file `descriptor`, read where they lie:
@@ -29,7 +54,11 @@ std::string lineEndKinds(const LineEnds& ends);
 // LF in the file, and no byte that ends a line.
 bool endsInLfAlone(const LineEnds& ends);
 
-// How to give `file` CR LF line ends, with the Debian package or without.
-std::string crLfFix(std::string_view file);
+// "lines 1 to 3, 7 and 9": the lines of `wrong`, runs written as ranges.
+std::string wrongLinesText(const WrongEnds& wrong);
+
+// How to give `file`, whose line ends are `ends`, CR LF line ends: a
+// command that is right for that file, and harmless when run again.
+std::string crLfFix(std::string_view file, const LineEnds& ends);
 
 }  // namespace kestran

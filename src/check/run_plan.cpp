@@ -10,6 +10,7 @@
 #include "answers/node_sequence.h"
 #include "check/current_list.h"
 #include "check/list_as_answers.h"
+#include "check/node_files_beyond.h"
 #include "core/board_list.h"
 #include "core/failure_policy.h"
 #include "core/line_reading.h"
@@ -160,6 +161,7 @@ void planBeforeScan(RunPlan& plan, const ListSettings& settings) {
   plan.flagNamesStop = !flagNamesFit(settings);
   if (plan.flagNamesStop) return;
   planNodes(plan, settings);
+  plan.nodesBeyond = findNodeFilesBeyond(plan.nodes);
   planAds(plan, settings);
 }
 

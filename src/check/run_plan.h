@@ -72,6 +72,8 @@ struct RunPlan {
   ListVerdict currentList = ListVerdict::kMissing;
   std::optional<std::int64_t> currentListBoards;
   std::vector<NodePlan> nodes;
+  // The files there for the nodes after the last one read; not read.
+  std::vector<NodePlan> nodesBeyond;
   std::int64_t entryLines = 0;
   std::int64_t infoLines = 0;
   std::int64_t headingBlocks = 0;

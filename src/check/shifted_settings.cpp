@@ -14,16 +14,19 @@ namespace {
 using std::to_string;
 
 // A shift is reported when it leaves at least this many fewer lines out of
-// their kind than the lines as they stand.
+// their kind than the lines as they stand; or at least one fewer when the
+// file has as many lines too few, or too many, as the shift says.
 constexpr int kClearlyBetter = 3;
+// Lines lost or added together, at most.
+constexpr int kLongestShift = 3;
 constexpr int kBoardNameLine = settingsRowOf(&ListSettings::boardName).line;
 constexpr int kAnswerFileLine =
     settingsRowOf(&ListSettings::answerFileName).line;
 
-// How a line may be moved: as it stands, one line further on (a line
-// before it is missing), one line further back (a line before it is one
-// too many).
-enum class Move { kNone, kOn, kBack };
+// How far the lines are moved: further on (lines before them are missing)
+// when above 0, further back (lines before them are too many) below, not at
+// all at 0.
+using Move = int;
 
 bool isHexDigitLine(std::string_view line) {
   return line.size() == 1 && hexDigitValue(line[0]) >= 0;
@@ -116,26 +119,26 @@ bool known(const SettingsReport& report, int number) {
 }
 
 // The file line that holds setting `number` when the settings from `from`
-// on are moved: further on, setting `from` has no line of its own.
+// on are moved: further on by k, settings `from` to from + k - 1 have no
+// line of their own.
 int sourceOf(int number, Move move, int from) {
-  if (number < from || move == Move::kNone) return number;
-  return move == Move::kOn ? number - 1 : number + 1;
+  return number < from ? number : number - move;
 }
 
 // For each setting, whether the file line it comes from is known and out of
-// the setting's kind, for the three lines a move can take it from (the line
-// before, its own, the line after): worked out once, since every move
-// from every line asks again.
+// the setting's kind, for every line a move can take it from (up to
+// kLongestShift lines before or after its own): worked out once, since every
+// move from every line asks again.
 struct MisfitTable {
-  bool misfit[kSettingsLineCount + 1][3] = {};
+  bool misfit[kSettingsLineCount + 1][2 * kLongestShift + 1] = {};
 };
 
 MisfitTable misfitTable(const SettingsReport& report) {
   MisfitTable table;
   for (int number = 1; number <= kSettingsLineCount; ++number) {
-    for (int offset = -1; offset <= 1; ++offset) {
+    for (int offset = -kLongestShift; offset <= kLongestShift; ++offset) {
       const int source = number + offset;
-      table.misfit[number][offset + 1] =
+      table.misfit[number][offset + kLongestShift] =
           known(report, source) &&
           !fitsKind(number, fileLine(report, source).text);
     }
@@ -148,9 +151,9 @@ int misfits(const MisfitTable& table, Move move, int from) {
   int count = 0;
   for (int number = 1; number <= kSettingsLineCount; ++number) {
     // A missing line leaves its own setting unknown.
-    if (move == Move::kOn && number == from) continue;
+    if (move > 0 && number >= from && number < from + move) continue;
     const int source = sourceOf(number, move, from);
-    if (table.misfit[number][source - number + 1]) ++count;
+    if (table.misfit[number][source - number + kLongestShift]) ++count;
   }
   return count;
 }
@@ -158,7 +161,7 @@ int misfits(const MisfitTable& table, Move move, int from) {
 // The places from which moving the lines fits best: a range, since lines
 // that fit both ways do not tell where the shift starts.
 struct BestMove {
-  Move move = Move::kNone;
+  Move move = 0;
   int misfits = 0;
   int first = 0;
   int last = 0;
@@ -166,8 +169,10 @@ struct BestMove {
 
 BestMove bestMove(const MisfitTable& table, Move move) {
   BestMove best{move, kSettingsLineCount + 1, 0, 0};
-  // Moving the last line alone moves nothing onto another line.
-  for (int from = 1; from < kSettingsLineCount; ++from) {
+  // At least setting `from` or the one `move` after it is moved onto a
+  // line of the file's 21: moving the last lines alone moves nothing.
+  const int length = move > 0 ? move : -move;
+  for (int from = 1; from + length <= kSettingsLineCount; ++from) {
     const int count = misfits(table, move, from);
     if (count < best.misfits) best = {move, count, from, from};
     if (count == best.misfits) best.last = from;
@@ -175,46 +180,91 @@ BestMove bestMove(const MisfitTable& table, Move move) {
   return best;
 }
 
+// The lines the file has, when it has as many lines too few or too many as
+// `move` says: a clue that lines were lost or added. A file whose line 16
+// ends the reading says nothing by its length.
+bool lengthFits(const SettingsReport& report, Move move) {
+  if (report.endedByRuleLine || !report.ends.counted) return false;
+  return report.ends.lineCount == kSettingsLineCount - move;
+}
+
+std::string linesText(int count) {
+  return count == 1 ? "one line" : to_string(count) + " lines";
+}
+
 }  // namespace
 
 std::optional<SettingsShift> findSettingsShift(const SettingsReport& report,
                                                const Cp437Table& table) {
   const MisfitTable misfitsOf = misfitTable(report);
-  const int asTheyStand = misfits(misfitsOf, Move::kNone, 0);
-  const BestMove on = bestMove(misfitsOf, Move::kOn);
-  const BestMove back = bestMove(misfitsOf, Move::kBack);
-  const BestMove& best = back.misfits < on.misfits ? back : on;
-  if (best.misfits + kClearlyBetter > asTheyStand) return std::nullopt;
+  const int asTheyStand = misfits(misfitsOf, 0, 0);
+  std::optional<BestMove> best;
+  bool byLength = false;
+  for (int length = 1; length <= kLongestShift; ++length) {
+    for (const Move move : {length, -length}) {
+      const BestMove found = bestMove(misfitsOf, move);
+      const bool clue = lengthFits(report, move);
+      const int needed = clue ? 1 : kClearlyBetter;
+      if (found.misfits + needed > asTheyStand) continue;
+      // The fewest misfits, and of those the shortest move.
+      if (!best || found.misfits < best->misfits) {
+        best = found;
+        // The length is named when the shift is found by it alone.
+        byLength = found.misfits + kClearlyBetter > asTheyStand;
+      }
+    }
+  }
+  if (!best) return std::nullopt;
   const auto quoted = [&table](std::string_view text) {
     return quotedForTerminal(text, table);
   };
-  const bool missing = best.move == Move::kOn;
+  const bool missing = best->move > 0;
+  const int length = missing ? best->move : -best->move;
   // The first line that shows the shift: it holds what belongs on the line
-  // after it, or on the line before it.
-  const int shows = missing ? best.last : best.last + 1;
-  const int belongs = missing ? shows + 1 : shows - 1;
-  const std::string range =
-      best.first == best.last ? "it is line " + to_string(best.first)
-                              : "it is one of lines " + to_string(best.first) +
-                                    " to " + to_string(best.last);
+  // `length` lines after it, or before it.
+  const int shows = missing ? best->last : best->last + length;
+  const int belongs = missing ? shows + length : shows - length;
+  const std::string where = best->first == best->last
+                                ? "line " + to_string(best->first)
+                                : "one of lines " + to_string(best->first) +
+                                      " to " + to_string(best->last);
+  std::string fix;
+  if (length == 1) {
+    fix = missing ? "put back the missing line (it is " + where + ")"
+                  : "remove the line too many (it is " + where + ")";
+  } else {
+    fix = (missing ? "put back the " + to_string(length) +
+                         " missing lines (the first is "
+                   : "remove the " + to_string(length) +
+                         " lines too many (the first is ") +
+          where + ")";
+  }
+  const std::string standing =
+      asTheyStand == 1 ? "1 line does not fit its kind where it stands"
+                       : to_string(asTheyStand) +
+                             " lines do not fit their kind where they stand";
   std::string message =
-      std::string("the settings read as if a line were ") +
-      (missing ? "missing" : "one too many") + ": line " + to_string(shows) +
-      " holds " +
+      std::string("the settings read as if ") +
+      (length == 1 ? std::string("a line were ")
+                   : to_string(length) + " lines were ") +
+      (missing ? "missing" : (length == 1 ? "one too many" : "too many")) +
+      ": line " + to_string(shows) + " holds " +
       (known(report, shows) ? quoted(fileLine(report, shows).text)
                             : std::string("\"\"")) +
       ", " + kindName(belongs) + ", which belongs on line " +
-      to_string(belongs) + ", and the lines after it fit one line further " +
-      (missing ? "on" : "back") + " too (" + to_string(asTheyStand) +
-      " lines do not fit their kind where they stand, " +
-      (best.misfits == 0 ? std::string("none") : to_string(best.misfits)) +
+      to_string(belongs) + ", and the lines after it fit " + linesText(length) +
+      " further " + (missing ? "on" : "back") + " too (" +
+      (byLength
+           ? "the file has " + to_string(report.ends.lineCount) + " lines; "
+           : std::string()) +
+      standing + ", " +
+      (best->misfits == 0 ? std::string("none") : to_string(best->misfits)) +
       " when moved); Kestran takes each setting by its line number alone: " +
-      (missing ? "put back the missing line (" + range + ")"
-               : "remove the line too many (" + range + ")");
+      fix;
   SettingsShift shift;
-  shift.firstLine = best.first;
+  shift.firstLine = best->first;
   shift.finding = {std::string(kSettingsFileName), shows, Severity::kError,
-                   std::move(message)};
+                   std::move(message), FindingKind::kShiftedSettings};
   return shift;
 }
 

@@ -60,6 +60,55 @@ std::function<void(const TempDir&)> unreadLfNode(std::string count) {
   };
 }
 
+// `file` of the board, each CR LF in it replaced by `end`, as far as `lines`
+// lines (all of them for 0).
+std::function<void(const TempDir&)> lineEnds(std::string file, std::string end,
+                                             int lines = 0) {
+  return [file, end, lines](const TempDir& dir) {
+    const std::string bytes = readFile(dir.file(file));
+    std::string changed;
+    int line = 0;
+    std::size_t at = 0;
+    for (std::size_t next = 0;
+         (next = bytes.find("\r\n", at)) != std::string::npos; at = next + 2) {
+      ++line;
+      changed += bytes.substr(at, next - at);
+      changed += lines == 0 || line <= lines ? end : "\r\n";
+    }
+    writeFile(dir.file(file), changed + bytes.substr(at));
+  };
+}
+
+// Lines 3 to 5 of the settings end in LF CR LF, line 7 in LF, line 9 in CR
+// CR LF.
+void threeWrongEnds(const TempDir& dir) {
+  std::vector<std::string> lines = splitLines(readFile(dir.file("vazuvo.cfg")));
+  std::string bytes;
+  for (std::size_t k = 0; k < lines.size(); ++k) {
+    const std::size_t line = k + 1;
+    bytes += lines[k] + (line >= 3 && line <= 5 ? "\n\r\n"
+                         : line == 7            ? "\n"
+                         : line == 9            ? "\r\r\n"
+                                                : "\r\n");
+  }
+  writeFile(dir.file("vazuvo.cfg"), bytes);
+}
+
+// The first board's telephone answer ends in LF alone: the software's
+// tag after it starts no line.
+void lfAfterThePhone(const TempDir& dir) {
+  std::string answers = readFile(dir.file("quest105.ans"));
+  answers.erase(answers.find("\r\n[Ref:011]"), 1);
+  writeFile(dir.file("quest105.ans"), answers);
+}
+
+// A UTF-8 byte order mark put before the bytes of `file`.
+std::function<void(const TempDir&)> byteOrderMark(std::string file) {
+  return [file](const TempDir& dir) {
+    writeFile(dir.file(file), "\xEF\xBB\xBF" + readFile(dir.file(file)));
+  };
+}
+
 constexpr const char* kCtrlZRule =
     "vazuvo.cfg:16: warning: the rule character is Ctrl-Z (26), which ends "
     "the list for many readers; write 205 (double line) or 196 (single "
@@ -101,7 +150,7 @@ const std::vector<ExactCase>& exactCases() {
        "whole file as line 1, the board name, and every other setting keeps "
        "its default; give the file CR LF line ends: unix2dos vazuvo.cfg "
        "(Debian package dos2unix), or with nothing to install: sed -i "
-       "'s/$/\\r/' vazuvo.cfg\n",
+       "'s/\\r*$/\\r/' vazuvo.cfg\n",
        1},
       {"long-flags", nullptr,
        "vazuvo.cfg:11: error: the four flag names (lines 11 to 14) are 35 "
@@ -141,12 +190,12 @@ const std::vector<ExactCase>& exactCases() {
        "only (not a line end)), so Kestran reads the whole file as one line "
        "and node 1 gives no board; give the file CR LF line ends: unix2dos "
        "quest105.ans (Debian package dos2unix), or with nothing to install: "
-       "sed -i 's/$/\\r/' quest105.ans\n"
+       "sed -i 's/\\r*$/\\r/' quest105.ans\n"
        "quest105.an2: error: the lines end in LF alone (line ends: 27 LF "
        "only (not a line end)), so Kestran reads the whole file as one line "
        "and node 2 gives no board; give the file CR LF line ends: unix2dos "
        "quest105.an2 (Debian package dos2unix), or with nothing to install: "
-       "sed -i 's/$/\\r/' quest105.an2\n",
+       "sed -i 's/\\r*$/\\r/' quest105.an2\n",
        1},
       {"answers with no board",
        [](const TempDir& dir) {
@@ -178,7 +227,7 @@ const std::vector<ExactCase>& exactCases() {
        "only (not a line end)): the lines run together and callers see the "
        "LF as a character; give the file CR LF line ends: unix2dos ad#1.bbs "
        "(Debian package dos2unix), or with nothing to install: sed -i "
-       "'s/$/\\r/' ad#1.bbs\n",
+       "'s/\\r*$/\\r/' ad#1.bbs\n",
        0},
       {"an advertisement with an LF among its CR LF line ends",
        [](const TempDir& dir) {
@@ -189,14 +238,22 @@ const std::vector<ExactCase>& exactCases() {
        },
        "ad#1.bbs: warning: an LF alone does not end a line (line ends: 3 CR "
        "LF, 1 LF only (not a line end)): the lines run together and callers "
-       "see the LF as a character; give the file CR LF line ends: unix2dos "
-       "ad#1.bbs (Debian package dos2unix), or with nothing to install: sed "
-       "-i 's/$/\\r/' ad#1.bbs\n",
+       "see the LF as a character; give the file CR LF line ends: sed -i "
+       "'s/\\r*$/\\r/' ad#1.bbs\n",
        0},
-      {"an LF node 2 file opened with a node count of 0", unreadLfNode("0"), "",
+      // Opened, not read: its boards are lost, whatever its line ends.
+      {"an LF node 2 file opened with a node count of 0", unreadLfNode("0"),
+       "vazuvo.cfg:15: warning: the node count is 0, but the answer file of "
+       "node 2 (quest105.an2) is there too: Kestran does not read it, and "
+       "its boards are not in the list; write 2 to have it read, or move it "
+       "away\n",
        0},
       {"an LF node 2 file opened with a node count of -1", unreadLfNode("-1"),
-       "", 0},
+       "vazuvo.cfg:15: warning: the node count is -1, but the answer file of "
+       "node 2 (quest105.an2) is there too: Kestran does not read it, and "
+       "its boards are not in the list; write 2 to have it read, or move it "
+       "away\n",
+       0},
       {"a Ctrl-Z past the first 64 KiB of the settings",
        [](const TempDir& dir) {
          // 115 bytes of settings and 700 lines of 101: the Ctrl-Z is in the
@@ -226,6 +283,186 @@ const std::vector<ExactCase>& exactCases() {
        0},
       {"rule character 0", ruleCode("0"), kNulRule, 0},
       {"rule character 256", ruleCode("256"), kNulRule, 0},
+      {"settings lines ending in CR CR LF", lineEnds("vazuvo.cfg", "\r\r\n"),
+       "vazuvo.cfg:1: error: the line ends are wrong: lines 1 to 21 end in CR "
+       "CR LF, where each CR more than one ends an empty line of its own; "
+       "Kestran takes each setting by its line number alone, so the settings "
+       "after line 1 are read from other lines than they were written on; "
+       "end every line with one CR LF: sed -i 's/\\r*$/\\r/' vazuvo.cfg\n",
+       1},
+      {"settings whose line 1 alone ends in LF",
+       lineEnds("vazuvo.cfg", "\n", 1),
+       "vazuvo.cfg:1: error: the line ends are wrong: line 1 ends in LF alone, "
+       "which does not end a line: the next line becomes part of it; Kestran "
+       "takes each setting by its line number alone, so the settings after "
+       "line 1 are read from other lines than they were written on; end "
+       "every line with one CR LF: sed -i 's/\\r*$/\\r/' vazuvo.cfg\n",
+       1},
+      {"settings lines ending in LF CR LF", lineEnds("vazuvo.cfg", "\n\r\n"),
+       "vazuvo.cfg:1: error: the line ends are wrong: lines 1 to 21 end in LF "
+       "CR LF, where the LF and what follows it stay inside the line; "
+       "Kestran takes each setting by its line number alone, so the settings "
+       "after line 1 are read from other lines than they were written on; "
+       "end every line with one CR LF: sed -i -z "
+       "'s/\\([^\\r]\\)\\n\\r\\n/\\1\\r\\n/g; s/\\r*\\n/\\r\\n/g' "
+       "vazuvo.cfg\n",
+       1},
+      {"settings with three kinds of wrong line ends", threeWrongEnds,
+       "vazuvo.cfg:3: error: the line ends are wrong: lines 3 to 5 end in LF "
+       "CR LF, where the LF and what follows it stay inside the line; line 7 "
+       "ends in LF alone, which does not end a line: the next line becomes "
+       "part of it; line 9 ends in CR CR LF, where each CR more than one ends "
+       "an empty line of its own; Kestran takes each setting by its line "
+       "number alone, so the settings after line 3 are read from other lines "
+       "than they were written on; end every line with one CR LF: sed -i -z "
+       "'s/\\([^\\r]\\)\\n\\r\\n/\\1\\r\\n/g; s/\\r*\\n/\\r\\n/g' "
+       "vazuvo.cfg\n",
+       1},
+      // Line 15 then holds 205: the nodes it asks for only follow from the
+      // line end.
+      {"settings whose line 13 ends in LF",
+       [](const TempDir& dir) {
+         std::string bytes = readFile(dir.file("vazuvo.cfg"));
+         bytes.erase(bytes.find("QWK mail  \r") + 10, 1);
+         writeFile(dir.file("vazuvo.cfg"), bytes);
+       },
+       "vazuvo.cfg:13: error: the line ends are wrong: line 13 ends in LF "
+       "alone, which does not end a line: the next line becomes part of it; "
+       "Kestran takes each setting by its line number alone, so the settings "
+       "after line 13 are read from other lines than they were written on; "
+       "end every line with one CR LF: sed -i 's/\\r*$/\\r/' vazuvo.cfg\n",
+       1},
+      // What stands before the wrong end, and the Ctrl-Z, is read as it is.
+      {"a wrong colour, then line 20 ending in LF, then a Ctrl-Z",
+       [](const TempDir& dir) {
+         changeSettings(dir, [](auto& lines) { lines.at(7) = "1F"; });
+         std::string bytes = readFile(dir.file("vazuvo.cfg"));
+         bytes.erase(bytes.rfind("2\r\n9") + 1, 1);
+         writeFile(dir.file("vazuvo.cfg"), bytes + "\x1a" + "after");
+       },
+       "vazuvo.cfg: warning: a Ctrl-Z at byte 116 ends the file for Kestran: "
+       "the 5 bytes after it are never read\n"
+       "vazuvo.cfg:8: warning: the colour \"1F\" gives the code \"@01F@\", "
+       "which the board host does not know; write one hex digit, 0 to 9 or A "
+       "to F\n"
+       "vazuvo.cfg:20: error: the line ends are wrong: line 20 ends in LF "
+       "alone, which does not end a line: the next line becomes part of it; "
+       "Kestran takes each setting by its line number alone, so the settings "
+       "after line 20 are read from other lines than they were written on; "
+       "end every line with one CR LF: sed -i 's/\\r*$/\\r/' vazuvo.cfg\n",
+       1},
+      {"a byte order mark at the top of the settings",
+       byteOrderMark("vazuvo.cfg"),
+       "vazuvo.cfg:1: error: the file starts with a UTF-8 byte order mark "
+       "(the bytes EF BB BF), which Kestran reads as three characters of the "
+       "board name: the list's title shows them before it; save the file "
+       "without it: sed -i '1s/^\\xEF\\xBB\\xBF//' vazuvo.cfg\n",
+       1},
+      {"a byte order mark at the top of the answer file",
+       byteOrderMark("quest105.ans"),
+       "quest105.ans:1: error: the file starts with a UTF-8 byte order mark "
+       "(the bytes EF BB BF), which Kestran reads as the first three "
+       "characters of line 1: a tag there does not start the line and is not "
+       "read; save the file without it: sed -i '1s/^\\xEF\\xBB\\xBF//' "
+       "quest105.ans\n",
+       1},
+      {"no settings file",
+       [](const TempDir& dir) {
+         std::filesystem::remove(dir.file("vazuvo.cfg"));
+       },
+       "vazuvo.cfg: error: not found here: Kestran would run on every "
+       "setting's default, with no answer file named, and list no board; "
+       "copy the settings of one of the examples in "
+       "/usr/share/doc/kestran/examples/ here and write this board's own\n",
+       1},
+      {"node 1's file renamed on a board of two nodes",
+       [](const TempDir& dir) {
+         changeSettings(dir, [](auto& lines) { lines.at(14) = "2"; });
+         std::filesystem::rename(dir.file("quest105.ans"),
+                                 dir.file("quest105.an2"));
+       },
+       "vazuvo.cfg:2: warning: the answer file \"quest105.ans\" is not there "
+       "or cannot be read: the list gets no boards from node 1, although the "
+       "file of node 2 (quest105.an2) is there; put node 1's file back, or "
+       "write its name here\n",
+       0},
+      // Node 2's name is the first 11 characters of node 1's and its number.
+      {"a node's file beyond a node count of 1",
+       [](const TempDir& dir) {
+         changeSettings(dir, [](auto& lines) { lines.at(1) = "nodeans.1"; });
+         std::filesystem::rename(dir.file("quest105.ans"),
+                                 dir.file("nodeans.1"));
+         std::filesystem::copy_file(dir.file("nodeans.1"),
+                                    dir.file("nodeans.12"));
+       },
+       "vazuvo.cfg:15: warning: the node count is 1, but the answer file of "
+       "node 2 (nodeans.12) is there too: Kestran does not read it, and its "
+       "boards are not in the list; write 2 to have it read, or move it "
+       "away\n",
+       0},
+      {"two nodes' files beyond a node count of 1",
+       [](const TempDir& dir) {
+         std::filesystem::copy_file(dir.file("quest105.ans"),
+                                    dir.file("quest105.an2"));
+         std::filesystem::copy_file(dir.file("quest105.ans"),
+                                    dir.file("QUEST105.AN3"));
+       },
+       "vazuvo.cfg:15: warning: the node count is 1, but the answer files of "
+       "node 2 (quest105.an2), node 3 (QUEST105.AN3) are there too: Kestran "
+       "does not read them, and their boards are not in the list; write 3 to "
+       "have them read, or move them away\n",
+       0},
+      {"answers whose lines end in LF CR LF",
+       lineEnds("quest105.ans", "\n\r\n"),
+       "quest105.ans: error: the lines end in LF alone (line ends: 54 LF only "
+       "(not a line end), 27 CR after an LF (not a line end)), so Kestran "
+       "reads the whole file as one line and node 1 gives no board; give the "
+       "file CR LF line ends: sed -i -z "
+       "'s/\\([^\\r]\\)\\n\\r\\n/\\1\\r\\n/g; s/\\r*\\n/\\r\\n/g' "
+       "quest105.ans\n",
+       1},
+      {"an LF inside an answer line", lfAfterThePhone,
+       "quest105.ans:4: warning: line 4 holds an LF alone, which does "
+       "not end a line: Kestran reads what follows it as part of the line, "
+       "so a tag after it starts no line, and its answer is lost; end every "
+       "line with CR LF: sed -i 's/\\r*$/\\r/' quest105.ans\n",
+       0},
+      {"an answer line of 40,000 bytes",
+       [](const TempDir& dir) {
+         std::vector<std::string> lines =
+             splitLines(readFile(dir.file("quest105.ans")));
+         lines.at(10) += std::string(40000, 'x');  // the first [Ref:017]
+         writeFile(dir.file("quest105.ans"), crlf(lines));
+       },
+       "quest105.ans:11: warning: line 11 is 32,767 bytes or longer: Kestran "
+       "cannot read it and skips it, so the answer of a tag there is lost, "
+       "and a board whose \"[Ref:017]\" line it is gets no entry line; "
+       "shorten the answer\n",
+       0},
+      {"a Ctrl-Z in the middle of the answers",
+       [](const TempDir& dir) {
+         const std::string answers = readFile(dir.file("quest105.ans"));
+         const std::size_t at = answers.find("[Ref:009] Cedar");
+         writeFile(dir.file("quest105.ans"),
+                   answers.substr(0, at) + "\x1a" + answers.substr(at));
+       },
+       "quest105.ans:17: warning: a Ctrl-Z at byte 334 ends the file for "
+       "Kestran: the 229 bytes after it are never read, with the boards and "
+       "answers they hold; take it out to have them read: sed -i "
+       "'s/\\x1a//g' quest105.ans\n",
+       0},
+      {"NUL bytes in the answers",
+       [](const TempDir& dir) {
+         std::string answers = readFile(dir.file("quest105.ans"));
+         answers.insert(answers.find("-201"), std::string(2, '\0'));
+         writeFile(dir.file("quest105.ans"), answers);
+       },
+       "quest105.ans:4: warning: the file holds 2 NUL bytes, the first on "
+       "this line: Kestran drops NUL bytes, so an answer reads without them, "
+       "and a NUL between a CR and an LF makes two line ends of one (as in a "
+       "file saved as UTF-16); take them out: sed -i 's/\\x00//g' "
+       "quest105.ans\n",
+       0},
       {"a warning beside a list that the run would empty",
        [](const TempDir& dir) {
          ASSERT_EQ(runProgram(kKestran, dir.path()).exitCode, 0);
@@ -264,22 +501,87 @@ TEST(ExactMessagesTest, EachBrokenBoardGetsExactlyItsFindings) {
   }
 }
 
-// The fix the line-end hint prints, run as printed, leaves nothing to fix.
+// A board whose findings each print a fix as their last words.
+struct FixedBoard {
+  const char* board;
+  std::function<void(const TempDir&)> change;
+  bool settingsFixed = true;  // the fix gives back the example's settings
+};
+
+const FixedBoard kFixedBoards[] = {
+    {"lf-only", nullptr},
+    {"settings lines ending in CR CR LF", lineEnds("vazuvo.cfg", "\r\r\n")},
+    {"settings whose line 1 alone ends in LF", lineEnds("vazuvo.cfg", "\n", 1)},
+    {"settings lines ending in LF CR LF", lineEnds("vazuvo.cfg", "\n\r\n")},
+    {"settings with three kinds of wrong line ends", threeWrongEnds},
+    {"settings whose last 11 lines end in LF",
+     [](const TempDir& dir) {
+       lineEnds("vazuvo.cfg", "\r\n", 10)(dir);
+       const std::string bytes = readFile(dir.file("vazuvo.cfg"));
+       std::size_t at = 0;
+       for (int line = 0; line < 10; ++line) at = bytes.find("\r\n", at) + 2;
+       std::string tail = bytes.substr(at);
+       std::erase(tail, '\r');
+       writeFile(dir.file("vazuvo.cfg"), bytes.substr(0, at) + tail);
+     }},
+    {"byte order marks at the top of the settings and the answers",
+     [](const TempDir& dir) {
+       byteOrderMark("vazuvo.cfg")(dir);
+       byteOrderMark("quest105.ans")(dir);
+     }},
+    {"LF answer files on two nodes", twoLfNodes, false},
+    {"answers whose lines end in LF CR LF", lineEnds("quest105.ans", "\n\r\n")},
+    {"an LF inside an answer line", lfAfterThePhone},
+    {"a Ctrl-Z and NUL bytes in the answers",
+     [](const TempDir& dir) {
+       std::string answers = readFile(dir.file("quest105.ans"));
+       answers.insert(answers.find("-201"), std::string(2, '\0'));
+       answers.insert(answers.find("[Ref:009] Cedar"), "\x1a");
+       writeFile(dir.file("quest105.ans"), answers);
+     }},
+    {"an advertisement with an LF among its CR LF line ends",
+     [](const TempDir& dir) {
+       changeSettings(dir, [](auto& lines) { lines.at(9) = "1"; });
+       writeFile(dir.file("ad#1.bbs"),
+                 readFile(kSourceDir + "/examples/harbor/ad#1.bbs") +
+                     "one line\nrunning on\r\n");
+     },
+     false},
+};
+
+// Runs the command that ends each finding line that prints one.
+void runPrintedFixes(const TempDir& dir, const std::string& findings) {
+  for (const std::string& finding : splitLines(findings, "\n")) {
+    const std::size_t at = finding.find("sed -i ");
+    ASSERT_NE(at, std::string::npos) << finding;
+    RunOptions shell;
+    shell.arguments = {"-c", finding.substr(at)};
+    ASSERT_EQ(runProgram("/bin/sh", dir.path(), shell).exitCode, 0) << finding;
+  }
+}
+
+// Each fix that a finding prints, run as printed, leaves nothing to fix,
+// and the settings as the example has them; run once more, it changes
+// nothing.
 TEST(ExactMessagesTest, ThePrintedLineEndFixFixesTheFile) {
-  TempDir dir;
-  copyBoard(kBrokenBoardsDir + "/lf-only", dir.path());
-  const std::string before = runCheck(dir.path(), {"-q"}).output;
-  const std::size_t at = before.find("sed -i ");
-  ASSERT_NE(at, std::string::npos) << before;
-  const std::string command = before.substr(at, before.find('\n', at) - at);
-  RunOptions shell;
-  shell.arguments = {"-c", command};
-  ASSERT_EQ(runProgram("/bin/sh", dir.path(), shell).exitCode, 0) << command;
-  const RunResult after = runCheck(dir.path(), {"-q"});
-  EXPECT_EQ(after.output, "");
-  EXPECT_EQ(after.exitCode, 0);
-  EXPECT_EQ(readFile(dir.file("vazuvo.cfg")),
-            readFile(kRiverside + "/vazuvo.cfg"));
+  for (const FixedBoard& fixed : kFixedBoards) {
+    SCOPED_TRACE(fixed.board);
+    TempDir dir;
+    buildBoard({fixed.board, fixed.change, "", 0}, dir);
+    const std::string before = runCheck(dir.path(), {"-q"}).output;
+    ASSERT_NE(before, "");
+    runPrintedFixes(dir, before);
+    const RunResult after = runCheck(dir.path(), {"-q"});
+    EXPECT_EQ(after.output, "");
+    EXPECT_EQ(after.exitCode, 0);
+    if (fixed.settingsFixed) {
+      EXPECT_EQ(readFile(dir.file("vazuvo.cfg")),
+                readFile(kRiverside + "/vazuvo.cfg"));
+    }
+    const auto once = directoryContents(dir.path());
+    runPrintedFixes(dir, before);
+    EXPECT_EQ(directoryContents(dir.path()), once);
+  }
 }
 
 // The sample in README.md, read from there, is what the checker prints for
@@ -344,6 +646,18 @@ const StoppedJob kStoppedJobs[] = {
     {"the list named as the answer file",
      [](const TempDir& dir) {
        changeSettings(dir, [](auto& lines) { lines.at(1) = "KESTRAN.LST"; });
+     },
+     1},
+    // One error for the line ends, none for the settings they move.
+    {"settings lines ending in CR CR LF", lineEnds("vazuvo.cfg", "\r\r\n"), 1},
+    {"settings whose line 1 alone ends in LF", lineEnds("vazuvo.cfg", "\n", 1),
+     1},
+    {"settings lines ending in LF CR LF", lineEnds("vazuvo.cfg", "\n\r\n"), 1},
+    {"a byte order mark at the top of the settings",
+     byteOrderMark("vazuvo.cfg"), 1},
+    {"no settings file",
+     [](const TempDir& dir) {
+       std::filesystem::remove(dir.file("vazuvo.cfg"));
      },
      1},
     // The warning on the missing node must not hide the emptied list.

@@ -58,5 +58,106 @@ TEST(LineEndsTest, CountsWhatTheLineReaderEndsLinesAt) {
   }
 }
 
+// The lines of each wrong kind of end, numbered as the lines are meant.
+struct WrongEndsCase {
+  std::string bytes;
+  std::string crCrLf;  // the lines, as the finding names them; "" for none
+  std::string lfAlone;
+  std::string lfCrLf;
+  bool byteOrderMark = false;
+};
+
+std::string repeated(const std::string& line, int times) {
+  std::string bytes;
+  for (int k = 0; k < times; ++k) bytes += line;
+  return bytes;
+}
+
+const WrongEndsCase kWrongEndsCases[] = {
+    {"A\r\nB\rC\r\rD", "", "", ""},  // lone CRs end lines too
+    {"A\r\r\nB\r\r\r\nC\r\n", "lines 1 and 2", "", ""},
+    {"A\nB\r\nC\n\nD", "", "lines 1, 3 and 4", ""},
+    {"A\n\r\nB\n\r\n\r\nC\nD\r\r\n", "line 5", "line 4", "lines 1 and 2"},
+    // At the top, the CR LF after the LF ends a line of its own.
+    {"\n\r\nA\r\n", "", "line 1", ""},
+    {"\xEF\xBB\xBF"
+     "A\r\n",
+     "", "", "", true},
+    {repeated("A\r\r\n", 70), "lines 1 to 64 and 6 more", "", ""},
+};
+
+std::string namedLines(const WrongEnds& wrong) {
+  return wrong.count == 0 ? "" : wrongLinesText(wrong);
+}
+
+TEST(LineEndsTest, NamesTheLinesWhoseEndsAreWrong) {
+  for (const WrongEndsCase& wrong : kWrongEndsCases) {
+    SCOPED_TRACE(::testing::PrintToString(wrong.bytes));
+    TempDir dir;
+    writeFile(dir.file("f"), wrong.bytes);
+    InDirectory in(dir.path());
+    TextFile file;
+    ASSERT_EQ(openForReading(file, "f"), ErrorCode::kNone);
+    LineEnds counted;
+    countLineEnds(file.descriptor, counted);
+    EXPECT_EQ(namedLines(counted.crCrLf), wrong.crCrLf);
+    EXPECT_EQ(namedLines(counted.lfAloneEnds), wrong.lfAlone);
+    EXPECT_EQ(namedLines(counted.lfCrLf), wrong.lfCrLf);
+    EXPECT_EQ(counted.byteOrderMark, wrong.byteOrderMark);
+    EXPECT_EQ(closeFile(file), ErrorCode::kNone);
+  }
+}
+
+// The lines as the reader gives them: those that hold an LF, those too
+// long to read, the first NUL's and the Ctrl-Z's.
+struct ReaderLinesCase {
+  std::string bytes;
+  std::string lfInLines;  // "" for none
+  std::string tooLong;
+  std::int64_t firstNulLine;  // 0 for none
+  std::int64_t ctrlZLine;     // 0 for none
+};
+
+const ReaderLinesCase kReaderLinesCases[] = {
+    {"A\rB\nC\r\nD\n\nE", "lines 2 and 3", "", 0, 0},
+    {"A\r\n" + std::string(32767, 'x') + "\r\n" + std::string(32766, 'y') +
+         "\r" + std::string(32767, 'z'),
+     "", "lines 2 and 4", 0, 0},
+    // Dropped, a NUL takes no room in the line.
+    {std::string(32766, 'x') + std::string(3, '\0') + "\rA\0", "", "", 1, 0},
+    {"A\r\nB\r\x1a"
+     "C",
+     "", "", 0, 3},
+    {"A\r\nB\x1a"
+     "C",
+     "", "", 0, 2},
+};
+
+TEST(LineEndsTest, NumbersTheLinesAsTheReaderGivesThem) {
+  for (const ReaderLinesCase& lines : kReaderLinesCases) {
+    SCOPED_TRACE(::testing::PrintToString(lines.bytes.substr(0, 40)));
+    TempDir dir;
+    writeFile(dir.file("f"), lines.bytes);
+    InDirectory in(dir.path());
+    TextFile file;
+    ASSERT_EQ(openForReading(file, "f"), ErrorCode::kNone);
+    LineEnds counted;
+    countLineEnds(file.descriptor, counted);
+    EXPECT_EQ(namedLines(counted.lfInLines), lines.lfInLines);
+    EXPECT_EQ(namedLines(counted.tooLongLines), lines.tooLong);
+    EXPECT_EQ(counted.firstNulLine, lines.firstNulLine);
+    EXPECT_EQ(counted.ctrlZLine, lines.ctrlZLine);
+    // Each line named too long is one the reader cannot read.
+    std::int64_t unreadable = 0;
+    Text line;
+    LineRead read;
+    while ((read = readNextLine(file, line)) != LineRead::kEnded) {
+      if (read == LineRead::kUnreadable) ++unreadable;
+    }
+    EXPECT_EQ(unreadable, counted.tooLongLines.count);
+    EXPECT_EQ(closeFile(file), ErrorCode::kNone);
+  }
+}
+
 }  // namespace
 }  // namespace kestran::testing

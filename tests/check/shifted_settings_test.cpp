@@ -118,12 +118,60 @@ const ChangedBoard kChangedBoards[] = {
      kCommentAmongFlagNames,
      1},
     // Moved back, lines 17 and 18 fit: two lines better is too little to
-    // tell a shift from two wrong settings; with line 16, three are enough.
+    // tell a shift from two wrong settings, but the file's 22 lines tell
+    // it; with line 16, three are enough.
     {"a comment before line 17",
      {{SettingsEdit::kInsert, 17, "; comment"}},
      {},
-     "",
-     0},
+     "vazuvo.cfg:18: error: the settings read as if a line were one too "
+     "many: line 18 holds \"H\", a letter such as H, which belongs on line "
+     "17, and the lines after it fit one line further back too (the file "
+     "has 22 lines; 2 lines do not fit their kind where they stand, none "
+     "when moved); Kestran takes each setting by its line number alone: "
+     "remove the line too many (it is line 17)\n",
+     1},
+    // One line better is enough with the file's 20 lines: with line 20 on
+    // line 20 the information lines are gone.
+    {"line 18 lost",
+     {{SettingsEdit::kErase, 18, ""}},
+     {},
+     "vazuvo.cfg:20: error: the settings read as if a line were missing: "
+     "line 20 holds \"9\", the information colour, which belongs on line "
+     "21, and the lines after it fit one line further on too (the file has "
+     "20 lines; 1 line does not fit its kind where it stands, none when "
+     "moved); Kestran takes each setting by its line number alone: put back "
+     "the missing line (it is one of lines 18 to 20)\n",
+     1},
+    {"line 17 lost",
+     {{SettingsEdit::kErase, 17, ""}},
+     {},
+     "vazuvo.cfg:17: error: the settings read as if a line were missing: "
+     "line 17 holds \"2\", a page count, which belongs on line 18, and the "
+     "lines after it fit one line further on too (the file has 20 lines; 2 "
+     "lines do not fit their kind where they stand, none when moved); "
+     "Kestran takes each setting by its line number alone: put back the "
+     "missing line (it is line 17)\n",
+     1},
+    {"lines 3 and 4 lost",
+     {{SettingsEdit::kErase, 3, ""}, {SettingsEdit::kErase, 3, ""}},
+     {},
+     "vazuvo.cfg:8: error: the settings read as if 2 lines were missing: "
+     "line 8 holds \"n\", n or a number, which belongs on line 10, and the "
+     "lines after it fit 2 lines further on too (7 lines do not fit their "
+     "kind where they stand, none when moved); Kestran takes each setting "
+     "by its line number alone: put back the 2 missing lines (the first is "
+     "one of lines 3 to 8)\n",
+     1},
+    {"two comments on top",
+     {{SettingsEdit::kInsert, 1, "; two"}, {SettingsEdit::kInsert, 1, "; one"}},
+     {},
+     "vazuvo.cfg:3: error: the settings read as if 2 lines were too many: "
+     "line 3 holds \"Riverside BBS\", the board name, which belongs on line "
+     "1, and the lines after it fit 2 lines further back too (9 lines do not "
+     "fit their kind where they stand, none when moved); Kestran takes each "
+     "setting by its line number alone: remove the 2 lines too many (the "
+     "first is line 1)\n",
+     1},
     {"a comment before line 16",
      {{SettingsEdit::kInsert, 16, "; comment"}},
      {},
@@ -300,14 +348,16 @@ std::pair<int, int> namedRange(const std::string& finding) {
           std::stoi(finding.substr(to + 4))};
 }
 
-// Any line up to 16 lost, or a comment added there, in either example:
-// one finding, whose range holds the line.
+// Any line up to 20 lost, or a comment added up to line 16, in either
+// example: one finding, whose range holds the line.
 TEST(ShiftedSettingsTest, ALostOrAddedLineIsFoundWhereItWas) {
   for (const char* example : {"riverside", "harbor"}) {
     const std::vector<std::string> settings = splitLines(
         readFile(kSourceDir + "/examples/" + example + "/vazuvo.cfg"));
-    for (int line = 1; line <= 16; ++line) {
+    for (int line = 1; line <= 20; ++line) {
       for (bool lost : {true, false}) {
+        // Lines 17 to 20 lost are told by the file's 20 lines.
+        if (line > 16 && !lost) continue;
         SCOPED_TRACE(std::string(example) + (lost ? " lost " : " added ") +
                      std::to_string(line));
         TempDir dir;

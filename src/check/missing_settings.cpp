@@ -1,0 +1,18 @@
+#include "check/missing_settings.h"
+
+#include <string>
+
+#include "settings/settings_table.h"
+
+namespace kestran {
+
+Finding missingSettingsFinding() {
+  return {std::string(kSettingsFileName), 0, Severity::kError,
+          "not found here: Kestran would run on every setting's default, "
+          "with no answer file named, and list no board; copy the settings "
+          "of one of the examples in /usr/share/doc/kestran/examples/ here "
+          "and write this board's own",
+          FindingKind::kNoSettings};
+}
+
+}  // namespace kestran
