@@ -3,6 +3,7 @@
 #include <string>
 
 #include "settings/settings_table.h"
+#include "tools/examples_pointer.h"
 
 namespace kestran {
 
@@ -10,8 +11,8 @@ Finding missingSettingsFinding() {
   return {std::string(kSettingsFileName), 0, Severity::kError,
           "not found here: Kestran would run on every setting's default, "
           "with no answer file named, and list no board; copy the settings "
-          "of one of the examples in /usr/share/doc/kestran/examples/ here "
-          "and write this board's own",
+          "of one of the examples in " +
+              std::string(kExamplesFolder) + " here and write this board's own",
           FindingKind::kNoSettings};
 }
 
