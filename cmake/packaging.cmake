@@ -139,6 +139,12 @@ if(KESTRAN_BUILD_TESTS)
     COMMAND ${CMAKE_COMMAND} -DBINDIR=$<TARGET_FILE_DIR:kestran>
             -DWORK=${PROJECT_BINARY_DIR}/unit-verify
             -P ${PROJECT_SOURCE_DIR}/packaging/systemd/verify.cmake)
+  add_test(NAME SystemdUnits.ExposureStaysLow
+    COMMAND ${CMAKE_COMMAND}
+            -DUNIT=${PROJECT_SOURCE_DIR}/packaging/systemd/kestran@.service.in
+            -DDROPIN=${PROJECT_SOURCE_DIR}/packaging/systemd/kestran@.service.d/user.conf
+            -DWORK=${PROJECT_BINARY_DIR}/unit-security
+            -P ${PROJECT_SOURCE_DIR}/packaging/systemd/security.cmake)
   add_test(NAME Install.RuntimeProgramFindsItsLibraryUnderAnyPrefix
     COMMAND ${CMAKE_COMMAND} -DBUILD=${PROJECT_BINARY_DIR}
             -DWORK=${PROJECT_BINARY_DIR}/relocated-install
@@ -153,5 +159,5 @@ if(KESTRAN_BUILD_TESTS)
     Install.ExampleBoardsCheckCleanWithStrict
     PROPERTIES RESOURCE_LOCK kestran-install)
   set_tests_properties(ManPages.LintClean SystemdUnits.VerifyClean
-    PROPERTIES SKIP_REGULAR_EXPRESSION "is not installed")
+    SystemdUnits.ExposureStaysLow PROPERTIES SKIP_REGULAR_EXPRESSION "is not installed")
 endif()

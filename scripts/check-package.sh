@@ -3,7 +3,8 @@
 # no presets), makes the Debian package with CPack, lints it, installs it
 # with dpkg, runs the installed programs on a copy of an example board,
 # checks the installed example boards with kestran-check --strict,
-# looks for the man pages, verifies the systemd units, and removes the
+# looks for the man pages, verifies the systemd units and scores the
+# service's exposure, and removes the
 # package again, checking that it leaves nothing behind.
 # Needs root. Environment: KESTRAN_PACKAGE_BUILD (the build directory,
 # default build/package), JOBS (parallel compile jobs, default 6).
@@ -153,6 +154,11 @@ report="$(systemd-analyze verify "$work/kestran@$instance.service" \
   "$work/kestran@$instance.timer" 2>&1)" || fail "systemd-analyze: $report"
 [ -z "$report" ] || fail "systemd-analyze: $report"
 echo "systemd-analyze verify: clean"
+# Every restriction stays: the installed unit's exposure is no higher than
+# the figure it reaches, alone and with the example drop-in.
+cmake -DUNIT="$units/kestran@.service" -DDROPIN="$dropin" \
+  -DWORK="$work/security" -P packaging/systemd/security.cmake ||
+  fail "systemd-analyze security scores the service higher"
 
 say "dpkg -r"
 dpkg-query -L kestran > "$build/package-files.txt"

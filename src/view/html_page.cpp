@@ -26,12 +26,15 @@ constexpr std::string_view kPageStart =
     "initial-scale=1\">\n"
     "<title>";
 
+// The block is as wide as the list's widest row, and so is each pause rule
+// in it, whatever the window's width.
 constexpr std::string_view kStyleStart =
     "</title>\n"
     "<style>\n"
     "body{margin:0;background:#000000;color:#aaaaaa}\n"
-    "pre{margin:0;padding:1em;font-family:\"DejaVu Sans Mono\",\"Liberation "
-    "Mono\",\"Courier New\",monospace;font-size:16px;line-height:1.2}\n"
+    "pre{margin:0;padding:1em;width:max-content;font-family:\"DejaVu Sans "
+    "Mono\",\"Liberation Mono\",\"Courier New\",monospace;font-size:16px;"
+    "line-height:1.2}\n"
     ".pause{display:block;margin:0.3em 0;border-top:1px dashed #555555}\n";
 
 // A newline right after <pre> is dropped by HTML parsers, so a list whose

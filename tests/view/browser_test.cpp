@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <sstream>
 #include <string>
 
 #include "view_test_support.h"
@@ -77,6 +78,54 @@ TEST_F(BrowserTest, ShowsABoardNameOfMarkupAsText) {
       << dom;
   EXPECT_EQ(dom.find("<script"), std::string::npos) << dom;
   EXPECT_NE(dom.find("<span class=\"pause\"></span>"), std::string::npos);
+}
+
+// The test's own script, added to a copy of the page, lays the page out in
+// a window much wider than the list and writes into the body what it
+// measured: how far the text of the widest row reaches from the left of the
+// block, and how wide each pause rule is.
+constexpr const char* kMeasure =
+    "<script>\n"
+    "const pre = document.querySelector('pre');\n"
+    "const left = pre.getBoundingClientRect().left +\n"
+    "    parseFloat(getComputedStyle(pre).paddingLeft);\n"
+    "const walk = document.createTreeWalker(pre, NodeFilter.SHOW_TEXT);\n"
+    "const range = document.createRange();\n"
+    "let text = 0;\n"
+    "for (let node; (node = walk.nextNode());) {\n"
+    "  range.selectNodeContents(node);\n"
+    "  for (const box of range.getClientRects()) {\n"
+    "    if (box.width > 0) text = Math.max(text, box.right - left);\n"
+    "  }\n"
+    "}\n"
+    "const rules = [...document.querySelectorAll('.pause')].map(\n"
+    "    (rule) => Math.round(rule.getBoundingClientRect().width));\n"
+    "document.body.setAttribute('data-measured',\n"
+    "    Math.round(text) + ' ' + rules.join(' '));\n"
+    "</script>\n";
+
+TEST_F(BrowserTest, APauseRuleIsAsWideAsTheList) {
+  std::string html = readFile(page);
+  html.insert(html.find("</body>"), kMeasure);
+  const std::string measured = dir.file("measured.html");
+  writeFile(measured, html);
+  const std::string dom =
+      chromium("--dump-dom --window-size=1600,900", measured, profile);
+  const std::string key = "data-measured=\"";
+  const std::size_t start = dom.find(key);
+  ASSERT_NE(start, std::string::npos) << dom;
+  std::istringstream values(
+      dom.substr(start + key.size(), dom.find('"', start + key.size())));
+  int text = 0;
+  values >> text;
+  // The list's rows are 77 columns at most: far from the window's width.
+  ASSERT_GT(text, 0) << dom;
+  ASSERT_LT(text, 1000) << dom;
+  int rules = 0;
+  for (int rule = 0; values >> rule; ++rules) {
+    EXPECT_NEAR(rule, text, 1) << "rule " << rules;
+  }
+  EXPECT_EQ(rules, 3);
 }
 
 }  // namespace

@@ -112,6 +112,22 @@ TEST(HtmlPageTest, TheTitleIsTheListsTitleLineWithoutItsCodes) {
   }
 }
 
+TEST(HtmlPageTest, TheBlockIsTheListsWidthAndSoIsEachPauseRule) {
+  const std::string out = pageOf({"@0B@x", "@PAUSE@"});
+  // The rules before the colours'.
+  const std::size_t start = out.find("<style>\n");
+  const std::size_t end = out.find(".f0{");
+  ASSERT_NE(start, std::string::npos) << out;
+  ASSERT_NE(end, std::string::npos) << out;
+  EXPECT_EQ(out.substr(start + 8, end - start - 8),
+            "body{margin:0;background:#000000;color:#aaaaaa}\n"
+            "pre{margin:0;padding:1em;width:max-content;"
+            "font-family:\"DejaVu Sans Mono\",\"Liberation Mono\","
+            "\"Courier New\",monospace;font-size:16px;line-height:1.2}\n"
+            ".pause{display:block;margin:0.3em 0;"
+            "border-top:1px dashed #555555}\n");
+}
+
 // The checker itself must catch what it is there for.
 TEST(HtmlPageTest, TheWellFormednessCheckFindsBrokenPages) {
   const std::string head = "<!DOCTYPE html>\n<html lang=\"en\"><body><pre>";
