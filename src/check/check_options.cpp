@@ -22,6 +22,14 @@ constexpr OptionRow kOptionTable[] = {
     kVersionRow,
 };
 
+// Appended, not joined with +: GCC 12 warns of a false overlap there.
+std::string usageEnd() {
+  std::string end(1, '\n');
+  end.append(exitStatusText(Program::kCheck))
+      .append("\nIn a nightly job: kestran-check -q && kestran\n");
+  return end;
+}
+
 }  // namespace
 
 std::string_view checkUsage() {
@@ -32,10 +40,7 @@ std::string_view checkUsage() {
       "DIR (the current directory when left out) and what a run there\n"
       "would do, without writing, deleting or locking anything.\n"
       "\n",
-      kOptionTable,
-      "\n" + exitStatusText(Program::kCheck) +
-          "\n"
-          "In a nightly job: kestran-check -q && kestran\n");
+      kOptionTable, usageEnd());
   return usage;
 }
 

@@ -256,7 +256,8 @@ ExitStatus showList(const ViewOptions& options, ToolOutput& output,
   Renderer& renderer = viewing.renderer;
   std::string listFolder =
       std::filesystem::path(options.fileName).parent_path().string();
-  if (listFolder.empty()) listFolder = ".";
+  // not = ".": GCC 12 warns of a false overlap
+  if (listFolder.empty()) listFolder.assign(1, '.');
   std::string folder = listFolder;
   ErrorCode refusal = takeOwnerRights(folder.c_str());
   // Root also writes the display file only where no one else may write.
