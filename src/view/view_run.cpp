@@ -30,6 +30,9 @@ namespace {
 constexpr std::string_view kProgramName = "kestran-view";
 // Output is gathered and written in blocks of about this size.
 constexpr std::size_t kOutputBlock = 16384;
+// The list is read in blocks of this size: a viewer reads it whole, and
+// larger blocks take fewer reads.
+constexpr std::size_t kListBlock = 16384;
 
 std::string problemText(const ViewOptions& options) {
   const std::string offending = "'" + options.offending + "'";
@@ -248,7 +251,7 @@ ToolExit showList(const ViewOptions& options, ToolOutput& output,
     complain(output, kNoCp437Complaint);
     return kToolFailed;
   }
-  if (ErrorCode code = openForReading(list, options.fileName);
+  if (ErrorCode code = openForReading(list, options.fileName, kListBlock);
       code != ErrorCode::kNone) {
     complain(output,
              options.fileName + ": " + openProblem(code, options.fileName));
