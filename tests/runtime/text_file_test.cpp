@@ -227,11 +227,16 @@ TEST_F(TextFileTest, LongestLineAndTheOneByteTooLong) {
 }
 
 // A large block can hold a line longer than the longest asked for, ended in
-// the block; it fails all the same.
+// the block; it fails all the same. The handle wrote the file first, with
+// the smaller buffer that appending takes.
 TEST_F(TextFileTest, ALargeBlockKeepsTheLongestLineAskedFor) {
   const std::string longest(kBufferSize, 'x');
-  writeFile(at("in.txt"), crlf({longest, longest + "x", "next"}));
   TextFile file;
+  ASSERT_EQ(openForAppending(file, at("in.txt")), ErrorCode::kNone);
+  for (const std::string& text : {longest, longest + "x", "next"s}) {
+    ASSERT_EQ(writeLine(file, text), ErrorCode::kNone);
+  }
+  ASSERT_EQ(closeFile(file), ErrorCode::kNone);
   ASSERT_EQ(openForReading(file, at("in.txt"), 16384), ErrorCode::kNone);
   Text line;
   ASSERT_EQ(readLineUpTo(file, line, kBufferSize), ErrorCode::kNone);
