@@ -119,7 +119,7 @@ pid_t holderInTable(dev_t device, ino_t inode) {
   return holder;
 }
 
-// Who holds the lock on the directory `descriptor` is open on, as the lock
+// Who holds the lock on the lock file `descriptor` is open on, as the lock
 // table tells it; 0 when it does not.
 pid_t lockHolder(int descriptor) {
   struct stat status {};

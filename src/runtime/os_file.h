@@ -7,10 +7,14 @@
 
 #include <cstddef>
 
-// The only place where the run-time talks to the file system and the
-// screen. Each call returns what the system call returns (-1 with errno set
-// on failure) after retrying interruptions. Each first asks the fault hook
-// (fault_hook.h) whether to fail, so that the tests can fail any of them.
+// Where the run-time talks to the file system and the screen. Each call
+// returns what the system call returns (-1 with errno set on failure) after
+// retrying interruptions. Each first asks the fault hook (fault_hook.h)
+// whether to fail, so that the tests can fail any of them. A few calls do not
+// come through here and so cannot be failed: geteuid where a file's owner is
+// compared with the running user, and the text console's fcntl(F_GETFD) and
+// getenv("TERM"); the layers above make calls of their own as well (the
+// environment, signals, standard streams, iconv, locales, the user database).
 namespace kestran::os {
 
 [[nodiscard]] int openFile(const char* path, int flags, mode_t mode = 0);

@@ -33,7 +33,7 @@ constexpr std::string_view kLineEnd = "\r\n";
 // A text holds at most kMaxTextLength bytes; a line read must leave room.
 constexpr std::size_t kMaxLineLength = kMaxTextLength - 1;
 static_assert(kBufferSize <= kMaxLineLength,
-              "a line within one block is never too long");
+              "a line of a whole smallest block is never too long");
 // How far before the end of a file appending looks for an end mark.
 constexpr off_t kEndMarkWindow = 128;
 static_assert(kEndMarkWindow <= static_cast<off_t>(kBufferSize),
@@ -176,9 +176,11 @@ void recordAppendedFile(TextFile& file, const struct stat& status) {
   file.appendedInode = status.st_ino;
 }
 
-void ensureBuffer(TextFile& file) {
-  if (!file.buffer) {
-    file.buffer = std::make_unique_for_overwrite<unsigned char[]>(kBufferSize);
+// Gives the handle a buffer of at least `size` bytes.
+void ensureBuffer(TextFile& file, std::size_t size) {
+  if (file.bufferSize < size) {
+    file.buffer = std::make_unique_for_overwrite<unsigned char[]>(size);
+    file.bufferSize = size;
   }
 }
 
@@ -222,14 +224,15 @@ void startAfresh(TextFile& file, int descriptor, FileMode mode) {
 bool fillBuffer(TextFile& file) {
   if (file.ended) return false;
   if (file.bufferPosition < file.bufferCount) return true;
-  std::size_t wanted = kBufferSize;
+  std::size_t wanted = file.readBlock;
   if (file.readLimited) {
     const off_t left = file.readLimit - file.readOffset;
     if (left <= 0) {
       file.ended = true;
       return false;
     }
-    wanted = static_cast<std::size_t>(std::min<off_t>(left, kBufferSize));
+    wanted = static_cast<std::size_t>(
+        std::min<off_t>(left, static_cast<off_t>(file.readBlock)));
   }
   // A read that fails ends the file just as its last byte does.
   ssize_t got = os::readFile(file.descriptor, file.buffer.get(), wanted);
@@ -279,7 +282,7 @@ void dropNuls(TextFile& file, std::size_t from) {
   const unsigned char* end = buffer + file.bufferCount;
   const unsigned char* after = skipNuls(buffer + from, end);
   file.bufferPosition = static_cast<std::size_t>(after - buffer);
-  if (from != 0 || after != end || file.bufferCount != kBufferSize) {
+  if (from != 0 || after != end || file.bufferCount != file.readBlock) {
     file.nulBlocks = 0;
     return;
   }
@@ -364,12 +367,13 @@ int openReadingDescriptor(std::string& path, RefusedLink& refused) {
   return openCaseVariant(path, kReadingFlags, &refused);
 }
 
-ErrorCode openReading(TextFile& file, std::string_view name) {
+ErrorCode openReading(TextFile& file, std::string_view name,
+                      std::size_t block) {
   if (ErrorCode bad = checkOpeningName(name); bad != ErrorCode::kNone) {
     return bad;
   }
   try {
-    ensureBuffer(file);
+    ensureBuffer(file, block);
     std::string path(name);
     OpenedDescriptor opened;
     RefusedLink refused;
@@ -387,6 +391,7 @@ ErrorCode openReading(TextFile& file, std::string_view name) {
     file.name.assign(path);  // may throw: `opened` still closes the file
     file.appendedFileKnown = false;
     startAfresh(file, opened.release(), FileMode::kReading);
+    file.readBlock = block;
     recordReadFile(file, status);
     return ErrorCode::kNone;
   } catch (const std::bad_alloc&) {
@@ -400,7 +405,7 @@ ErrorCode openAppending(TextFile& file, std::string_view name,
     return bad;
   }
   try {
-    ensureBuffer(file);
+    ensureBuffer(file, kBufferSize);
     std::string path(name);
     OpenedDescriptor opened;
     if (ErrorCode failure = createForAppending(path, target, opened);
@@ -446,7 +451,7 @@ ErrorCode openAppending(TextFile& file, std::string_view name,
 // link meanwhile (a board directory is often writable by others).
 ErrorCode reopenAppending(TextFile& file) {
   try {
-    ensureBuffer(file);
+    ensureBuffer(file, kBufferSize);
     OpenedDescriptor opened;
     if (ErrorCode failure = openReadWrite(file.name, kNoCreation, opened);
         failure != ErrorCode::kNone) {
@@ -477,10 +482,11 @@ TextFile::~TextFile() {
 
 bool isOpen(const TextFile& file) { return file.mode != FileMode::kClosed; }
 
-ErrorCode openForReading(TextFile& file, std::string_view name) {
+ErrorCode openForReading(TextFile& file, std::string_view name,
+                         std::size_t block) {
   if (isOpen(file)) return ErrorCode::kFileAlreadyOpen;
   file.refusedLink.reset();
-  ErrorCode result = openReading(file, name);
+  ErrorCode result = openReading(file, name, std::max(block, kBufferSize));
   if (result != ErrorCode::kNone) file.name.clear();
   return result;
 }
@@ -520,13 +526,15 @@ ErrorCode readLineUpTo(TextFile& file, Text& line, std::size_t longest) {
   if (file.mode != FileMode::kReading) return ErrorCode::kBadFileNameOrNumber;
   if (peekByte(file) == kNoByte) return ErrorCode::kInputPastEnd;
   // Most lines end at a CR in the block they start in, with no NUL and no
-  // LF CR in them: such a line goes straight into `line`, and only the
-  // others are assembled by the rules below.
+  // LF CR in them: such a line, when not too long (a large block may hold
+  // one), goes straight into `line`, and only the others are assembled by
+  // the rules below.
   {
     const unsigned char* begin = file.buffer.get() + file.bufferPosition;
     const unsigned char* end = file.buffer.get() + file.bufferCount;
     const unsigned char* stop = findCrNulOrCtrlZ(begin, end);
-    if (stop != end && *stop == kCr && (stop == begin || stop[-1] != kLf)) {
+    if (stop != end && *stop == kCr && (stop == begin || stop[-1] != kLf) &&
+        static_cast<std::size_t>(stop - begin) <= longest) {
       ErrorCode result = ErrorCode::kNone;
       try {
         line.assign(reinterpret_cast<const char*>(begin),

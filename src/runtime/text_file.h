@@ -17,7 +17,8 @@
 
 namespace kestran {
 
-// Bytes move between a file and its buffer in blocks of this size.
+// Bytes move between a file and its buffer in blocks of this size, unless
+// an opening for reading asks for larger ones.
 inline constexpr std::size_t kBufferSize = 512;
 
 enum class FileMode { kClosed, kReading, kAppending };
@@ -70,7 +71,10 @@ struct KESTRAN_RT_EXPORT TextFile {
   // when that is why it failed.
   std::optional<RefusedLink> refusedLink;
   FileMode mode = FileMode::kClosed;
-  std::unique_ptr<unsigned char[]> buffer;  // kBufferSize bytes once opened
+  // bufferSize bytes once opened; reading asks for readBlock bytes at a time.
+  std::unique_ptr<unsigned char[]> buffer;
+  std::size_t bufferSize = 0;
+  std::size_t readBlock = kBufferSize;
   std::size_t bufferCount = 0;     // bytes in the buffer, or waiting to go
   std::size_t bufferPosition = 0;  // reading: the next byte to take
   bool ended = false;              // reading: the end has been met, for good
@@ -111,9 +115,11 @@ KESTRAN_RT_EXPORT bool isOpen(const TextFile& file);
 // exist, kPathNotFound when its directory does not exist, kPermissionDenied or
 // kPathFileAccessError when access is refused or the name is not an ordinary
 // file, kOutOfMemory without memory for the buffer. On failure `file` stays
-// closed.
-[[nodiscard]] KESTRAN_RT_EXPORT ErrorCode openForReading(TextFile& file,
-                                                         std::string_view name);
+// closed. The file is read in blocks of `block` bytes (at least
+// kBufferSize): a tool that reads a whole list at once may take fewer, larger
+// reads; the lines it gets are the same.
+[[nodiscard]] KESTRAN_RT_EXPORT ErrorCode openForReading(
+    TextFile& file, std::string_view name, std::size_t block = kBufferSize);
 
 // Opens `name` for appending, creating an empty file when it is missing;
 // `target` says whether a file already there may be taken, and writing

@@ -6,10 +6,15 @@
 namespace kestran {
 namespace {
 
+static_assert(kClearScreenCode.front() == kCodeMark &&
+                  kPauseCode.front() == kCodeMark,
+              "every code begins with the mark");
+
 // The length of the code that begins at `at`, with its meaning in `piece`;
 // 0 when no code begins there.
 std::size_t codeAt(std::string_view line, std::size_t at, ListPiece& piece) {
   std::string_view rest = line.substr(at);
+  if (rest.empty() || rest.front() != kCodeMark) return 0;
   if (rest.starts_with(kClearScreenCode)) {
     piece = {PieceKind::kClearScreen, {}, 0};
     return kClearScreenCode.size();

@@ -36,6 +36,9 @@ namespace {
 constexpr std::string_view kProgramName = programName(Program::kView);
 // Output is gathered and written in blocks of about this size.
 constexpr std::size_t kOutputBlock = 16384;
+// The list is read in blocks of this size: a viewer reads it whole, and
+// larger blocks take fewer reads.
+constexpr std::size_t kListBlock = 16384;
 
 std::string problemText(const ViewOptions& options) {
   const std::string offending = quotedArgument(options.offending);
@@ -274,7 +277,7 @@ ExitStatus showList(const ViewOptions& options, ToolOutput& output,
     complain(output, kNoCp437Complaint);
     return kExitFailed;
   }
-  if (ErrorCode code = openForReading(list, options.fileName);
+  if (ErrorCode code = openForReading(list, options.fileName, kListBlock);
       code != ErrorCode::kNone) {
     complain(output, options.fileName + ": " +
                          openProblem(code, options.fileName, listFolder));

@@ -237,7 +237,7 @@ TEST_F(FaultSuiteTest, TheListNamedAsTheAnswerFileIsReadAsItStoodWhenOpened) {
     openDirectoryTo(false);
     RunOptions options;
     options.unprivileged = true;
-    // A list that reads itself back grows until this stops it.
+    // Were the list read back as it grows, this would stop the run.
     options.fileSizeLimit = 1 << 20;
     expectCleanEnd(run(options));
     // The old lines, up to the end mark, and the list of a run whose answer

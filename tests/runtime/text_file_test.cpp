@@ -32,17 +32,20 @@ using testing::writeFile;
 
 class TextFileTest : public testing::FileTest {
  protected:
-  // Reads a file of `bytes` to its end: each line in brackets, then "<end>"
-  // once the end test says so; a read there must fail and keep the line.
-  std::string transcript(const std::string& bytes) {
+  // Reads a file of `bytes` to its end, in blocks of `block` bytes: each
+  // line in brackets, then "<end>" once the end test says so; a read there
+  // must fail and keep the line.
+  std::string transcript(const std::string& bytes,
+                         std::size_t block = kBufferSize) {
     writeFile(at("in.txt"), bytes);
-    return transcriptOf(at("in.txt"), bytes.size() + 1);
+    return transcriptOf(at("in.txt"), bytes.size() + 1, block);
   }
 
   // The same for the file at `path`, reading at most `mostLines` lines.
-  std::string transcriptOf(const std::string& path, std::size_t mostLines) {
+  std::string transcriptOf(const std::string& path, std::size_t mostLines,
+                           std::size_t block = kBufferSize) {
     TextFile file;
-    EXPECT_EQ(openForReading(file, path), ErrorCode::kNone);
+    EXPECT_EQ(openForReading(file, path, block), ErrorCode::kNone);
     std::string out;
     for (std::size_t step = 0; step <= mostLines; ++step) {
       bool ended = false;
@@ -149,37 +152,46 @@ TEST_F(TextFileTest, NulRunsAndHolesAreDroppedWhole) {
   EXPECT_EQ(transcriptOf(sparse, 10), "[]<end>");
 }
 
+// kestran's own blocks, and the larger ones a tool reading a list asks for.
+constexpr std::size_t kReadingBlocks[] = {kBufferSize, 16384};
+
 TEST_F(TextFileTest, LinesCrossTheBufferBoundary) {
-  const std::string a511(511, 'a');
-  const std::string a512(512, 'a');
-  // A CR as byte 512 and its LF as byte 513 still make one line end.
-  EXPECT_EQ(transcript(a511 + "\r\nB"), "[" + a511 + "][B]<end>");
-  // A Ctrl-Z as byte 513, after a line end and inside a line.
-  EXPECT_EQ(transcript(std::string(510, 'a') + "\r\n\x1a" + "junk\r\n"),
-            "[" + std::string(510, 'a') + "]<end>");
-  EXPECT_EQ(transcript(a512 + "\x1a" + "b\r\n"), "[" + a512 + "]<end>");
-  // Each rule byte as the last of one block or the first of the next.
-  struct Case {
-    std::string bytes;
-    std::string lines;
-  };
-  const Case cases[] = {
-      {a511 + "\rB", "[" + a511 + "][B]<end>"},
-      {a511 + "\n\rB\r\n", "[" + a511 + "\n\rB]<end>"},
-      {a511 + "\n\r\rB", "[" + a511 + "\n\r][B]<end>"},
-      {std::string(510, 'a') + "\n\0\rB"s,
-       "[" + std::string(510, 'a') + "\n][B]<end>"},
-      {a511 + "\0b\r\n"s, "[" + a511 + "b]<end>"},
-      {a512 + "\0b\r\n"s, "[" + a512 + "b]<end>"},
-      {a511 + "\x1a" + "b\r\n", "[" + a511 + "]<end>"},
-  };
-  for (const Case& c : cases) {
-    EXPECT_EQ(transcript(c.bytes), c.lines)
-        << ::testing::PrintToString(c.bytes);
+  for (const std::size_t block : kReadingBlocks) {
+    SCOPED_TRACE(block);
+    const std::string fill(block - 1, 'a');  // all but the block's last byte
+    const std::string full(block, 'a');
+    const std::string fill2(block - 2, 'a');
+    // A CR as the block's last byte and its LF as the next one's first still
+    // make one line end.
+    EXPECT_EQ(transcript(fill + "\r\nB", block), "[" + fill + "][B]<end>");
+    // A Ctrl-Z as the next block's first byte, after a line end and inside
+    // a line.
+    EXPECT_EQ(transcript(fill2 + "\r\n\x1a" + "junk\r\n", block),
+              "[" + fill2 + "]<end>");
+    EXPECT_EQ(transcript(full + "\x1a" + "b\r\n", block),
+              "[" + full + "]<end>");
+    // Each rule byte as the last of one block or the first of the next.
+    struct Case {
+      std::string bytes;
+      std::string lines;
+    };
+    const Case cases[] = {
+        {fill + "\rB", "[" + fill + "][B]<end>"},
+        {fill + "\n\rB\r\n", "[" + fill + "\n\rB]<end>"},
+        {fill + "\n\r\rB", "[" + fill + "\n\r][B]<end>"},
+        {fill2 + "\n\0\rB"s, "[" + fill2 + "\n][B]<end>"},
+        {fill + "\0b\r\n"s, "[" + fill + "b]<end>"},
+        {full + "\0b\r\n"s, "[" + full + "b]<end>"},
+        {fill + "\x1a" + "b\r\n", "[" + fill + "]<end>"},
+    };
+    for (const Case& c : cases) {
+      EXPECT_EQ(transcript(c.bytes, block), c.lines)
+          << ::testing::PrintToString(c.bytes);
+    }
+    const std::string shorter(block / 2 + 44, 'x'), longer(2 * block - 24, 'y');
+    EXPECT_EQ(transcript(crlf({shorter, longer}), block),
+              "[" + shorter + "][" + longer + "]<end>");
   }
-  const std::string long300(300, 'x'), long1000(1000, 'y');
-  EXPECT_EQ(transcript(crlf({long300, long1000})),
-            "[" + long300 + "][" + long1000 + "]<end>");
 }
 
 TEST_F(TextFileTest, RuleBytesAreFoundAtEveryPlaceInARun) {
@@ -212,6 +224,28 @@ TEST_F(TextFileTest, LongestLineAndTheOneByteTooLong) {
   EXPECT_EQ(line, "next");  // the too-long line is skipped whole
   ASSERT_EQ(readLine(file, line), ErrorCode::kNone);
   EXPECT_EQ(line, longest);  // NUL bytes do not count
+}
+
+// A large block can hold a line longer than the longest asked for, ended in
+// the block; it fails all the same. The handle wrote the file first, with
+// the smaller buffer that appending takes.
+TEST_F(TextFileTest, ALargeBlockKeepsTheLongestLineAskedFor) {
+  const std::string longest(kBufferSize, 'x');
+  TextFile file;
+  ASSERT_EQ(openForAppending(file, at("in.txt")), ErrorCode::kNone);
+  for (const std::string& text : {longest, longest + "x", "next"s}) {
+    ASSERT_EQ(writeLine(file, text), ErrorCode::kNone);
+  }
+  ASSERT_EQ(closeFile(file), ErrorCode::kNone);
+  ASSERT_EQ(openForReading(file, at("in.txt"), 16384), ErrorCode::kNone);
+  Text line;
+  ASSERT_EQ(readLineUpTo(file, line, kBufferSize), ErrorCode::kNone);
+  EXPECT_EQ(line, longest);
+  EXPECT_EQ(readLineUpTo(file, line, kBufferSize),
+            ErrorCode::kIllegalFunctionCall);
+  EXPECT_EQ(line, longest);
+  ASSERT_EQ(readLineUpTo(file, line, kBufferSize), ErrorCode::kNone);
+  EXPECT_EQ(line, "next");
 }
 
 TEST_F(TextFileTest, TooLongLineWithInnerLineFeedsIsSkippedToItsCr) {
