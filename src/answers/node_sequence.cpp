@@ -12,6 +12,8 @@ constexpr int kQuestionnaireStart = 7;
 constexpr int kQuestionnaireWidth = 2;
 constexpr std::string_view kDroppedDigit = "0";
 
+}  // namespace
+
 Text nodeFileName(std::string_view nameInUse, std::int16_t node) {
   Text stem;
   applyFailurePolicy(leftPart(nameInUse, kNodeNameStem, stem));
@@ -20,8 +22,6 @@ Text nodeFileName(std::string_view nameInUse, std::int16_t node) {
   applyFailurePolicy(code);
   return code == ErrorCode::kNone ? name : Text(nameInUse);
 }
-
-}  // namespace
 
 NodeCursor firstNode(const ListSettings& settings) {
   return {.currentNode = 1,

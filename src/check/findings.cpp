@@ -49,12 +49,15 @@ struct Findings {
   const Cp437Table& table;
   std::vector<Finding> list;
 
-  void add(int line, Severity severity, std::string message) {
-    list.push_back(
-        {std::string(kSettingsFileName), line, severity, std::move(message)});
+  void add(int line, Severity severity, std::string message,
+           FindingKind kind = FindingKind::kOther) {
+    list.push_back({std::string(kSettingsFileName), line, severity,
+                    std::move(message), kind});
   }
-  void addFor(const Text& file, Severity severity, std::string message) {
-    list.push_back({shownName(file, table), 0, severity, std::move(message)});
+  void addFor(const Text& file, Severity severity, std::string message,
+              FindingKind kind = FindingKind::kOther) {
+    list.push_back(
+        {shownName(file, table), 0, severity, std::move(message), kind});
   }
   const SettingsLine& line(int number) const {
     return report.lines[static_cast<std::size_t>(number - 1)];
@@ -124,7 +127,8 @@ void checkLineEnds(Findings& f) {
           "the lines end in LF alone, so Kestran reads the whole file as "
           "line 1, the board name, and every other setting keeps its "
           "default; give the file CR LF line ends: " +
-              crLfFix(kSettingsFileName));
+              crLfFix(kSettingsFileName),
+          FindingKind::kSettingsFile);
   } else if (ends.lfAlone > 0) {
     for (int number = 1; number <= kSettingsLineCount; ++number) {
       if (f.line(number).text.find('\n') == Text::npos) continue;
@@ -132,7 +136,8 @@ void checkLineEnds(Findings& f) {
             "an LF alone does not end a line: Kestran takes what follows it "
             "as part of line " +
                 to_string(number) +
-                "; end every line with CR LF: " + crLfFix(kSettingsFileName));
+                "; end every line with CR LF: " + crLfFix(kSettingsFileName),
+            FindingKind::kSettingsFile);
     }
   }
   if (ends.ctrlZAt >= 0 && ends.bytesAfterCtrlZ > 0) {
@@ -140,7 +145,8 @@ void checkLineEnds(Findings& f) {
           "a Ctrl-Z at byte " + to_string(ends.ctrlZAt + 1) +
               " ends the file for Kestran: the " +
               to_string(ends.bytesAfterCtrlZ) +
-              " bytes after it are never read");
+              " bytes after it are never read",
+          FindingKind::kSettingsFile);
   }
 }
 
@@ -151,7 +157,8 @@ void checkTooLong(Findings& f) {
       f.add(number, Severity::kWarning,
             "the line is 32,767 bytes or longer: Kestran cannot read it, "
             "skips it and counts it as line " +
-                to_string(number) + "; its setting keeps its default");
+                to_string(number) + "; its setting keeps its default",
+            FindingKind::kSettingsLine);
     }
   }
 }
@@ -232,7 +239,8 @@ void checkFlagNames(Findings& f) {
   message += trimmed <= kMaxFlagNamesLength
                  ? "removing the trailing blanks is enough"
                  : "shorten them";
-  f.add(kFirstFlagLine, Severity::kError, std::move(message));
+  f.add(kFirstFlagLine, Severity::kError, std::move(message),
+        FindingKind::kSettingsLine);
 }
 
 void checkNumber(Findings& f, int number, std::int16_t value,
@@ -242,7 +250,8 @@ void checkNumber(Findings& f, int number, std::int16_t value,
   if (isPlainNumber(line)) return;
   f.add(number, Severity::kWarning,
         f.quoted(line) + " is not a plain number from -32768 to 32767: " +
-            std::string(what) + " is read as " + to_string(value));
+            std::string(what) + " is read as " + to_string(value),
+        FindingKind::kSettingsLine);
 }
 
 void checkNodeCount(Findings& f) {
@@ -273,7 +282,8 @@ void checkRuleLine(Findings& f) {
             "the line starts with " + f.quoted(line.substr(0, 1)) +
                 ": Kestran draws double rules (205) and reads no further, "
                 "so lines 17 to 21 have no effect; write 205 to keep the "
-                "double rules and have lines 17 to 21 read");
+                "double rules and have lines 17 to 21 read",
+            FindingKind::kSettingsLine);
     }
     return;
   }
@@ -336,7 +346,8 @@ void checkInfoLines(Findings& f) {
           f.quoted(line) +
               " is not a count of information lines: Kestran takes none, "
               "and the boards' information answers are left out; write 1, "
-              "2, 3 or 4 alone, or 0 for none");
+              "2, 3 or 4 alone, or 0 for none",
+          FindingKind::kSettingsLine);
     return;
   }
   std::int16_t wanted = 0;
@@ -346,7 +357,8 @@ void checkInfoLines(Findings& f) {
         f.quoted(line) +
             " gives no information lines: write 1, 2, 3 or 4 alone (" +
             (wanted > kMaxInfoLines ? "at most 4; " : "") +
-            "no blank, no leading zero)");
+            "no blank, no leading zero)",
+        FindingKind::kSettingsLine);
 }
 
 // A file that stops early without line 16 ending the reading: the lines
@@ -369,7 +381,8 @@ void checkShortFile(Findings& f) {
         "the file has " + to_string(last) + " lines, and line " +
             to_string(kRuleCharLine) + " does not end the reading before: " +
             after + "; write all " + to_string(kSettingsLineCount) +
-            " lines, or check that none was lost");
+            " lines, or check that none was lost",
+        FindingKind::kSettingsFile);
 }
 
 std::string nodeNames(const Findings& f, const std::vector<NodePlan>& nodes) {
@@ -406,29 +419,34 @@ void checkAnswerFiles(Findings& f, const RunPlan& plan) {
   if (plan.nodes.empty()) return;
   const NodePlan& first = plan.nodes.front();
   if (first.isTheList) {
-    f.add(kAnswerFileLine, Severity::kError, listItselfMessage(f, first));
+    f.add(kAnswerFileLine, Severity::kError, listItselfMessage(f, first),
+          FindingKind::kAnswersMisread);
   } else if (first.refusedLink) {
     f.add(kAnswerFileLine, Severity::kError,
           refusedLinkMessage(*first.refusedLink,
-                             "the list gets no boards from node 1", f.table));
+                             "the list gets no boards from node 1", f.table),
+          FindingKind::kAnswerFileMissing);
   } else if (first.openedName.empty() && first.name.empty()) {
     // An LF-only file has no line 2: that error says it all.
     if (!readsAsOneLine(f.report)) {
       f.add(kAnswerFileLine, Severity::kError,
             "no answer file is named, so the list gets no boards; write the "
-            "name of node 1's answer file here");
+            "name of node 1's answer file here",
+            FindingKind::kAnswerFileMissing);
     }
   } else if (first.openedName.empty()) {
     f.add(kAnswerFileLine, Severity::kNote,
           "the answer file " + f.quoted(first.name) +
               " is not there or cannot be read: the list gets no boards from "
-              "node 1, as on a new board");
+              "node 1, as on a new board",
+          FindingKind::kAnswerFileMissing);
   }
   std::vector<NodePlan> missing;
   for (const NodePlan& node : plan.nodes) {
     if (node.isTheList) {
       if (node.node != 1) {
-        f.addFor(node.name, Severity::kError, listItselfMessage(f, node));
+        f.addFor(node.name, Severity::kError, listItselfMessage(f, node),
+                 FindingKind::kAnswersMisread);
       }
       continue;
     }
@@ -450,7 +468,8 @@ void checkAnswerFiles(Findings& f, const RunPlan& plan) {
           node.name, Severity::kWarning,
           refusedLinkMessage(
               *node.refusedLink,
-              "node " + to_string(node.node) + " gives no boards", f.table));
+              "node " + to_string(node.node) + " gives no boards", f.table),
+          FindingKind::kAnswerFileMissing);
     } else if (node.openedName.empty()) {
       missing.push_back(node);
     }
@@ -463,7 +482,8 @@ void checkAnswerFiles(Findings& f, const RunPlan& plan) {
               nodeNames(f, missing) + (missing.size() == 1 ? " is" : " are") +
               " not there: Kestran skips " +
               (missing.size() == 1 ? "it" : "them") +
-              "; write the number of nodes whose files exist");
+              "; write the number of nodes whose files exist",
+          FindingKind::kAnswerFileMissing);
   }
 }
 
@@ -589,12 +609,14 @@ std::vector<Finding> settingsFindings(const SettingsReport& report,
   if (report.refusedLink) {
     f.add(0, Severity::kError,
           refusedLinkMessage(*report.refusedLink,
-                             "every setting takes its default", table));
+                             "every setting takes its default", table),
+          FindingKind::kSettingsFile);
     return f.list;
   }
   if (!report.found) {
     f.add(0, Severity::kWarning,
-          "not found here: every setting takes its default");
+          "not found here: every setting takes its default",
+          FindingKind::kSettingsFile);
     return f.list;
   }
   checkLineEnds(f);
@@ -638,11 +660,7 @@ std::vector<Finding> planFindings(const SettingsReport& report,
     f.list.push_back(std::move(finding));
   }
   const std::optional<SettingsShift> shift = findSettingsShift(report, table);
-  const bool settingsError = readsAsOneLine(report) ||
-                             report.refusedLink.has_value() ||
-                             shift.has_value();
-  for (Finding& finding :
-       emptiedListFindings(plan, f.list, settingsError, table)) {
+  for (Finding& finding : emptiedListFindings(plan, table)) {
     f.list.push_back(std::move(finding));
   }
   if (shift) dropShiftedFindings(f.list, *shift);

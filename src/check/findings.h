@@ -13,6 +13,25 @@ namespace kestran {
 // A note says what is fine as it is (a new board), for the record.
 enum class Severity { kNote, kWarning, kError };
 
+// What a finding is about, as far as the judgement of tonight's list needs
+// it: the kinds from kSettingsFile to kAnswersMisread are faults in the
+// inputs, which explain boards that tonight's list loses or changes.
+enum class FindingKind {
+  kOther,              // nothing that loses or changes a board
+  kSettingsFile,       // the settings file as a whole: missing, line ends
+  kSettingsLine,       // a settings line that does not read cleanly
+  kSettingsShift,      // the settings read one line off
+  kAnswerFileMissing,  // a node's answer file not there or not read
+  kAnswerFileEmpty,    // an answer file that gives no board
+  kAnswerFileLineEnds,
+  kAnswersMisread,  // answer lines that count otherwise than written
+  // The judgement of tonight's list against the list there now.
+  kLostBoards,
+  kChangedBoards,
+  kListLines,
+  kListNotCompared,
+};
+
 // One thing the operator should know: where, how bad, and a message that
 // says what Kestran will do and how to get what was probably meant.
 struct Finding {
@@ -20,6 +39,7 @@ struct Finding {
   int line = 0;      // 0: the file as a whole
   Severity severity = Severity::kWarning;
   std::string message;  // UTF-8, texts from the files already escaped
+  FindingKind kind = FindingKind::kOther;
 };
 
 // Digits, perhaps signed, with nothing else: a number written plainly,

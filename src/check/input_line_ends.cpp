@@ -17,8 +17,8 @@ std::vector<Finding> inputLineEndFindings(const RunPlan& plan,
          "the lines end in LF alone (line ends: " + lineEndKinds(node.ends) +
              "), so Kestran reads the whole file as one line and node " +
              std::to_string(node.node) +
-             " gives no board; give the file CR LF line ends: " +
-             crLfFix(name)});
+             " gives no board; give the file CR LF line ends: " + crLfFix(name),
+         FindingKind::kAnswerFileLineEnds});
   }
   for (const AdPlan& ad : plan.ads) {
     if (ad.ends.lfAlone == 0) continue;
