@@ -122,6 +122,29 @@ const std::vector<Mistake>& mistakes() {
         std::string(kAccept)},
        false,
        true},
+      {"settings line 1 deleted",
+       "riverside",
+       [](const TempDir& dir) {
+         editLines(dir, "vazuvo.cfg",
+                   [](auto& lines) { lines.erase(lines.begin()); });
+       },
+       1,
+       {"kestran.lst: error: the list there now holds 2 boards, and this run "
+        "would list none: it would replace them with a list of no board; "
+        "cause: vazuvo.cfg:2, the settings read one line off (see above); "
+        "keep the old list until the answer files give boards again, or, if "
+        "that is meant, run kestran by hand once to accept it"},
+       true},
+      {"node 1's answer file saved with LF line ends",
+       "harbor",
+       [](const TempDir& dir) {
+         std::string answers = readFile(dir.file("quest107.ans"));
+         std::erase(answers, '\r');
+         writeFile(dir.file("quest107.ans"), answers);
+       },
+       1,
+       {lostLine("\"Tidewater Exchange\" (board 1 there now)",
+                 "quest107.ans, an answer file's line ends (see above)")}},
       {"a node count of 1 with two node files",
        "harbor",
        setting(15, "1"),
@@ -360,38 +383,51 @@ TEST(JudgementTest, TheNightlyJobKeepsYesterdaysListExactlyWhenTheCheckFails) {
   }
 }
 
-// A night with a board lost, one changed, two new and a colour changed:
-// the plan's last line sums it up, and the JSON carries it board by board.
+// A night with two boards lost, one changed, three new and a colour
+// changed: the plan's last line sums it up, and the JSON carries it board
+// by board.
 TEST(JudgementTest, ThePlanSumsUpTonightAndTheJsonCarriesItBoardByBoard) {
   TempDir dir;
   copyBoard(kExamples + "riverside", dir.path());
+  const auto board = [](std::string name) {
+    return std::vector<std::string>{"[Ref:009] " + name, "[Ref:017] Yes"};
+  };
+  editLines(dir, "quest105.ans", [&](auto& lines) {
+    const std::vector<std::string> added = board("Elm Park");
+    lines.insert(lines.end(), added.begin(), added.end());
+  });
   ASSERT_EQ(runProgram(kKestran, dir.path()).exitCode, 0);
-  editLines(dir, "quest105.ans", [](auto& lines) {
+  editLines(dir, "quest105.ans", [&](auto& lines) {
+    lines.erase(lines.end() - 2, lines.end());
     lines.erase(lines.begin() + 14, lines.begin() + 27);
     lines.at(3) = "[Ref:010] 555-201-9999";
-    lines.insert(lines.end(), {"[Ref:009] Pine Ridge", "[Ref:017] Yes",
-                               "[Ref:009] Oak Bay", "[Ref:017] Yes"});
+    for (const char* name : {"Pine Ridge", "Oak Bay", "Fir Lane"}) {
+      const std::vector<std::string> added = board(name);
+      lines.insert(lines.end(), added.begin(), added.end());
+    }
   });
   setting(4, "A")(dir);
   const RunResult plain = runCheck(dir.path(), {});
-  EXPECT_NE(plain.output.find("; the list there now: 2 entry lines\n"
-                              "plan: tonight: 3 boards, 2 new, 1 lost, 1 "
+  EXPECT_NE(plain.output.find("; the list there now: 3 entry lines\n"
+                              "plan: tonight: 4 boards, 3 new, 2 lost, 1 "
                               "changed; layout: 1 change\n"),
             std::string::npos)
       << plain.output;
   EXPECT_EQ(plain.exitCode, 1);
   const std::string json = runCheck(dir.path(), {"--json"}).output;
   for (const std::string& part : {
-           std::string("\"tonight\": {\"boards\": 3, \"compared\": true,"),
+           std::string("\"tonight\": {\"boards\": 4, \"compared\": true,"),
            std::string("\"lost\": [\n        {\"board\": 2, \"name\": "
-                       "\"Cedar Hollow\"}\n      ]"),
+                       "\"Cedar Hollow\"},\n        {\"board\": 3, \"name\": "
+                       "\"Elm Park\"}\n      ]"),
            std::string("\"changed\": [\n        {\"board\": 1, \"tonight\": 1, "
                        "\"name\": \"Lighthouse Point BBS\", \"changes\": "
                        "[{\"what\": \"phone\", \"before\": \"555-201-3344\", "
                        "\"after\": \"555-201-9999\"}]}\n      ]"),
            std::string("\"new\": [\n        {\"board\": 2, \"name\": \"Pine "
                        "Ridge\"},\n        {\"board\": 3, \"name\": \"Oak "
-                       "Bay\"}\n      ]"),
+                       "Bay\"},\n        {\"board\": 4, \"name\": \"Fir "
+                       "Lane\"}\n      ]"),
            std::string("\"otherLines\": [{\"what\": \"colour of the rule and "
                        "the lower rule\", \"before\": \"@0B@\", \"after\": "
                        "\"@0A@\"}]"),
