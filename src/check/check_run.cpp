@@ -6,6 +6,7 @@
 #include <csignal>
 #include <cstring>
 #include <new>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -62,6 +63,8 @@ struct Check {
   // The list there now and tonight's, read into boards.
   ReadList current;
   ListReader tonight;
+  // Tonight's boards against those there now, as the scan gives them.
+  std::optional<BoardMatcher> matcher;
   ToolOutput output{.program = kProgramName};
 };
 
@@ -71,6 +74,11 @@ void takeTonightsLines(Check& check) {
   std::vector<ListLine>& held = check.scan.list.held;
   for (const ListLine& line : held) readHeldLine(check.tonight, line);
   held.clear();
+  // All boards but the last are whole.
+  const std::size_t boards = check.tonight.list.boards.size();
+  if (check.matcher && boards > 1) {
+    check.matcher->matchUpTo(check.tonight.list, boards - 1);
+  }
 }
 
 // Scans the answers; in JSON each board goes out with the information
@@ -151,6 +159,9 @@ int runCheck(Check& check) {
   if (check.options.diff) return runDiff(check);
   check.settingsFound = settingsFindings(check.report, check.table);
   check.current = readCurrentList(BoardKeeping::kKeep);
+  if (check.current.verdict == ListVerdict::kKestran) {
+    check.matcher.emplace(check.current);
+  }
   planBeforeScan(check.plan, check.report.settings, check.current);
   if (check.options.json) {
     put(check.output, jsonOpening(check.report.settings, check.table));
@@ -163,9 +174,10 @@ int runCheck(Check& check) {
   check.planFound = planFindings(check.report, check.plan, check.table);
   std::vector<Finding> all = check.settingsFound;
   all.insert(all.end(), check.planFound.begin(), check.planFound.end());
-  const ListJudgement judgement =
-      judgeTonightsList(check.current, check.tonight.list, check.report,
-                        check.plan, all, check.table);
+  const ListJudgement judgement = judgeTonightsList(
+      check.current, check.tonight.list,
+      check.matcher ? check.matcher->finish(check.tonight.list) : ListDiff{},
+      check.report, check.plan, all, check.table);
   all.insert(all.end(), judgement.findings.begin(), judgement.findings.end());
   if (check.options.json) {
     put(check.output,

@@ -4,6 +4,7 @@
 #include <array>
 #include <cstdint>
 #include <map>
+#include <memory>
 #include <string_view>
 
 #include "check/entry_fields.h"
@@ -228,43 +229,64 @@ struct BoardsByName {
   }
 };
 
-void compareBoards(const ReadList& now, const ReadList& tonight,
-                   ListDiff& diff) {
-  BoardsByName byName(now);
-  std::vector<bool> matched(now.boards.size(), false);
-  for (std::size_t k = 0; k < tonight.boards.size(); ++k) {
-    const std::optional<std::size_t> before =
-        byName.take(entryNameOf(tonight.boards[k].entry));
-    if (!before) {
-      diff.added.push_back(k);
-      continue;
-    }
-    matched[*before] = true;
-    std::vector<TextChange> changes =
-        boardChanges(now.boards[*before], tonight.boards[k]);
-    if (!changes.empty()) {
-      diff.changed.push_back({*before, k, std::move(changes)});
-    }
+}  // namespace
+
+struct BoardMatcher::Index : BoardsByName {
+  using BoardsByName::BoardsByName;
+};
+
+BoardMatcher::BoardMatcher(const ReadList& now)
+    : now_(now),
+      index_(std::make_unique<Index>(now)),
+      matched_(now.boards.size(), false) {}
+
+BoardMatcher::~BoardMatcher() = default;
+
+bool BoardMatcher::match(const ListBoard& board, std::size_t k) {
+  const std::optional<std::size_t> before =
+      index_->take(entryNameOf(board.entry));
+  if (!before) {
+    diff_.added.push_back(k);
+    return false;
   }
-  for (std::size_t k = 0; k < matched.size(); ++k) {
-    if (!matched[k]) diff.lost.push_back(k);
+  matched_[*before] = true;
+  std::vector<TextChange> changes = boardChanges(now_.boards[*before], board);
+  if (changes.empty()) return true;
+  diff_.changed.push_back({*before, k, std::move(changes)});
+  return false;
+}
+
+void BoardMatcher::matchUpTo(ReadList& tonight, std::size_t end) {
+  for (; matchedUpTo_ < end; ++matchedUpTo_) {
+    ListBoard& board = tonight.boards[matchedUpTo_];
+    if (match(board, matchedUpTo_)) {
+      Text().swap(board.entry);
+      std::vector<Text>().swap(board.info);
+    }
   }
 }
 
-}  // namespace
-
-ListDiff compareLists(const ReadList& now, const ReadList& tonight) {
-  ListDiff diff;
-  compareBoards(now, tonight, diff);
+ListDiff BoardMatcher::finish(const ReadList& tonight) {
+  for (; matchedUpTo_ < tonight.boards.size(); ++matchedUpTo_) {
+    match(tonight.boards[matchedUpTo_], matchedUpTo_);
+  }
+  ListDiff diff = std::move(diff_);
+  for (std::size_t k = 0; k < matched_.size(); ++k) {
+    if (!matched_[k]) diff.lost.push_back(k);
+  }
   Changes changes{diff.otherLines, {}};
-  compareRoles(now, tonight, changes);
-  compareCodes(now, tonight, changes);
+  compareRoles(now_, tonight, changes);
+  compareCodes(now_, tonight, changes);
   changes.putColours();
   changes.addLines("information line", " above the first board",
-                   now.infoBeforeFirstBoard, tonight.infoBeforeFirstBoard);
-  changes.addLines("line", " of the advertisements", now.ads, tonight.ads);
-  diff.headingsChange = now.headingsBefore != tonight.headingsBefore;
+                   now_.infoBeforeFirstBoard, tonight.infoBeforeFirstBoard);
+  changes.addLines("line", " of the advertisements", now_.ads, tonight.ads);
+  diff.headingsChange = now_.headingsBefore != tonight.headingsBefore;
   return diff;
+}
+
+ListDiff compareLists(const ReadList& now, const ReadList& tonight) {
+  return BoardMatcher(now).finish(tonight);
 }
 
 }  // namespace kestran

@@ -330,7 +330,7 @@ void judgeChanged(const Judge& judge, const ListDiff& diff,
 }  // namespace
 
 ListJudgement judgeTonightsList(const ReadList& now, const ReadList& tonight,
-                                const SettingsReport& report,
+                                ListDiff diff, const SettingsReport& report,
                                 const RunPlan& plan,
                                 const std::vector<Finding>& found,
                                 const Cp437Table& table) {
@@ -352,7 +352,7 @@ ListJudgement judgeTonightsList(const ReadList& now, const ReadList& tonight,
   }
   if (now.verdict != ListVerdict::kKestran) return judgement;
   judgement.compared = true;
-  judgement.diff = compareLists(now, tonight);
+  judgement.diff = std::move(diff);
   Judge judge{now, tonight, report, plan, table, {}};
   for (const Finding& finding : found) {
     if (isFault(finding)) judge.faults.push_back(&finding);

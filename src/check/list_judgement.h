@@ -26,10 +26,11 @@ struct ListJudgement {
   std::vector<Finding> findings;
 };
 
-// Both lists read with their boards kept; `found`: the findings on the
-// inputs, whose kinds give the causes.
+// Both lists read with their boards kept, but for the boards of tonight's
+// that `diff`, their comparison, finds the same; `found`: the findings on
+// the inputs, whose kinds give the causes.
 ListJudgement judgeTonightsList(const ReadList& now, const ReadList& tonight,
-                                const SettingsReport& report,
+                                ListDiff diff, const SettingsReport& report,
                                 const RunPlan& plan,
                                 const std::vector<Finding>& found,
                                 const Cp437Table& table);
