@@ -1,9 +1,11 @@
 #include "check/board_search.h"
 
-#include <cstdio>
+#include <fcntl.h>
+
 #include <string>
 #include <unordered_map>
 
+#include "runtime/os_file.h"
 #include "runtime/text.h"
 #include "runtime/text_ops.h"
 
@@ -25,16 +27,18 @@ bool isNameLine(std::string_view line) {
   return true;
 }
 
+// The file's bytes; none when it does not open. A read that fails ends
+// them where it failed.
 std::optional<std::string> wholeFile(const Text& name) {
-  std::FILE* file = std::fopen(name.c_str(), "rb");
-  if (file == nullptr) return std::nullopt;
+  const int file = os::openFile(name.c_str(), O_RDONLY | O_CLOEXEC);
+  if (file < 0) return std::nullopt;
   std::string bytes;
   std::string buffer(kReadSize, '\0');
-  std::size_t got = 0;
-  while ((got = std::fread(buffer.data(), 1, buffer.size(), file)) > 0) {
-    bytes.append(buffer, 0, got);
+  ssize_t got = 0;
+  while ((got = os::readFile(file, buffer.data(), buffer.size())) > 0) {
+    bytes.append(buffer, 0, static_cast<std::size_t>(got));
   }
-  (void)std::fclose(file);
+  (void)os::closeFile(file);
   return bytes;
 }
 

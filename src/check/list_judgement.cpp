@@ -3,6 +3,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <limits>
 #include <optional>
 #include <string_view>
 
@@ -135,8 +136,9 @@ struct Judge {
     }
     if (plan.nodes.empty()) return files;
     Text name = plan.nodes.back().name;
-    for (int node = plan.nodes.back().node + 1;
-         node <= plan.nodes.back().node + kNodesLookedFor; ++node) {
+    const int last = std::min(plan.nodes.back().node + kNodesLookedFor,
+                              int{std::numeric_limits<std::int16_t>::max()});
+    for (int node = plan.nodes.back().node + 1; node <= last; ++node) {
       name = nodeFileName(name, static_cast<std::int16_t>(node));
       if (::access(name.c_str(), F_OK) != 0) break;
       files.push_back(name);
