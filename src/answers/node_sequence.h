@@ -24,6 +24,10 @@ struct NodeCursor {
   std::int16_t nodeCount = 0;  // set to 0 when the last node is done
 };
 
+// The name of `node`'s answer file after the file of the node before it,
+// `nameInUse`: its first 11 characters, then the number.
+Text nodeFileName(std::string_view nameInUse, std::int16_t node);
+
 // The cursor at node 1, as the settings configure it.
 NodeCursor firstNode(const ListSettings& settings);
 

@@ -1,5 +1,6 @@
 #include "check/check_json.h"
 
+#include "check/entry_fields.h"
 #include "check/visible_text.h"
 #include "settings/settings_table.h"
 
@@ -11,6 +12,7 @@ using std::to_string;
 constexpr std::size_t kIndentStep = 2;
 constexpr std::string_view kPlanItemIndent = "      ";
 constexpr std::string_view kFindingIndent = "    ";
+constexpr std::string_view kTonightItemIndent = "        ";
 
 std::string texts(const std::vector<Text>& values, const Cp437Table& table) {
   std::string out = "[";
@@ -93,7 +95,65 @@ std::string numbers(const std::vector<std::int64_t>& values) {
   return out + "]";
 }
 
+std::string boardName(const ListBoard& board, const Cp437Table& table) {
+  return jsonText(entryNameOf(board.entry), table);
+}
+
+std::string maybeText(const std::optional<Text>& text,
+                      const Cp437Table& table) {
+  return text ? jsonText(*text, table) : std::string("null");
+}
+
+std::string change(const TextChange& change, const Cp437Table& table) {
+  return "{\"what\": " + jsonUtf8(change.what) +
+         ", \"before\": " + maybeText(change.before, table) +
+         ", \"after\": " + maybeText(change.after, table) + "}";
+}
+
+std::string changes(const std::vector<TextChange>& list,
+                    const Cp437Table& table) {
+  std::string out = "[";
+  for (std::size_t k = 0; k < list.size(); ++k) {
+    if (k > 0) out += ", ";
+    out += change(list[k], table);
+  }
+  return out + "]";
+}
+
+std::string boardsAt(const ReadList& list,
+                     const std::vector<std::size_t>& indexes,
+                     const Cp437Table& table) {
+  std::vector<std::string> objects;
+  for (const std::size_t k : indexes) {
+    objects.push_back("{\"board\": " + to_string(k + 1) +
+                      ", \"name\": " + boardName(list.boards[k], table) + "}");
+  }
+  return objectLines(objects, kTonightItemIndent);
+}
+
 }  // namespace
+
+std::string jsonTonight(const ListJudgement& judgement, const ReadList& now,
+                        const ReadList& tonight, const Cp437Table& table) {
+  std::string out = "{\"boards\": " + to_string(judgement.boards) +
+                    ", \"compared\": " + flag(judgement.compared);
+  if (!judgement.compared) return out + "}";
+  const ListDiff& diff = judgement.diff;
+  std::vector<std::string> changed;
+  for (const ChangedBoard& board : diff.changed) {
+    changed.push_back(
+        "{\"board\": " + to_string(board.before + 1) +
+        ", \"tonight\": " + to_string(board.after + 1) +
+        ", \"name\": " + boardName(now.boards[board.before], table) +
+        ", \"changes\": " + changes(board.changes, table) + "}");
+  }
+  out += ",\n      \"lost\": " + boardsAt(now, diff.lost, table) +
+         ",\n      \"changed\": " + objectLines(changed, kTonightItemIndent) +
+         ",\n      \"new\": " + boardsAt(tonight, diff.added, table) +
+         ",\n      \"otherLines\": " + changes(diff.otherLines, table) +
+         ",\n      \"headingsChange\": " + flag(diff.headingsChange) + "}";
+  return out;
+}
 
 std::string jsonOpening(const ListSettings& settings, const Cp437Table& table) {
   std::string out = "{\n  \"settings\": {";
@@ -154,7 +214,7 @@ std::string jsonBoard(std::int16_t node, const BoardEntry& entry,
          "}";
 }
 
-std::string jsonClosing(const RunPlan& plan,
+std::string jsonClosing(const RunPlan& plan, const std::string& tonight,
                         const std::vector<Text>& infoBeforeFirstBoard,
                         const std::vector<Finding>& findings,
                         const Cp437Table& table) {
@@ -176,7 +236,8 @@ std::string jsonClosing(const RunPlan& plan,
          ",\n    \"questionnaireNumber\": " +
          jsonText(plan.questionnaireNumber, table) +
          ",\n    \"nodes\": " + nodes(plan, table) +
-         ",\n    \"ads\": " + ads(plan, table) + "\n  },\n  \"findings\": ";
+         ",\n    \"ads\": " + ads(plan, table) +
+         ",\n    \"tonight\": " + tonight + "\n  },\n  \"findings\": ";
   std::vector<std::string> objects;
   for (const Finding& finding : findings) {
     const bool error = finding.severity == Severity::kError;

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "check/findings.h"
+#include "check/list_judgement.h"
 #include "check/run_plan.h"
 #include "list/board_entry.h"
 #include "settings/list_settings.h"
@@ -25,8 +26,15 @@ std::string jsonBoard(std::int16_t node, const BoardEntry& entry,
                       const std::vector<Text>& info, const Cp437Table& table,
                       bool first);
 
-// The end of the board array, the plan, the findings and "}".
-std::string jsonClosing(const RunPlan& plan,
+// Tonight's list against the list there now, for the plan: the counts, and
+// board by board the lost, the changed with their changes and the new, and
+// the other lines that change.
+std::string jsonTonight(const ListJudgement& judgement, const ReadList& now,
+                        const ReadList& tonight, const Cp437Table& table);
+
+// The end of the board array, the plan with `tonight` (jsonTonight), the
+// findings and "}".
+std::string jsonClosing(const RunPlan& plan, const std::string& tonight,
                         const std::vector<Text>& infoBeforeFirstBoard,
                         const std::vector<Finding>& findings,
                         const Cp437Table& table);

@@ -302,6 +302,7 @@ std::string settingsSection(const SettingsReport& report,
 }
 
 std::string planSection(const SettingsReport& report, const RunPlan& plan,
+                        std::string_view summary,
                         const std::vector<Finding>& findings,
                         const Cp437Table& table, bool quiet) {
   std::string out;
@@ -328,6 +329,9 @@ std::string planSection(const SettingsReport& report, const RunPlan& plan,
               : plan.list == ListOutcome::kAfterOldList ? ", after the old list"
                                                         : "") +
              "; the list there now: " + currentListText(plan) + "\n";
+    }
+    if (!summary.empty()) {
+      out += std::string(kPlanPrefix) + std::string(summary) + "\n";
     }
   }
   for (const Finding& finding : findings) {

@@ -20,9 +20,10 @@ std::string settingsSection(const SettingsReport& report,
                             const std::vector<Finding>& findings,
                             const Cp437Table& table, bool quiet);
 
-// What the run would do, then the findings on the other files; `quiet`
-// leaves the findings alone.
+// What the run would do, ending with `summary`, then the findings on the
+// other files; `quiet` leaves the findings alone.
 std::string planSection(const SettingsReport& report, const RunPlan& plan,
+                        std::string_view summary,
                         const std::vector<Finding>& findings,
                         const Cp437Table& table, bool quiet);
 

@@ -5,6 +5,7 @@
 #include <cerrno>
 #include <cstring>
 #include <new>
+#include <optional>
 #include <span>
 #include <string>
 #include <vector>
@@ -16,6 +17,7 @@
 #include "check/current_list.h"
 #include "check/diff_report.h"
 #include "check/findings.h"
+#include "check/list_judgement.h"
 #include "check/list_reader.h"
 #include "check/run_plan.h"
 #include "check/settings_report.h"
@@ -54,20 +56,25 @@ struct Check {
   PlanScan scan;
   std::vector<Text> infoBeforeFirstBoard;
   std::vector<Finding> planFound;
-  // --diff: the list there now and tonight's, read into boards.
+  // The list there now and tonight's, read into boards.
   ReadList current;
   ListReader tonight;
+  // Tonight's boards against those there now, as the scan gives them.
+  std::optional<BoardMatcher> matcher;
   ToolOutput output{.program = kProgramName};
 };
 
-// Tonight's list as the scan makes it: with --diff its lines go into the
-// reading of tonight's list, else they are let go.
+// Tonight's list as the scan makes it: its lines go into the reading of
+// tonight's list.
 void takeTonightsLines(Check& check) {
   std::vector<ListLine>& held = check.scan.list.held;
-  if (check.options.diff) {
-    for (const ListLine& line : held) readHeldLine(check.tonight, line);
-  }
+  for (const ListLine& line : held) readHeldLine(check.tonight, line);
   held.clear();
+  // All boards but the last are whole.
+  const std::size_t boards = check.tonight.list.boards.size();
+  if (check.matcher && boards > 1) {
+    check.matcher->matchUpTo(check.tonight.list, boards - 1);
+  }
 }
 
 // Scans the answers; in JSON each board goes out with the information
@@ -143,25 +150,40 @@ int runCheck(Check& check) {
   readSettingsReport(check.report, check.settingsFile);
   if (check.options.diff) return runDiff(check);
   check.settingsFound = settingsFindings(check.report, check.table);
-  planBeforeScan(check.plan, check.report.settings);
+  check.current = readCurrentList(BoardKeeping::kKeep);
+  if (check.current.verdict == ListVerdict::kKestran) {
+    check.matcher.emplace(check.current);
+  }
+  planBeforeScan(check.plan, check.report.settings, check.current);
   if (check.options.json) {
     put(check.output, jsonOpening(check.report.settings, check.table));
   }
   if (!check.plan.flagNamesStop) {
+    startListReading(check.tonight, BoardKeeping::kKeep);
     scanAnswers(check);
     check.plan.callerCodes = callerCodes(check.plan, check.report.settings);
   }
   check.planFound = planFindings(check.report, check.plan, check.table);
   std::vector<Finding> all = check.settingsFound;
   all.insert(all.end(), check.planFound.begin(), check.planFound.end());
+  const ListJudgement judgement = judgeTonightsList(
+      check.current, check.tonight.list,
+      check.matcher ? check.matcher->finish(check.tonight.list) : ListDiff{},
+      check.report, check.plan, all, check.table);
+  all.insert(all.end(), judgement.findings.begin(), judgement.findings.end());
   if (check.options.json) {
     put(check.output,
-        jsonClosing(check.plan, check.infoBeforeFirstBoard, all, check.table));
+        jsonClosing(check.plan,
+                    jsonTonight(judgement, check.current, check.tonight.list,
+                                check.table),
+                    check.infoBeforeFirstBoard, all, check.table));
   } else {
     put(check.output,
         settingsSection(check.report, all, check.table, check.options.quiet));
-    put(check.output, planSection(check.report, check.plan, all, check.table,
-                                  check.options.quiet));
+    put(check.output,
+        planSection(check.report, check.plan,
+                    judgementSummary(judgement, check.current, check.plan), all,
+                    check.table, check.options.quiet));
   }
   if (!flushOutput(check.output)) return reportFailed(check);
   return errorCount(all, check.options.strict) > 0 ? kExitFailed : kExitDone;

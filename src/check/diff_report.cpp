@@ -128,6 +128,10 @@ std::string compared(const ReadList& now, const ReadList& tonight,
 
 }  // namespace
 
+std::string changeText(const TextChange& change, const Cp437Table& table) {
+  return Shown{table}.change(change);
+}
+
 std::string diffSection(const ReadList& now, const ReadList* tonight,
                         const Cp437Table& table) {
   const Shown s{table};

@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "check/list_diff.h"
 #include "check/list_reader.h"
 #include "tools/cp437.h"
 
@@ -12,6 +13,10 @@ namespace kestran {
 // change, each with before and after. `tonight` is none when the run
 // writes no list (the flag names stop it). A list there now that Kestran
 // did not make, or that cannot be read, is a note and nothing is compared.
+// "WHAT: before TEXT, after TEXT" for a person, a rule as its length and
+// character, "none" where a side lacks it.
+std::string changeText(const TextChange& change, const Cp437Table& table);
+
 std::string diffSection(const ReadList& now, const ReadList* tonight,
                         const Cp437Table& table);
 

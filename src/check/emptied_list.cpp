@@ -1,6 +1,5 @@
 #include "check/emptied_list.h"
 
-#include <algorithm>
 #include <string>
 
 #include "check/visible_text.h"
@@ -21,8 +20,6 @@ bool holdsBytes(const NodePlan& node) { return node.ends.bytes > 0; }
 }  // namespace
 
 std::vector<Finding> emptiedListFindings(const RunPlan& plan,
-                                         const std::vector<Finding>& found,
-                                         bool settingsError,
                                          const Cp437Table& table) {
   std::vector<Finding> out;
   std::vector<const NodePlan*> boardless;  // bytes, no board, CR line ends
@@ -31,7 +28,8 @@ std::vector<Finding> emptiedListFindings(const RunPlan& plan,
     if (!holdsBytes(node)) {
       out.push_back({shownName(node.openedName, table), 0, Severity::kNote,
                      "the file is empty: node " + to_string(node.node) +
-                         " gives no board, as on a new board"});
+                         " gives no board, as on a new board",
+                     FindingKind::kAnswerFileEmpty});
     } else if (node.boards == 0 && !endsInLfAlone(node.ends)) {
       boardless.push_back(&node);
     }
@@ -48,27 +46,8 @@ std::vector<Finding> emptiedListFindings(const RunPlan& plan,
                    "\"[Ref:009]\" name come first?)"
              : "the file holds " + bytes +
                    " but closes no board; a board it begins may run on "
-                   "into the next node's file"});
-  }
-  const bool explained =
-      settingsError ||
-      std::any_of(found.begin(), found.end(),
-                  [](const Finding& finding) {
-                    return finding.severity == Severity::kError;
-                  }) ||
-      std::any_of(out.begin(), out.end(), [](const Finding& finding) {
-        return finding.severity == Severity::kError;
-      });
-  const std::int64_t now = plan.currentListBoards.value_or(0);
-  if (now > 0 && plan.entryLines == 0 && !explained &&
-      plan.list != ListOutcome::kNoList) {
-    out.push_back(
-        {std::string(kListFileName), 0, Severity::kError,
-         "the list there now holds " + to_string(now) +
-             (now == 1 ? " entry line" : " entry lines") +
-             ", and this run would list 0: it would replace them with a list "
-             "of no board; keep the old list until the answer files give "
-             "boards again"});
+                   "into the next node's file",
+         FindingKind::kAnswerFileEmpty});
   }
   return out;
 }

@@ -9,14 +9,10 @@
 namespace kestran {
 
 // What would leave the list without boards: answer files that hold bytes
-// but give none (an error when no file gives one, else a warning for each),
-// an empty answer file (a note, as on a new board), and a list there now
-// that holds boards while this run would list none. The last is left out
-// when `found`, or an error on the settings (`settingsError`), already
-// holds an error that says why.
+// but give none (an error when no file gives one, else a warning for each)
+// and an empty answer file (a note, as on a new board). What becomes of the
+// boards of the list there now is the judgement's (list_judgement.h).
 std::vector<Finding> emptiedListFindings(const RunPlan& plan,
-                                         const std::vector<Finding>& found,
-                                         bool settingsError,
                                          const Cp437Table& table);
 
 }  // namespace kestran

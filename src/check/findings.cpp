@@ -55,12 +55,15 @@ struct Findings {
   const Cp437Table& table;
   std::vector<Finding> list;
 
-  void add(int line, Severity severity, std::string message) {
-    list.push_back(
-        {std::string(kSettingsFileName), line, severity, std::move(message)});
+  void add(int line, Severity severity, std::string message,
+           FindingKind kind = FindingKind::kOther) {
+    list.push_back({std::string(kSettingsFileName), line, severity,
+                    std::move(message), kind});
   }
-  void addFor(const Text& file, Severity severity, std::string message) {
-    list.push_back({shownName(file, table), 0, severity, std::move(message)});
+  void addFor(const Text& file, Severity severity, std::string message,
+              FindingKind kind = FindingKind::kOther) {
+    list.push_back(
+        {shownName(file, table), 0, severity, std::move(message), kind});
   }
   const SettingsLine& line(int number) const {
     return report.lines[static_cast<std::size_t>(number - 1)];
@@ -133,7 +136,8 @@ void checkLineEnds(Findings& f) {
           "a Ctrl-Z at byte " + to_string(ends.ctrlZAt + 1) +
               " ends the file for Kestran: the " +
               to_string(ends.bytesAfterCtrlZ) +
-              " bytes after it are never read");
+              " bytes after it are never read",
+          FindingKind::kSettingsFile);
   }
 }
 
@@ -144,7 +148,8 @@ void checkTooLong(Findings& f) {
       f.add(number, Severity::kWarning,
             "the line is 32,767 bytes or longer: Kestran cannot read it, "
             "skips it and counts it as line " +
-                to_string(number) + "; its setting keeps its default");
+                to_string(number) + "; its setting keeps its default",
+            FindingKind::kSettingsLine);
     }
   }
 }
@@ -225,7 +230,8 @@ void checkFlagNames(Findings& f) {
   message += trimmed <= kMaxFlagNamesLength
                  ? "removing the trailing blanks is enough"
                  : "shorten them";
-  f.add(kFirstFlagLine, Severity::kError, std::move(message));
+  f.add(kFirstFlagLine, Severity::kError, std::move(message),
+        FindingKind::kSettingsLine);
 }
 
 void checkNumber(Findings& f, int number, std::int16_t value,
@@ -235,7 +241,8 @@ void checkNumber(Findings& f, int number, std::int16_t value,
   if (isPlainNumber(line)) return;
   f.add(number, Severity::kWarning,
         f.quoted(line) + " is not a plain number from -32768 to 32767: " +
-            std::string(what) + " is read as " + to_string(value));
+            std::string(what) + " is read as " + to_string(value),
+        FindingKind::kSettingsLine);
 }
 
 void checkNodeCount(Findings& f) {
@@ -266,7 +273,8 @@ void checkRuleLine(Findings& f) {
             "the line starts with " + f.quoted(line.substr(0, 1)) +
                 ": Kestran draws double rules (205) and reads no further, "
                 "so lines 17 to 21 have no effect; write 205 to keep the "
-                "double rules and have lines 17 to 21 read");
+                "double rules and have lines 17 to 21 read",
+            FindingKind::kSettingsLine);
     }
     return;
   }
@@ -329,7 +337,8 @@ void checkInfoLines(Findings& f) {
           f.quoted(line) +
               " is not a count of information lines: Kestran takes none, "
               "and the boards' information answers are left out; write 1, "
-              "2, 3 or 4 alone, or 0 for none");
+              "2, 3 or 4 alone, or 0 for none",
+          FindingKind::kSettingsLine);
     return;
   }
   std::int16_t wanted = 0;
@@ -339,7 +348,8 @@ void checkInfoLines(Findings& f) {
         f.quoted(line) +
             " gives no information lines: write 1, 2, 3 or 4 alone (" +
             (wanted > kMaxInfoLines ? "at most 4; " : "") +
-            "no blank, no leading zero)");
+            "no blank, no leading zero)",
+        FindingKind::kSettingsLine);
 }
 
 // A file that stops early without line 16 ending the reading: the lines
@@ -362,7 +372,8 @@ void checkShortFile(Findings& f) {
         "the file has " + to_string(last) + " lines, and line " +
             to_string(kRuleCharLine) + " does not end the reading before: " +
             after + "; write all " + to_string(kSettingsLineCount) +
-            " lines, or check that none was lost");
+            " lines, or check that none was lost",
+        FindingKind::kSettingsFile);
 }
 
 std::string nodeNames(const Findings& f, const std::vector<NodePlan>& nodes) {
@@ -399,17 +410,20 @@ void checkAnswerFiles(Findings& f, const RunPlan& plan) {
   if (plan.nodes.empty()) return;
   const NodePlan& first = plan.nodes.front();
   if (first.isTheList) {
-    f.add(kAnswerFileLine, Severity::kError, listItselfMessage(f, first));
+    f.add(kAnswerFileLine, Severity::kError, listItselfMessage(f, first),
+          FindingKind::kAnswersMisread);
   } else if (first.refusedLink) {
     f.add(kAnswerFileLine, Severity::kError,
           refusedLinkMessage(*first.refusedLink,
-                             "the list gets no boards from node 1", f.table));
+                             "the list gets no boards from node 1", f.table),
+          FindingKind::kAnswerFileMissing);
   } else if (first.openedName.empty() && first.name.empty()) {
     // An LF-only or a missing file has an error that says it all.
     if (!readsAsOneLine(f.report) && f.report.found) {
       f.add(kAnswerFileLine, Severity::kError,
             "no answer file is named, so the list gets no boards; write the "
-            "name of node 1's answer file here");
+            "name of node 1's answer file here",
+            FindingKind::kAnswerFileMissing);
     }
   } else if (first.openedName.empty()) {
     f.list.push_back(firstNodeMissingFinding(plan, f.table));
@@ -418,7 +432,8 @@ void checkAnswerFiles(Findings& f, const RunPlan& plan) {
   for (const NodePlan& node : plan.nodes) {
     if (node.isTheList) {
       if (node.node != 1) {
-        f.addFor(node.name, Severity::kError, listItselfMessage(f, node));
+        f.addFor(node.name, Severity::kError, listItselfMessage(f, node),
+                 FindingKind::kAnswersMisread);
       }
       continue;
     }
@@ -440,7 +455,8 @@ void checkAnswerFiles(Findings& f, const RunPlan& plan) {
           node.name, Severity::kWarning,
           refusedLinkMessage(
               *node.refusedLink,
-              "node " + to_string(node.node) + " gives no boards", f.table));
+              "node " + to_string(node.node) + " gives no boards", f.table),
+          FindingKind::kAnswerFileMissing);
     } else if (node.openedName.empty()) {
       missing.push_back(node);
     }
@@ -453,7 +469,8 @@ void checkAnswerFiles(Findings& f, const RunPlan& plan) {
               nodeNames(f, missing) + (missing.size() == 1 ? " is" : " are") +
               " not there: Kestran skips " +
               (missing.size() == 1 ? "it" : "them") +
-              "; write the number of nodes whose files exist");
+              "; write the number of nodes whose files exist",
+          FindingKind::kAnswerFileMissing);
   }
 }
 
@@ -579,7 +596,8 @@ std::vector<Finding> settingsFindings(const SettingsReport& report,
   if (report.refusedLink) {
     f.add(0, Severity::kError,
           refusedLinkMessage(*report.refusedLink,
-                             "every setting takes its default", table));
+                             "every setting takes its default", table),
+          FindingKind::kSettingsFile);
     return f.list;
   }
   if (!report.found) return {missingSettingsFinding()};
@@ -637,11 +655,7 @@ std::vector<Finding> planFindings(const SettingsReport& report,
   const bool endsWrong = settingsEndsWrong(report);
   const std::optional<SettingsShift> shift =
       endsWrong ? std::nullopt : findSettingsShift(report, table);
-  const bool settingsError = readsAsOneLine(report) || endsWrong ||
-                             !report.found || report.refusedLink.has_value() ||
-                             shift.has_value();
-  for (Finding& finding :
-       emptiedListFindings(plan, f.list, settingsError, table)) {
+  for (Finding& finding : emptiedListFindings(plan, table)) {
     f.list.push_back(std::move(finding));
   }
   if (shift) dropShiftedFindings(f.list, *shift);

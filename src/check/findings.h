@@ -13,19 +13,31 @@ namespace kestran {
 // A note says what is fine as it is (a new board), for the record.
 enum class Severity { kNote, kWarning, kError };
 
-// What a finding is about, for whoever weighs it against the list's
-// result: a fault in an input, or anything else.
+// What a finding is about, as far as the judgement of tonight's list needs
+// it: faultText in list_judgement.cpp says which kinds are faults in the
+// inputs, which explain boards that tonight's list loses or changes.
 enum class FindingKind {
-  kOther,
-  kLineEnds,         // a file's line ends are wrong
-  kByteOrderMark,    // a file starts with a UTF-8 byte order mark
-  kNoSettings,       // the settings file is not there
-  kNodeFileMissing,  // node 1's file is missing beside other nodes' files
-  kNodeFilesBeyond,  // node files there beyond the node count
-  kLineTooLong,      // a line of an input is too long to read
-  kCtrlZ,            // a Ctrl-Z with bytes after it
-  kNulBytes,         // NUL bytes, which are dropped
-  kShiftedSettings,  // settings read as if lines were lost or added
+  kOther,              // nothing that loses or changes a board
+  kSettingsFile,       // the settings file as a whole
+  kSettingsLine,       // a settings line that does not read cleanly
+  kSettingsShift,      // settings read as if lines were lost or added
+  kNoSettings,         // the settings file is not there
+  kLineEnds,           // a file's line ends are wrong
+  kByteOrderMark,      // a file starts with a UTF-8 byte order mark
+  kAnswerFileMissing,  // a node's answer file not there or not read
+  kNodeFileMissing,    // node 1's file is missing beside other nodes' files
+  kNodeFilesBeyond,    // node files there beyond the node count
+  kAnswerFileEmpty,    // an answer file that gives no board
+  kAnswerFileLineEnds,
+  kAnswersMisread,  // answer lines that count otherwise than written
+  kLineTooLong,     // a line of an input is too long to read
+  kCtrlZ,           // a Ctrl-Z with bytes after it
+  kNulBytes,        // NUL bytes, which are dropped
+  // The judgement of tonight's list against the list there now.
+  kLostBoards,
+  kChangedBoards,
+  kListLines,
+  kListNotCompared,
 };
 
 // One thing the operator should know: where, how bad, and a message that

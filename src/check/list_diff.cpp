@@ -3,7 +3,9 @@
 #include <algorithm>
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <map>
+#include <memory>
 #include <string_view>
 
 #include "check/entry_fields.h"
@@ -189,82 +191,116 @@ std::vector<TextChange> boardChanges(const ListBoard& now,
   return out;
 }
 
-// The boards there now by name, and for each name how many of them tonight's
-// boards have taken, in order.
+// The boards there now by name, and for each name the next that tonight's
+// boards have not taken, in order: a table open to probing, one slot for
+// each name, and each board linked to the next of its name.
 struct BoardsByName {
+  static constexpr std::uint32_t kNone = 0xffffffff;
   std::vector<std::string_view> names;  // of each board there now
-  std::vector<std::uint32_t> order;     // the boards sorted by name, in order
-  std::vector<std::uint32_t> taken;     // at the first of each name in order
+  std::vector<std::uint32_t> nextOfName;
+  std::vector<std::uint32_t> first;  // a slot's name: its first board
+  std::vector<std::uint32_t> next;   // a slot's next board not taken
+  std::size_t mask = 0;
 
   explicit BoardsByName(const ReadList& now)
-      : names(now.boards.size()),
-        order(now.boards.size()),
-        taken(now.boards.size(), 0) {
+      : names(now.boards.size()), nextOfName(now.boards.size(), kNone) {
+    std::size_t size = 16;
+    while (size < 2 * names.size()) size *= 2;
+    first.assign(size, kNone);
+    next.assign(size, kNone);
+    mask = size - 1;
+    std::vector<std::uint32_t> last(size, kNone);
     for (std::size_t k = 0; k < now.boards.size(); ++k) {
       names[k] = entryNameOf(now.boards[k].entry);
-      order[k] = static_cast<std::uint32_t>(k);
+      const std::size_t slot = slotOf(names[k]);
+      const auto board = static_cast<std::uint32_t>(k);
+      if (first[slot] == kNone) {
+        first[slot] = board;
+        next[slot] = board;
+      } else {
+        nextOfName[last[slot]] = board;
+      }
+      last[slot] = board;
     }
-    // Each name's boards in their order. (No stable sort: its buffer's
-    // allocation may fail unseen, and memory running out must end the
-    // check.)
-    std::sort(order.begin(), order.end(),
-              [&](std::uint32_t a, std::uint32_t b) {
-                return names[a] != names[b] ? names[a] < names[b] : a < b;
-              });
+  }
+
+  // The slot of `name`, or the free one where it would go.
+  std::size_t slotOf(std::string_view name) const {
+    std::size_t slot = std::hash<std::string_view>{}(name)&mask;
+    while (first[slot] != kNone && names[first[slot]] != name) {
+      slot = (slot + 1) & mask;
+    }
+    return slot;
   }
 
   // The next board there now of `name` not yet taken.
   std::optional<std::size_t> take(std::string_view name) {
-    const auto first = std::lower_bound(
-        order.begin(), order.end(), name,
-        [&](std::uint32_t k, std::string_view n) { return names[k] < n; });
-    if (first == order.end() || names[*first] != name) return std::nullopt;
-    std::uint32_t& count =
-        taken[static_cast<std::size_t>(first - order.begin())];
-    const auto next = first + count;
-    if (next == order.end() || names[*next] != name) return std::nullopt;
-    ++count;
-    return *next;
+    const std::size_t slot = slotOf(name);
+    const std::uint32_t board = next[slot];
+    if (board == kNone) return std::nullopt;
+    next[slot] = nextOfName[board];
+    return board;
   }
 };
 
-void compareBoards(const ReadList& now, const ReadList& tonight,
-                   ListDiff& diff) {
-  BoardsByName byName(now);
-  std::vector<bool> matched(now.boards.size(), false);
-  for (std::size_t k = 0; k < tonight.boards.size(); ++k) {
-    const std::optional<std::size_t> before =
-        byName.take(entryNameOf(tonight.boards[k].entry));
-    if (!before) {
-      diff.added.push_back(k);
-      continue;
-    }
-    matched[*before] = true;
-    std::vector<TextChange> changes =
-        boardChanges(now.boards[*before], tonight.boards[k]);
-    if (!changes.empty()) {
-      diff.changed.push_back({*before, k, std::move(changes)});
-    }
+}  // namespace
+
+struct BoardMatcher::Index : BoardsByName {
+  using BoardsByName::BoardsByName;
+};
+
+BoardMatcher::BoardMatcher(const ReadList& now)
+    : now_(now),
+      index_(std::make_unique<Index>(now)),
+      matched_(now.boards.size(), false) {}
+
+BoardMatcher::~BoardMatcher() = default;
+
+bool BoardMatcher::match(const ListBoard& board, std::size_t k) {
+  const std::optional<std::size_t> before =
+      index_->take(entryNameOf(board.entry));
+  if (!before) {
+    diff_.added.push_back(k);
+    return false;
   }
-  for (std::size_t k = 0; k < matched.size(); ++k) {
-    if (!matched[k]) diff.lost.push_back(k);
+  matched_[*before] = true;
+  std::vector<TextChange> changes = boardChanges(now_.boards[*before], board);
+  if (changes.empty()) return true;
+  diff_.changed.push_back({*before, k, std::move(changes)});
+  return false;
+}
+
+void BoardMatcher::matchUpTo(ReadList& tonight, std::size_t end) {
+  for (; matchedUpTo_ < end; ++matchedUpTo_) {
+    ListBoard& board = tonight.boards[matchedUpTo_];
+    if (match(board, matchedUpTo_)) {
+      Text().swap(board.entry);
+      std::vector<Text>().swap(board.info);
+    }
   }
 }
 
-}  // namespace
-
-ListDiff compareLists(const ReadList& now, const ReadList& tonight) {
-  ListDiff diff;
-  compareBoards(now, tonight, diff);
+ListDiff BoardMatcher::finish(const ReadList& tonight) {
+  for (; matchedUpTo_ < tonight.boards.size(); ++matchedUpTo_) {
+    match(tonight.boards[matchedUpTo_], matchedUpTo_);
+  }
+  ListDiff diff = std::move(diff_);
+  for (std::size_t k = 0; k < matched_.size(); ++k) {
+    if (!matched_[k]) diff.lost.push_back(k);
+  }
   Changes changes{diff.otherLines, {}};
-  compareRoles(now, tonight, changes);
-  compareCodes(now, tonight, changes);
+  compareRoles(now_, tonight, changes);
+  compareCodes(now_, tonight, changes);
   changes.putColours();
   changes.addLines("information line", " above the first board",
-                   now.infoBeforeFirstBoard, tonight.infoBeforeFirstBoard);
-  changes.addLines("line", " of the advertisements", now.ads, tonight.ads);
-  diff.headingsChange = now.headingsBefore != tonight.headingsBefore;
+                   now_.infoBeforeFirstBoard, tonight.infoBeforeFirstBoard);
+  changes.addLines("line", " of the advertisements", now_.ads, tonight.ads);
+  diff.headingsChange = now_.headingsBefore != tonight.headingsBefore;
   return diff;
+}
+
+ListDiff compareLists(const ReadList& now, const ReadList& tonight) {
+  return BoardMatcher(now).finish(tonight);
 }
 
 }  // namespace kestran

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -42,5 +43,33 @@ struct ListDiff {
 
 // Both lists must be lists Kestran made, read with their boards kept.
 ListDiff compareLists(const ReadList& now, const ReadList& tonight);
+
+// The same comparison while tonight's list is being read: its boards are
+// matched as they are whole, and the text of each that is the same as its
+// board there now is let go (its code stays, for the entry colours), so
+// that only the boards that differ are held. `now` must outlive it.
+class BoardMatcher {
+ public:
+  explicit BoardMatcher(const ReadList& now);
+  ~BoardMatcher();
+  BoardMatcher(const BoardMatcher&) = delete;
+  BoardMatcher& operator=(const BoardMatcher&) = delete;
+
+  // Matches tonight's boards before `end`, which are whole.
+  void matchUpTo(ReadList& tonight, std::size_t end);
+  // Matches the rest and compares the other lines.
+  ListDiff finish(const ReadList& tonight);
+
+ private:
+  struct Index;
+  // Whether `board`, tonight's k-th, is the same as its board there now.
+  bool match(const ListBoard& board, std::size_t k);
+
+  const ReadList& now_;
+  std::unique_ptr<Index> index_;
+  std::vector<bool> matched_;
+  std::size_t matchedUpTo_ = 0;
+  ListDiff diff_;
+};
 
 }  // namespace kestran

@@ -11,6 +11,8 @@
 namespace kestran {
 namespace {
 
+constexpr std::size_t kMostInfoLines = 4;
+
 constexpr std::size_t kOpeningLines = 8;
 // The opening block's lines by their place: the rule, the title, the rule
 // again, the legend and the column heading; the others are empty.
@@ -112,7 +114,10 @@ void takeInfo(ListReader& reader, std::string_view line) {
   if (list.boardCount == 0) {
     list.infoBeforeFirstBoard.emplace_back(text);
   } else if (reader.keeping == BoardKeeping::kKeep) {
-    list.boards.back().info.emplace_back(text);
+    std::vector<Text>& info = list.boards.back().info;
+    // A board has at most four: room for them once, not grown line by line.
+    if (info.empty()) info.reserve(kMostInfoLines);
+    info.emplace_back(text);
   }
 }
 

@@ -149,11 +149,11 @@ NodePlan& nodeInUse(PlanScan& scan, RunPlan& plan) {
 
 }  // namespace
 
-void planBeforeScan(RunPlan& plan, const ListSettings& settings) {
+void planBeforeScan(RunPlan& plan, const ListSettings& settings,
+                    const ReadList& current) {
   plan.list = listOutcome(plan.listBlock);
   plan.hardLinksProtected = hardLinksProtected();
   plan.boardWritableByOthers = writableByOthers(".");
-  const ReadList current = readCurrentList(BoardKeeping::kCount);
   plan.currentList = current.verdict;
   if (current.verdict == ListVerdict::kKestran) {
     plan.currentListBoards = current.boardCount;

@@ -264,7 +264,7 @@ std::optional<SettingsShift> findSettingsShift(const SettingsReport& report,
   SettingsShift shift;
   shift.firstLine = best->first;
   shift.finding = {std::string(kSettingsFileName), shows, Severity::kError,
-                   std::move(message), FindingKind::kShiftedSettings};
+                   std::move(message), FindingKind::kSettingsShift};
   return shift;
 }
 

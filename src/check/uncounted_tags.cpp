@@ -138,7 +138,8 @@ struct FileCheck {
   std::vector<Finding>& found;
 
   void add(int line, std::string message) {
-    found.push_back({shownFile, line, Severity::kWarning, std::move(message)});
+    found.push_back({shownFile, line, Severity::kWarning, std::move(message),
+                     FindingKind::kAnswersMisread});
   }
   std::string quoted(std::string_view text) const {
     return quotedForTerminal(text, table);

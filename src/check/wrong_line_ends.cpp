@@ -98,7 +98,7 @@ void dropWrongEndFindings(std::vector<Finding>& findings,
   const std::int64_t first = firstWrongEnd(report.ends);
   std::erase_if(findings, [first](const Finding& finding) {
     return finding.file == kSettingsFileName &&
-           finding.kind == FindingKind::kOther && finding.line >= first;
+           finding.kind != FindingKind::kLineEnds && finding.line >= first;
   });
 }
 

@@ -129,11 +129,16 @@ const std::vector<Case>& cases() {
        {{2, "KESTRAN.LST"}},
        {"[Ref:009] Bay", "[Ref:017] done"},
        {"vazuvo.cfg:2: error: KESTRAN.LST is a symbolic link that belongs to " +
-        nobodyOwner() +
-        ": Kestran does not follow it, so the list gets no boards from node "
-        "1; a link, as a file or as a folder on the way, is followed only "
-        "when it belongs to the user running Kestran; make the link belong to "
-        "that user (chown -h), or copy the file in its place"},
+            nobodyOwner() +
+            ": Kestran does not follow it, so the list gets no boards from "
+            "node "
+            "1; a link, as a file or as a folder on the way, is followed only "
+            "when it belongs to the user running Kestran; make the link belong "
+            "to "
+            "that user (chown -h), or copy the file in its place",
+        "kestran.lst: note: the list there now cannot be read (it is a "
+        "symbolic link Kestran does not follow): tonight's list is not "
+        "compared with it"},
        1,
        [](const TempDir& dir) {
          const std::string link = dir.file("KESTRAN.LST");

@@ -473,9 +473,12 @@ const std::vector<ExactCase>& exactCases() {
        "number of nodes whose files exist\n"
        "quest105.ans: note: the file is empty: node 1 gives no board, as on "
        "a new board\n"
-       "kestran.lst: error: the list there now holds 2 entry lines, and this "
-       "run would list 0: it would replace them with a list of no board; "
-       "keep the old list until the answer files give boards again\n",
+       "kestran.lst: error: the list there now holds 2 boards, and this run "
+       "would list none: it would replace them with a list of no board; "
+       "cause: vazuvo.cfg:15, an answer file is not read; quest105.ans, an "
+       "answer file gives no board (see above); keep the old list until the "
+       "answer files give boards again, or, if that is meant, run kestran by "
+       "hand once to accept it\n",
        1},
   };
   return cases;
@@ -610,29 +613,31 @@ TEST(ExactMessagesTest, TheReadmeSampleIsTheOutput) {
 struct StoppedJob {
   const char* board;
   std::function<void(const TempDir&)> change;
-  int errors;  // each cause once, and nothing that only follows from it
+  // Each cause once, and once the boards that tonight's list would lose by
+  // them, but nothing else that only follows from a cause.
+  int errors;
 };
 
 const StoppedJob kStoppedJobs[] = {
-    {"LF answer files on two nodes", twoLfNodes, 2},
+    {"LF answer files on two nodes", twoLfNodes, 3},
     {"a settings line deleted",
      [](const TempDir& dir) {
        changeSettings(dir, [](auto& lines) { lines.erase(lines.begin()); });
      },
-     1},
+     2},
     {"a settings line added",
      [](const TempDir& dir) {
        changeSettings(dir, [](auto& lines) {
          lines.insert(lines.begin(), "; the main board");
        });
      },
-     1},
+     2},
     {"an LF-only vazuvo.cfg",
      [](const TempDir& dir) {
        writeFile(dir.file("vazuvo.cfg"),
                  lfOnly(readFile(dir.file("vazuvo.cfg"))));
      },
-     1},
+     2},
     {"the answer file gone",
      [](const TempDir& dir) {
        std::filesystem::remove(dir.file("quest105.ans"));
@@ -642,24 +647,25 @@ const StoppedJob kStoppedJobs[] = {
      [](const TempDir& dir) {
        writeFile(dir.file("quest105.ans"), crlf({"just some notes"}));
      },
-     1},
+     2},
     {"the list named as the answer file",
      [](const TempDir& dir) {
        changeSettings(dir, [](auto& lines) { lines.at(1) = "KESTRAN.LST"; });
      },
-     1},
-    // One error for the line ends, none for the settings they move.
-    {"settings lines ending in CR CR LF", lineEnds("vazuvo.cfg", "\r\r\n"), 1},
+     2},
+    // One error for the line ends, none for the settings they move, and
+    // one for the boards they lose.
+    {"settings lines ending in CR CR LF", lineEnds("vazuvo.cfg", "\r\r\n"), 2},
     {"settings whose line 1 alone ends in LF", lineEnds("vazuvo.cfg", "\n", 1),
-     1},
-    {"settings lines ending in LF CR LF", lineEnds("vazuvo.cfg", "\n\r\n"), 1},
+     2},
+    {"settings lines ending in LF CR LF", lineEnds("vazuvo.cfg", "\n\r\n"), 2},
     {"a byte order mark at the top of the settings",
      byteOrderMark("vazuvo.cfg"), 1},
     {"no settings file",
      [](const TempDir& dir) {
        std::filesystem::remove(dir.file("vazuvo.cfg"));
      },
-     1},
+     2},
     // The warning on the missing node must not hide the emptied list.
     {"answers emptied, and a node asked for that is not there",
      emptiedWithAMissingNode, 1},

@@ -1,0 +1,437 @@
+// The nightly guard judges tonight's list against yesterday's: on each
+// example board, with the list the real kestran wrote in place, one mistake
+// or one meant change, and the exact lines the check gives on the list.
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "check/check_fixture.h"
+
+namespace kestran::testing {
+namespace {
+
+const std::string kExamples = kSourceDir + "/examples/";
+constexpr const char* kAccept =
+    "; if that is meant, run kestran by hand once to accept it";
+
+// The lines of `name` in `dir` (cut at CR LF), changed by `change`, back in
+// place with CR LF.
+void editLines(const TempDir& dir, const std::string& name,
+               const std::function<void(std::vector<std::string>&)>& change) {
+  std::vector<std::string> lines = splitLines(readFile(dir.file(name)));
+  change(lines);
+  writeFile(dir.file(name), crlf(lines));
+}
+
+// Settings line `number` (from 1) set to `text`.
+std::function<void(const TempDir&)> setting(std::size_t number,
+                                            std::string text) {
+  return [number, text](const TempDir& dir) {
+    editLines(dir, "vazuvo.cfg",
+              [&](auto& lines) { lines.at(number - 1) = text; });
+  };
+}
+
+// Riverside's answer line `number` (from 1) given `bytes` in place of its
+// CR LF: the bytes and the next line become one.
+std::function<void(const TempDir&)> riversideLineEnd(std::size_t number,
+                                                     std::string bytes) {
+  return [number, bytes](const TempDir& dir) {
+    std::vector<std::string> lines =
+        splitLines(readFile(dir.file("quest105.ans")));
+    std::string out;
+    for (std::size_t k = 0; k < lines.size(); ++k) {
+      out += lines[k] + (k + 1 == number ? bytes : std::string("\r\n"));
+    }
+    writeFile(dir.file("quest105.ans"), out);
+  };
+}
+
+void runShell(const TempDir& dir, const std::string& command) {
+  RunOptions shell;
+  shell.arguments = {"-c", command};
+  ASSERT_EQ(runProgram("/bin/sh", dir.path(), shell).exitCode, 0) << command;
+}
+
+std::string lostLine(const std::string& board, const std::string& cause) {
+  return "kestran.lst: error: the board " + board +
+         " is not in tonight's list: cause: " + cause + kAccept;
+}
+
+struct Mistake {
+  const char* name;
+  const char* example;  // "": 40 boards of the generator on two nodes
+  std::function<void(const TempDir&)> change;
+  int exitCode;
+  // The lines of `kestran-check -q` on the list, exactly; with `errorsOnly`
+  // its error lines alone.
+  std::vector<std::string> listLines;
+  bool errorsOnly = false;
+  bool runJob = false;  // the README's nightly job runs on it too
+};
+
+const std::vector<Mistake>& mistakes() {
+  static const std::vector<Mistake> table = {
+      // Exit 1: a fault loses or changes boards.
+      {"a two-node board whose node 1 file was renamed",
+       "harbor",
+       [](const TempDir& dir) {
+         std::filesystem::rename(dir.file("quest107.ans"),
+                                 dir.file("quest107.old"));
+       },
+       1,
+       {lostLine("\"Tidewater Exchange\" (board 1 there now)",
+                 "vazuvo.cfg:2, an answer file is not read (see above)")},
+       false,
+       true},
+      {"settings line 1 alone in LF, fixed with the printed sed",
+       "riverside",
+       [](const TempDir& dir) {
+         std::string settings = readFile(dir.file("vazuvo.cfg"));
+         settings.erase(settings.find('\r'), 1);
+         writeFile(dir.file("vazuvo.cfg"), settings);
+         runShell(dir, "sed -i 's/$/\\r/' vazuvo.cfg");
+       },
+       1,
+       {"kestran.lst: error: 2 boards, \"Lighthouse Point BBS\" (board 1 "
+        "there now), \"Cedar Hollow\" (board 2 there now), change in "
+        "tonight's list (the first: information line 1: before \"Files for "
+        "OS/2 and DOS\", after none; and 1 more): cause: vazuvo.cfg:2, a "
+        "file's line ends are wrong (see above)" +
+        std::string(kAccept)},
+       true,
+       true},
+      {"settings line 19 deleted",
+       "riverside",
+       [](const TempDir& dir) {
+         editLines(dir, "vazuvo.cfg",
+                   [](auto& lines) { lines.erase(lines.begin() + 18); });
+       },
+       1,
+       {"kestran.lst: error: 2 boards, \"Lighthouse Point BBS\" (board 1 "
+        "there now), \"Cedar Hollow\" (board 2 there now), change in "
+        "tonight's list (the first: information line 1: before \"Files for "
+        "OS/2 and DOS\", after none; and 1 more): cause: vazuvo.cfg:20, the "
+        "settings read as if lines were lost or added (see above)" +
+        std::string(kAccept)},
+       false,
+       true},
+      {"settings line 1 deleted",
+       "riverside",
+       [](const TempDir& dir) {
+         editLines(dir, "vazuvo.cfg",
+                   [](auto& lines) { lines.erase(lines.begin()); });
+       },
+       1,
+       {"kestran.lst: error: the list there now holds 2 boards, and this run "
+        "would list none: it would replace them with a list of no board; "
+        "cause: vazuvo.cfg:2, the settings read as if lines were lost or "
+        "added (see above); "
+        "keep the old list until the answer files give boards again, or, if "
+        "that is meant, run kestran by hand once to accept it"},
+       true},
+      {"node 1's answer file saved with LF line ends",
+       "harbor",
+       [](const TempDir& dir) {
+         std::string answers = readFile(dir.file("quest107.ans"));
+         std::erase(answers, '\r');
+         writeFile(dir.file("quest107.ans"), answers);
+       },
+       1,
+       {lostLine("\"Tidewater Exchange\" (board 1 there now)",
+                 "quest107.ans, a file's line ends are wrong (see above)")}},
+      {"a node count of 1 with two node files",
+       "harbor",
+       setting(15, "1"),
+       1,
+       {lostLine("\"Anchor Point\" (board 2 there now)",
+                 "quest107.an2 still names it (line 2), but Kestran does not "
+                 "read that file: a node count of 1 (vazuvo.cfg:15) reads "
+                 "node 1 alone")},
+       false,
+       true},
+      {"the answer file emptied",
+       "riverside",
+       [](const TempDir& dir) { writeFile(dir.file("quest105.ans"), ""); },
+       1,
+       {"kestran.lst: error: the list there now holds 2 boards, and this run "
+        "would list none: it would replace them with a list of no board; "
+        "cause: quest105.ans, an answer file gives no board (see above); "
+        "keep the old list until the answer files give boards again, or, if "
+        "that is meant, run kestran by hand once to accept it"}},
+      {"a Ctrl-Z in the middle of the answer file",
+       "riverside",
+       riversideLineEnd(20, "\x1a\r\n"),
+       1,
+       {lostLine("\"Cedar Hollow\" (board 2 there now)",
+                 "quest105.ans:17 still names it, but the run does not list "
+                 "it; quest105.ans:20: a Ctrl-Z at byte 418 ends the file for "
+                 "Kestran, and the 145 bytes after it are never read")},
+       false,
+       true},
+      {"an LF inside an answer line",
+       "riverside",
+       riversideLineEnd(3, "\n"),
+       1,
+       {lostLine("\"Lighthouse Point BBS\" (board 1 there now)",
+                 "quest105.ans:3, a file's line ends are wrong (see above)")}},
+      {"a 40,000-byte answer line",
+       "riverside",
+       [](const TempDir& dir) {
+         editLines(dir, "quest105.ans",
+                   [](auto& lines) { lines.at(2) += std::string(40000, 'x'); });
+       },
+       1,
+       {lostLine("\"Lighthouse Point BBS\" (board 1 there now)",
+                 "quest105.ans:3: the line is 32,767 bytes or longer: "
+                 "Kestran cannot read it and passes over it")}},
+      {"a board's phone changed",
+       "riverside",
+       [](const TempDir& dir) {
+         editLines(dir, "quest105.ans",
+                   [](auto& lines) { lines.at(3) = "[Ref:010] 555-201-9999"; });
+       },
+       1,
+       {"kestran.lst: error: the board \"Lighthouse Point BBS\" (board 1 "
+        "there now) changes in tonight's list (phone: before \"555-201-3344\","
+        " after \"555-201-9999\"): cause: no cause found in the files" +
+        std::string(kAccept)}},
+      {"a generated board's node 2 file renamed",
+       "",
+       [](const TempDir& dir) {
+         std::filesystem::rename(dir.file("answer05.an2"),
+                                 dir.file("answer05.old"));
+       },
+       1,
+       {"kestran.lst: error: 20 boards, \"Crystal Station\" (board 21 there "
+        "now), \"Eagle's Harbour Lights I\" (board 22 there now), "
+        "\"Lighthouse Point Board\" (board 23 there now) and 17 more, are "
+        "not in tonight's list: cause: vazuvo.cfg:15, an answer file is not "
+        "read (see above)" +
+        std::string(kAccept)},
+       false,
+       true},
+      // Exit 0: harmless or meant, with warnings at most.
+      {"nothing changed", "riverside", nullptr, 0, {}, false, true},
+      {"a new board appended",
+       "riverside",
+       [](const TempDir& dir) {
+         editLines(dir, "quest105.ans", [](auto& lines) {
+           lines.insert(lines.end(),
+                        {"[Ref:009] Pine Ridge", "[Ref:010] 555-100-2000",
+                         "[Ref:017] Yes"});
+         });
+       },
+       0,
+       {},
+       false,
+       true},
+      {"one board's lines deleted from its answer file",
+       "riverside",
+       [](const TempDir& dir) {
+         editLines(dir, "quest105.ans", [](auto& lines) {
+           lines.erase(lines.begin() + 14, lines.begin() + 27);
+         });
+       },
+       0,
+       {"kestran.lst: warning: the board \"Cedar Hollow\" (board 2 there now) "
+        "is not in tonight's list: its lines are gone from the answer files, "
+        "which read cleanly and still give their other boards: taken out on "
+        "purpose, it seems"},
+       false,
+       true},
+      {"a node added with its file",
+       "riverside",
+       [](const TempDir& dir) {
+         setting(15, "2")(dir);
+         writeFile(dir.file("quest105.an2"),
+                   crlf({"[Ref:009] Pine Ridge", "[Ref:017] Yes"}));
+       },
+       0,
+       {}},
+      {"a colour changed",
+       "riverside",
+       setting(4, "A"),
+       0,
+       {"kestran.lst: warning: a line changes in tonight's list: colour of "
+        "the rule and the lower rule: before \"@0B@\", after \"@0A@\""}},
+      {"the board name changed",
+       "riverside",
+       setting(1, "Riverbank BBS"),
+       0,
+       {"kestran.lst: warning: a line changes in tonight's list: title: "
+        "before \"Riverside BBS  List of BBS's\", after \"Riverbank BBS  List "
+        "of BBS's\""}},
+      {"the rule character changed",
+       "harbor",
+       setting(16, "205"),
+       0,
+       {"kestran.lst: warning: a line changes in tonight's list: rule: before "
+        "77 x \"─\", after 77 x \"═\""}},
+      {"text mode changed", "riverside", setting(3, "t"), 0, {}, true},
+      {"the information count changed",
+       "riverside",
+       setting(20, "1"),
+       0,
+       {"kestran.lst: warning: 2 boards, \"Lighthouse Point BBS\" (board 1 "
+        "there now), \"Cedar Hollow\" (board 2 there now), change in "
+        "tonight's list (the first: information line 2: before \"Open 24 "
+        "hours\", after none): vazuvo.cfg:20, the information count, reads "
+        "cleanly and gives 1 information line at most: every board gets that "
+        "look"},
+       false,
+       true},
+      {"trailing blanks on a flag name and a board's name",
+       "riverside",
+       [](const TempDir& dir) {
+         setting(11, "Echomail  ")(dir);
+         editLines(dir, "quest105.ans",
+                   [](auto& lines) { lines.at(2) += "   "; });
+       },
+       0,
+       {}},
+      {"a list there now that Kestran did not make",
+       "riverside",
+       [](const TempDir& dir) {
+         writeFile(dir.file("kestran.lst"), "my own notes\r\n");
+       },
+       0,
+       {"kestran.lst: note: the list there now is not one Kestran made (it is "
+        "shorter than the opening block of one): tonight's list is not "
+        "compared with it"}},
+  };
+  return table;
+}
+
+// The board of `mistake` in `dir`, with the list kestran writes of it.
+void makeBoard(const Mistake& mistake, const TempDir& dir) {
+  if (*mistake.example == '\0') {
+    RunOptions generate;
+    generate.arguments = {dir.path(), "40", "2", "7"};
+    ASSERT_EQ(runProgram(kBoardgen, dir.path(), generate).exitCode, 0);
+  } else {
+    copyBoard(kExamples + mistake.example, dir.path());
+  }
+  ASSERT_EQ(runProgram(kKestran, dir.path()).exitCode, 0);
+}
+
+// The lines of the check's output on the list.
+std::vector<std::string> listLines(const std::string& output, bool errorsOnly) {
+  std::vector<std::string> out;
+  for (const std::string& line : splitLines(output, "\n")) {
+    if (line.starts_with(errorsOnly ? "kestran.lst: error: "
+                                    : "kestran.lst: ")) {
+      out.push_back(line);
+    }
+  }
+  return out;
+}
+
+TEST(JudgementTest, EachMistakeWithYesterdaysListGetsItsJudgement) {
+  for (const Mistake& mistake : mistakes()) {
+    SCOPED_TRACE(mistake.name);
+    TempDir dir;
+    makeBoard(mistake, dir);
+    if (mistake.change) mistake.change(dir);
+    const RunResult quiet = runCheck(dir.path(), {"-q"});
+    EXPECT_EQ(listLines(quiet.output, mistake.errorsOnly), mistake.listLines)
+        << quiet.output;
+    EXPECT_EQ(quiet.exitCode, mistake.exitCode) << quiet.output;
+    if (mistake.exitCode == 0 && mistake.listLines.empty() &&
+        !mistake.errorsOnly) {
+      // A good night is quiet.
+      EXPECT_EQ(quiet.output, "");
+    }
+  }
+}
+
+// The README's nightly job keeps yesterday's list exactly when the check
+// fails, and lets kestran replace it when it passes.
+TEST(JudgementTest, TheNightlyJobKeepsYesterdaysListExactlyWhenTheCheckFails) {
+  const std::string job = "kestran-check -q && kestran";
+  ASSERT_NE(readFile(kSourceDir + "/README.md").find("    " + job + "    #"),
+            std::string::npos);
+  const std::string bin = std::filesystem::path(kCheck).parent_path().string();
+  for (const Mistake& mistake : mistakes()) {
+    if (!mistake.runJob) continue;
+    SCOPED_TRACE(mistake.name);
+    TempDir dir;
+    makeBoard(mistake, dir);
+    const std::string yesterday = readFile(dir.file("kestran.lst"));
+    if (mistake.change) mistake.change(dir);
+    RunOptions shell;
+    shell.arguments = {"-c", job};
+    shell.environment = {"PATH=" + bin + ":/usr/bin:/bin"};
+    shell.timeoutSeconds = 60;
+    const RunResult night = runProgram("/bin/sh", dir.path(), shell);
+    EXPECT_EQ(night.exitCode, mistake.exitCode) << night.output;
+    if (mistake.exitCode != 0) {
+      EXPECT_EQ(readFile(dir.file("kestran.lst")), yesterday);
+    } else {
+      // The list kestran alone makes of the same board tonight.
+      const std::string tonight = readFile(dir.file("kestran.lst"));
+      ASSERT_EQ(runProgram(kKestran, dir.path()).exitCode, 0);
+      EXPECT_EQ(tonight, readFile(dir.file("kestran.lst")));
+    }
+  }
+}
+
+// A night with two boards lost, one changed, three new and a colour
+// changed: the plan's last line sums it up, and the JSON carries it board
+// by board.
+TEST(JudgementTest, ThePlanSumsUpTonightAndTheJsonCarriesItBoardByBoard) {
+  TempDir dir;
+  copyBoard(kExamples + "riverside", dir.path());
+  const auto board = [](std::string name) {
+    return std::vector<std::string>{"[Ref:009] " + name, "[Ref:017] Yes"};
+  };
+  editLines(dir, "quest105.ans", [&](auto& lines) {
+    const std::vector<std::string> added = board("Elm Park");
+    lines.insert(lines.end(), added.begin(), added.end());
+  });
+  ASSERT_EQ(runProgram(kKestran, dir.path()).exitCode, 0);
+  editLines(dir, "quest105.ans", [&](auto& lines) {
+    lines.erase(lines.end() - 2, lines.end());
+    lines.erase(lines.begin() + 14, lines.begin() + 27);
+    lines.at(3) = "[Ref:010] 555-201-9999";
+    for (const char* name : {"Pine Ridge", "Oak Bay", "Fir Lane"}) {
+      const std::vector<std::string> added = board(name);
+      lines.insert(lines.end(), added.begin(), added.end());
+    }
+  });
+  setting(4, "A")(dir);
+  const RunResult plain = runCheck(dir.path(), {});
+  EXPECT_NE(plain.output.find("; the list there now: 3 entry lines\n"
+                              "plan: tonight: 4 boards, 3 new, 2 lost, 1 "
+                              "changed; layout: 1 change\n"),
+            std::string::npos)
+      << plain.output;
+  EXPECT_EQ(plain.exitCode, 1);
+  const std::string json = runCheck(dir.path(), {"--json"}).output;
+  for (const std::string& part : {
+           std::string("\"tonight\": {\"boards\": 4, \"compared\": true,"),
+           std::string("\"lost\": [\n        {\"board\": 2, \"name\": "
+                       "\"Cedar Hollow\"},\n        {\"board\": 3, \"name\": "
+                       "\"Elm Park\"}\n      ]"),
+           std::string("\"changed\": [\n        {\"board\": 1, \"tonight\": 1, "
+                       "\"name\": \"Lighthouse Point BBS\", \"changes\": "
+                       "[{\"what\": \"phone\", \"before\": \"555-201-3344\", "
+                       "\"after\": \"555-201-9999\"}]}\n      ]"),
+           std::string("\"new\": [\n        {\"board\": 2, \"name\": \"Pine "
+                       "Ridge\"},\n        {\"board\": 3, \"name\": \"Oak "
+                       "Bay\"},\n        {\"board\": 4, \"name\": \"Fir "
+                       "Lane\"}\n      ]"),
+           std::string("\"otherLines\": [{\"what\": \"colour of the rule and "
+                       "the lower rule\", \"before\": \"@0B@\", \"after\": "
+                       "\"@0A@\"}]"),
+       }) {
+    EXPECT_NE(json.find(part), std::string::npos) << part << "\n" << json;
+  }
+}
+
+}  // namespace
+}  // namespace kestran::testing
