@@ -7,6 +7,7 @@ constexpr std::string_view kQuietOption = "-q";
 constexpr std::string_view kStrictOption = "--strict";
 constexpr std::string_view kJsonOption = "--json";
 constexpr std::string_view kDiffOption = "--diff";
+constexpr std::string_view kSummaryOption = "--summary";
 
 constexpr OptionRow kOptionTable[] = {
     {.shortName = kQuietOption,
@@ -15,6 +16,9 @@ constexpr OptionRow kOptionTable[] = {
     {.longName = kJsonOption,
      .help = "write the boards as the run would list them, and the\n"
              "settings as understood, as JSON (UTF-8)"},
+    {.longName = kSummaryOption,
+     .help = "as -q, then one line for the journal: the board's\n"
+             "name and tonight's list beside the list there now"},
     {.longName = kDiffOption,
      .help = "compare tonight's list with the list there now, board\n"
              "by board, and say what changes (alone: no other option)"},
@@ -34,7 +38,7 @@ std::string usageEnd() {
 
 std::string_view checkUsage() {
   static const std::string usage = usageText(
-      "Usage: kestran-check [-q] [--strict] [--json] [DIR]\n"
+      "Usage: kestran-check [-q | --summary] [--strict] [--json] [DIR]\n"
       "   or: kestran-check --diff [DIR]\n"
       "Says what Kestran understands of the settings file vazuvo.cfg in\n"
       "DIR (the current directory when left out) and what a run there\n"
@@ -52,6 +56,8 @@ CheckOptions parseCheckArguments(
   options.strict = isGiven(line, kStrictOption);
   options.json = isGiven(line, kJsonOption);
   options.diff = isGiven(line, kDiffOption);
+  options.summary = isGiven(line, kSummaryOption);
+  if (options.summary) options.quiet = true;
   if (!line.operands.empty()) options.directory = line.operands.front();
   if (isGiven(line, kHelpRow.longName)) options.mode = CheckMode::kHelp;
   if (isGiven(line, kVersionRow.longName)) options.mode = CheckMode::kVersion;
@@ -64,7 +70,7 @@ CheckOptions parseCheckArguments(
   // The comparison is for a person: it has no findings to keep quiet
   // about, none to count strictly, and no JSON form.
   for (const std::string_view other :
-       {kQuietOption, kStrictOption, kJsonOption}) {
+       {kQuietOption, kSummaryOption, kStrictOption, kJsonOption}) {
     if (isGiven(line, other)) {
       options.problem = CommandLineProblem::kNotApplicable;
       options.offending = other;

@@ -12,10 +12,11 @@ enum class CheckMode { kCheck, kHelp, kVersion };
 
 struct CheckOptions {
   CheckMode mode = CheckMode::kCheck;
-  bool quiet = false;   // findings only
-  bool strict = false;  // warnings count as errors
-  bool json = false;    // the boards and settings as JSON
-  bool diff = false;    // tonight's list against the list there now
+  bool quiet = false;    // findings only
+  bool summary = false;  // findings, then one line that sums tonight up
+  bool strict = false;   // warnings count as errors
+  bool json = false;     // the boards and settings as JSON
+  bool diff = false;     // tonight's list against the list there now
   std::string directory = ".";
   // kUnknownOption, kTooManyOperands (a second directory) or
   // kNotApplicable (--diff with another option).
@@ -23,7 +24,8 @@ struct CheckOptions {
   std::string offending;  // the argument that caused `problem`
 };
 
-// Reads `kestran-check [-q] [--strict] [--json] [DIR]`, `kestran-check
+// Reads `kestran-check [-q | --summary] [--strict] [--json] [DIR]`,
+// `kestran-check
 // --diff [DIR]`, `--help` (`-h`) or `--version`; "--" ends the options, so
 // that a directory named "-q" can be checked. Stops at the first problem
 // and at --help or --version.

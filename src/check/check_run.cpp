@@ -21,6 +21,7 @@
 #include "check/list_reader.h"
 #include "check/run_plan.h"
 #include "check/settings_report.h"
+#include "check/visible_text.h"
 #include "runtime/front_end.h"
 #include "runtime/os_file.h"
 #include "runtime/owner_rights.h"
@@ -180,10 +181,17 @@ int runCheck(Check& check) {
   } else {
     put(check.output,
         settingsSection(check.report, all, check.table, check.options.quiet));
-    put(check.output,
-        planSection(check.report, check.plan,
-                    judgementSummary(judgement, check.current, check.plan), all,
-                    check.table, check.options.quiet));
+    const std::string summary =
+        judgementSummary(judgement, check.current, check.plan);
+    put(check.output, planSection(check.report, check.plan, summary, all,
+                                  check.table, check.options.quiet));
+    // One line a night for the journal, whatever the findings: the board by
+    // its name, and what tonight's list does to the one there now.
+    if (check.options.summary && !summary.empty()) {
+      put(check.output,
+          quotedForTerminal(check.report.settings.boardName, check.table) +
+              ": " + summary + "\n");
+    }
   }
   if (!flushOutput(check.output)) return reportFailed(check);
   return errorCount(all, check.options.strict) > 0 ? kExitFailed : kExitDone;

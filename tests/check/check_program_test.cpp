@@ -269,13 +269,42 @@ TEST(CheckProgramTest, AThousandGeneratedBoardsOnFourNodesAreTheList) {
             1000);
 }
 
+// The journal's line: with --summary the findings of -q, then one line
+// that names the board and sums tonight's list up, on a good night too.
+TEST(CheckProgramTest, TheSummaryIsOneLineForTheJournal) {
+  TempDir dir;
+  copyBoard(kSourceDir + "/examples/riverside", dir.path());
+  const RunResult first = runCheck(dir.path(), {"--summary"});
+  EXPECT_EQ(first.exitCode, 0);
+  EXPECT_EQ(first.output,
+            "\"Riverside BBS\": tonight: 2 boards; no list there now to "
+            "compare\n");
+  ASSERT_EQ(runProgram(kKestran, dir.path()).exitCode, 0);
+  const RunResult good = runCheck(dir.path(), {"--summary"});
+  EXPECT_EQ(good.exitCode, 0);
+  EXPECT_EQ(good.output,
+            "\"Riverside BBS\": tonight: 2 boards, 0 new, 0 lost, 0 changed; "
+            "layout unchanged\n");
+  EXPECT_EQ(runCheck(dir.path(), {"-q"}).output, "");
+  std::filesystem::remove(dir.file("quest105.ans"));
+  const RunResult bad = runCheck(dir.path(), {"--summary"});
+  EXPECT_EQ(bad.exitCode, 1);
+  const std::string quiet = runCheck(dir.path(), {"-q"}).output;
+  ASSERT_FALSE(quiet.empty());
+  EXPECT_EQ(bad.output,
+            quiet +
+                "\"Riverside BBS\": tonight: 0 boards, 0 new, 2 lost, 0 "
+                "changed; layout unchanged\n");
+  EXPECT_EQ(runCheck(dir.path(), {"--diff", "--summary"}).exitCode, 2);
+}
+
 TEST(CheckProgramTest, CommandLine) {
   const std::string board = kBrokenBoardsDir + std::string("/upper-t");
   const RunResult help = runCheck(board, {"--help"});
   EXPECT_EQ(help.exitCode, 0);
   EXPECT_TRUE(
-      help.output.starts_with("Usage: kestran-check [-q] [--strict] "
-                              "[--json] [DIR]\n"));
+      help.output.starts_with("Usage: kestran-check [-q | --summary] "
+                              "[--strict] [--json] [DIR]\n"));
   for (const std::vector<std::string>& wrong :
        {std::vector<std::string>{"-x"}, {"--jsonx"}, {"a", "b"}}) {
     const RunResult result = runCheck(board, wrong);
