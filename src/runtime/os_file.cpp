@@ -405,8 +405,4 @@ int signalAction(int signal, const struct sigaction* action,
 
 std::time_t currentTime() { return std::time(nullptr); }
 
-bool localTime(std::time_t date, std::tm& local) {
-  return ::localtime_r(&date, &local) != nullptr;
-}
-
 }  // namespace kestran::os

@@ -136,12 +136,12 @@ int signalAction(int signal, const struct sigaction* action,
                  struct sigaction* before);
 // The time now, as time(2).
 [[nodiscard]] std::time_t currentTime();
-// localtime_r(3): `date` in the local time zone; false when it is out of
-// the calendar's range.
-bool localTime(std::time_t date, std::tm& local);
 
 // The C library's tables, which it loads from the system's files; only the
 // tools use them (os_library.cpp).
+// localtime_r(3): `date` in the local time zone; false when it is out of
+// the calendar's range.
+bool localTime(std::time_t date, std::tm& local);
 // getpwuid_r(3): 0 with `found` at `entry` (or nullptr when there is no such
 // user), else an error number; `buffer` holds the entry's texts.
 [[nodiscard]] int userEntry(uid_t user, passwd& entry, char* buffer,

@@ -1,15 +1,22 @@
 // The wrappers of os_file.h over the C library's tables, which only the
 // tools use: apart from os_file.cpp, so that the statically linked kestran
-// does not take in the user database's and the character sets' loaders.
+// does not take in the loaders of the time zone, the user database and the
+// character sets.
 
 #include <iconv.h>
 #include <locale.h>
 #include <pwd.h>
 
+#include <ctime>
+
 #include "runtime/fault_hook.h"
 #include "runtime/os_file.h"
 
 namespace kestran::os {
+
+bool localTime(std::time_t date, std::tm& local) {
+  return ::localtime_r(&date, &local) != nullptr;
+}
 
 int userEntry(uid_t user, passwd& entry, char* buffer, std::size_t size,
               passwd*& found) {
