@@ -12,7 +12,7 @@
 // that answers from a plan.
 namespace kestran::os {
 
-// One for each wrapper of os_file.h.
+// One for each wrapper of os_file.h that asks the fault hook.
 enum class OsCall : unsigned char {
   kOpenFile,
   kReadFile,

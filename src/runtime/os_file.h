@@ -20,8 +20,8 @@
 // call returns (-1 with errno set on failure) after retrying interruptions.
 // Each first asks the fault hook (fault_hook.h) whether to fail, so that the
 // tests can fail any of them; a call that cannot fail says so and asks none.
-// The one call outside is the viewer's signal handler (terminal_restore.cpp),
-// which may only make async-signal-safe calls of its own.
+// The one exception is the viewer's signal handler (terminal_restore.cpp),
+// which may only make async-signal-safe calls, and makes them itself.
 namespace kestran::os {
 
 [[nodiscard]] int openFile(const char* path, int flags, mode_t mode = 0);
@@ -140,7 +140,8 @@ int signalAction(int signal, const struct sigaction* action,
 // The C library's tables, which it loads from the system's files; only the
 // tools use them (os_library.cpp).
 // localtime_r(3): `date` in the local time zone; false when it is out of
-// the calendar's range.
+// the calendar's range. No fault hook is asked: a zone that cannot be read
+// is taken as UTC.
 bool localTime(std::time_t date, std::tm& local);
 // getpwuid_r(3): 0 with `found` at `entry` (or nullptr when there is no such
 // user), else an error number; `buffer` holds the entry's texts.
