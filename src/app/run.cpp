@@ -1,6 +1,5 @@
 #include "app/run.h"
 
-#include <cstdlib>
 #include <new>
 
 #include "answers/answer_scanner.h"
@@ -12,6 +11,7 @@
 #include "list/list_file.h"
 #include "runtime/directory_lock.h"
 #include "runtime/front_end.h"
+#include "runtime/os_file.h"
 #include "runtime/owner_rights.h"
 #include "runtime/text_console.h"
 #include "runtime/text_file.h"
@@ -91,7 +91,8 @@ int runSteps(Run& run) {
   // directory that cannot be locked is run unlocked. A lock file's name that
   // something else took ends the run at once: it is not the run's to use,
   // nor to remove.
-  const unsigned waitSeconds = lockWaitOf(std::getenv(kLockWaitVariable));
+  const unsigned waitSeconds =
+      lockWaitOf(os::environmentValue(kLockWaitVariable));
   applyFailurePolicy(lockCurrentDirectory(run.boardLock, waitSeconds));
   if (run.boardLock.taken != LockFileTaken::kNo) {
     reportLockFileTaken(run.boardLock);

@@ -1,13 +1,15 @@
 #pragma once
 
+#include <unistd.h>
+
 #include <cerrno>
-#include <cstdio>
 #include <new>
 #include <span>
 #include <string>
 #include <string_view>
 
 #include "runtime/front_end.h"
+#include "runtime/os_file.h"
 
 namespace kestran {
 
@@ -55,10 +57,10 @@ inline StartRequest startRequestOf(std::span<char* const> arguments) {
 // it could not be written: with a line on standard error for a closed or
 // full output, quietly when the reader went away.
 inline int printText(std::string_view text) {
-  const bool written =
-      std::fwrite(text.data(), 1, text.size(), stdout) == text.size() &&
-      std::fflush(stdout) == 0;
-  if (written) return kExitDone;
+  std::size_t written = 0;
+  if (os::writeFile(STDOUT_FILENO, text.data(), text.size(), written) == 0) {
+    return kExitDone;
+  }
   if (errno != EPIPE) {
     reportError(programName(Program::kKestran),
                 "cannot write to standard output");

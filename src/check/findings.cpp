@@ -25,6 +25,7 @@
 #include "core/board_list.h"
 #include "runtime/line_scan.h"
 #include "runtime/number_conversion.h"
+#include "runtime/os_file.h"
 #include "runtime/text_ops.h"
 #include "settings/settings_table.h"
 
@@ -82,7 +83,7 @@ std::string ownerOf(uid_t uid, const Cp437Table& table) {
   passwd entry{};
   passwd* found = nullptr;
   std::vector<char> buffer(16384);
-  if (::getpwuid_r(uid, &entry, buffer.data(), buffer.size(), &found) == 0 &&
+  if (os::userEntry(uid, entry, buffer.data(), buffer.size(), found) == 0 &&
       found != nullptr && found->pw_name != nullptr) {
     owner += " (";
     owner += shownName(found->pw_name, table);

@@ -13,6 +13,7 @@
 #include "check/entry_fields.h"
 #include "check/visible_text.h"
 #include "core/board_list.h"
+#include "runtime/os_file.h"
 #include "settings/settings_table.h"
 
 namespace kestran {
@@ -150,7 +151,7 @@ struct Judge {
                               int{std::numeric_limits<std::int16_t>::max()});
     for (int node = plan.nodes.back().node + 1; node <= last; ++node) {
       name = nodeFileName(name, static_cast<std::int16_t>(node));
-      if (::access(name.c_str(), F_OK) != 0) break;
+      if (os::effectiveAccess(name.c_str(), F_OK) != 0) break;
       files.push_back(name);
     }
     return files;

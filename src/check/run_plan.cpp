@@ -54,7 +54,7 @@ bool writableByOthers(const char* directory) {
 bool mayDelete(const struct stat& named, bool directoryWritable) {
   struct stat directory {};
   if (!directoryWritable || os::statPath(".", directory) != 0) return false;
-  const uid_t user = ::geteuid();
+  const uid_t user = os::effectiveUser();
   return (directory.st_mode & S_ISVTX) == 0 || user == 0 ||
          named.st_uid == user || directory.st_uid == user;
 }
@@ -74,7 +74,8 @@ ListOutcome listOutcome(ListBlock& block) {
   // Not deleted: the run appends to what is there only when it is the
   // running user's one file of that name, and never through a link.
   if (S_ISREG(status.st_mode) && status.st_nlink == 1 &&
-      status.st_uid == ::geteuid() && mayAccess(name.c_str(), R_OK | W_OK)) {
+      status.st_uid == os::effectiveUser() &&
+      mayAccess(name.c_str(), R_OK | W_OK)) {
     return ListOutcome::kAfterOldList;
   }
   return ListOutcome::kNoList;

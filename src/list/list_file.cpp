@@ -1,7 +1,5 @@
 #include "list/list_file.h"
 
-#include <unistd.h>
-
 #include <algorithm>
 #include <array>
 #include <cstddef>
@@ -13,6 +11,7 @@
 
 #include "core/failure_policy.h"
 #include "list/advertisements.h"
+#include "runtime/os_file.h"
 #include "runtime/text_ops.h"
 
 namespace kestran {
@@ -158,7 +157,7 @@ std::string listBlockText(const ListBlock& block) {
   const std::string owner =
       block.owner ? "uid " + std::to_string(*block.owner) : "an unknown owner";
   const std::string runner =
-      "this run (uid " + std::to_string(::geteuid()) + ")";
+      "this run (uid " + std::to_string(os::effectiveUser()) + ")";
   const std::string name(kListFileName);
   switch (block.kind) {
     case FileBlock::Kind::kInTheWay:

@@ -2,6 +2,7 @@
 
 #include <dirent.h>
 
+#include <cerrno>
 #include <cstddef>
 
 // The question each system-call wrapper asks before it calls the system:
@@ -11,7 +12,7 @@
 // that answers from a plan.
 namespace kestran::os {
 
-// One for each wrapper of os_file.h.
+// One for each wrapper of os_file.h that asks the fault hook.
 enum class OsCall : unsigned char {
   kOpenFile,
   kReadFile,
@@ -58,9 +59,15 @@ enum class OsCall : unsigned char {
   kSetTerminalModes,
   kEffectiveAccess,
   kChangeDirectory,
+  kCurrentDirectory,
+  kDescriptorFlags,
+  // The C library's tables: the user database, locales, character sets.
+  kUserEntry,
+  kOpenLocale,
+  kOpenConverter,
 };
 inline constexpr std::size_t kOsCallCount =
-    static_cast<std::size_t>(OsCall::kChangeDirectory) + 1;
+    static_cast<std::size_t>(OsCall::kOpenConverter) + 1;
 
 // A call about to be made, and what it works on.
 struct CallSite {
@@ -83,5 +90,13 @@ struct InjectedFault {
   return {};
 }
 #endif
+
+// Whether the call is to fail on purpose; errno then says how.
+inline bool failsOnPurpose(const CallSite& site) {
+  const InjectedFault fault = injectedFault(site);
+  if (fault.error == 0) return false;
+  errno = fault.error;
+  return true;
+}
 
 }  // namespace kestran::os

@@ -1,10 +1,9 @@
 #include "runtime/front_end.h"
 
-#include <unistd.h>
-
-#include <cerrno>
 #include <csignal>
 #include <cstring>
+
+#include "runtime/os_file.h"
 
 namespace kestran {
 namespace {
@@ -30,18 +29,6 @@ void appendWrapped(std::string_view text, std::size_t column,
   out += text;
 }
 
-// Straight to the system, past the fault hook: the line that says what went
-// wrong must not be lost to the fault it reports.
-void writeAll(const char* data, std::size_t size) {
-  while (size > 0) {
-    const ssize_t done = ::write(STDERR_FILENO, data, size);
-    if (done < 0 && errno == EINTR) continue;
-    if (done <= 0) return;
-    data += done;
-    size -= static_cast<std::size_t>(done);
-  }
-}
-
 }  // namespace
 
 std::string exitStatusText(Program program) {
@@ -58,7 +45,7 @@ std::string exitStatusText(Program program) {
 }
 
 std::span<char* const> startProgram(int argc, char** argv) {
-  std::signal(SIGPIPE, SIG_IGN);
+  os::ignoreSignal(SIGPIPE);
   if (argc < 1 || argv == nullptr) return {};
   return {argv + 1, static_cast<std::size_t>(argc - 1)};
 }
@@ -72,12 +59,12 @@ void reportError(std::string_view program, std::string_view message) {
       std::memcpy(line + size, piece.data(), piece.size());
       size += piece.size();
     }
-    writeAll(line, size);
+    os::writeErrorLine(line, size);
     return;
   }
   for (std::string_view piece :
        {program, std::string_view(": "), message, std::string_view("\n")}) {
-    writeAll(piece.data(), piece.size());
+    os::writeErrorLine(piece.data(), piece.size());
   }
 }
 

@@ -147,7 +147,7 @@ int openWalkingTrustedLinks(int directory, const std::string& directoryPath,
     // Anyone else's link may have been planted, also by the owner of the
     // directory it stands in. Root's are the system's own (/var/run, say),
     // which no one else can make.
-    if (link.st_uid != geteuid() && link.st_uid != kRootUser) {
+    if (link.st_uid != os::effectiveUser() && link.st_uid != kRootUser) {
       if (refused != nullptr) *refused = {joinPath(where, part), link.st_uid};
       errno = EACCES;
       return -1;

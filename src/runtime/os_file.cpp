@@ -12,21 +12,15 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <csignal>
 #include <cstdio>
+#include <cstdlib>
 #include <ctime>
 
 #include "runtime/fault_hook.h"
 
 namespace kestran::os {
 namespace {
-
-// Whether the call is to fail on purpose; errno then says how.
-bool failsOnPurpose(const CallSite& site) {
-  const InjectedFault fault = injectedFault(site);
-  if (fault.error == 0) return false;
-  errno = fault.error;
-  return true;
-}
 
 // A signal that arrives in the middle of a call is no failure of the file.
 template <typename Call>
@@ -377,5 +371,38 @@ int changeDirectory(const char* path) {
   if (failsOnPurpose({OsCall::kChangeDirectory, path})) return -1;
   return retryInterrupted([&] { return ::chdir(path); });
 }
+
+char* currentDirectory(char* name, std::size_t size) {
+  if (failsOnPurpose({OsCall::kCurrentDirectory})) return nullptr;
+  return ::getcwd(name, size);
+}
+
+int descriptorFlags(int descriptor) {
+  if (failsOnPurpose({OsCall::kDescriptorFlags, nullptr, descriptor})) {
+    return -1;
+  }
+  return ::fcntl(descriptor, F_GETFD);
+}
+
+void writeErrorLine(const char* data, std::size_t size) {
+  while (size > 0) {
+    const ssize_t done = ::write(STDERR_FILENO, data, size);
+    if (done < 0 && errno == EINTR) continue;
+    if (done <= 0) return;
+    data += done;
+    size -= static_cast<std::size_t>(done);
+  }
+}
+
+const char* environmentValue(const char* name) { return std::getenv(name); }
+
+void ignoreSignal(int signal) { std::signal(signal, SIG_IGN); }
+
+int signalAction(int signal, const struct sigaction* action,
+                 struct sigaction* before) {
+  return ::sigaction(signal, action, before);
+}
+
+std::time_t currentTime() { return std::time(nullptr); }
 
 }  // namespace kestran::os

@@ -1,20 +1,27 @@
 #pragma once
 
 #include <dirent.h>
+#include <iconv.h>
+#include <locale.h>
+#include <pwd.h>
+#include <signal.h>
 #include <sys/stat.h>
 #include <sys/types.h>
 #include <termios.h>
 
 #include <cstddef>
+#include <ctime>
 
-// Where the run-time talks to the file system and the screen. Each call
-// returns what the system call returns (-1 with errno set on failure) after
-// retrying interruptions. Each first asks the fault hook (fault_hook.h)
-// whether to fail, so that the tests can fail any of them. A few calls do not
-// come through here and so cannot be failed: geteuid where a file's owner is
-// compared with the running user, and the text console's fcntl(F_GETFD) and
-// getenv("TERM"); the layers above make calls of their own as well (the
-// environment, signals, standard streams, iconv, locales, the user database).
+#include "kestran_rt_export.h"
+
+// The only place where the programs talk to the system: the file system, the
+// screen, the environment, the user database, signals, the clock and the C
+// library's locales and character sets. Each call returns what the system
+// call returns (-1 with errno set on failure) after retrying interruptions.
+// Each first asks the fault hook (fault_hook.h) whether to fail, so that the
+// tests can fail any of them; a call that cannot fail says so and asks none.
+// The one exception is the viewer's signal handler (terminal_restore.cpp),
+// which may only make async-signal-safe calls, and makes them itself.
 namespace kestran::os {
 
 [[nodiscard]] int openFile(const char* path, int flags, mode_t mode = 0);
@@ -24,8 +31,9 @@ namespace kestran::os {
                                  off_t offset);
 // Writes all `size` bytes, going on after partial writes. `written` tells how
 // many reached the file, also when it fails.
-[[nodiscard]] int writeFile(int descriptor, const void* data, std::size_t size,
-                            std::size_t& written);
+[[nodiscard]] KESTRAN_RT_EXPORT int writeFile(int descriptor, const void* data,
+                                              std::size_t size,
+                                              std::size_t& written);
 [[nodiscard]] int statDescriptor(int descriptor, struct stat& status);
 // Which file `descriptor` is open on: its device and inode number, and
 // nothing else, which the system gives at a fraction of statDescriptor's
@@ -70,7 +78,7 @@ int closeDirectory(DIR* directory);
 // The process's umask. It cannot fail, so no fault hook is asked.
 [[nodiscard]] mode_t creationMask();
 // The process's effective uid. It cannot fail, so no fault hook is asked.
-[[nodiscard]] uid_t effectiveUser();
+[[nodiscard]] KESTRAN_RT_EXPORT uid_t effectiveUser();
 // Giving up root for another user's rights, for good.
 // Who owns `path` (followed if a link) and who may use it: stat(2)'s uid,
 // gid and mode.
@@ -106,5 +114,50 @@ int setTerminalModes(int descriptor, const termios& modes);
 // faccessat(2) by the effective ids: may this process do `mode` to `path`?
 [[nodiscard]] int effectiveAccess(const char* path, int mode);
 [[nodiscard]] int changeDirectory(const char* path);
+// getcwd(3): `name` holds the current directory's path, or nullptr.
+[[nodiscard]] char* currentDirectory(char* name, std::size_t size);
+// fcntl(F_GETFD): the descriptor's flags; -1 with EBADF when it is closed.
+[[nodiscard]] int descriptorFlags(int descriptor);
+
+// The line that says what went wrong, written whole to standard error past
+// the fault hook: it must not be lost to the fault it reports. A failure is
+// ignored, as there is nowhere left to say it.
+void writeErrorLine(const char* data, std::size_t size);
+
+// The process's own state. None of these can fail, so no fault hook is
+// asked.
+// getenv(3): the variable's value, or nullptr when it is not set.
+[[nodiscard]] KESTRAN_RT_EXPORT const char* environmentValue(const char* name);
+// Makes `signal` ignored, as signal(signal, SIG_IGN).
+void ignoreSignal(int signal);
+// sigaction(2): `before`, when given, gets the signal's action; `action`,
+// when given, becomes it.
+int signalAction(int signal, const struct sigaction* action,
+                 struct sigaction* before);
+// The time now, as time(2).
+[[nodiscard]] std::time_t currentTime();
+
+// The C library's tables, which it loads from the system's files; only the
+// tools use them (os_library.cpp).
+// localtime_r(3): `date` in the local time zone; false when it is out of
+// the calendar's range. No fault hook is asked: a zone that cannot be read
+// is taken as UTC.
+bool localTime(std::time_t date, std::tm& local);
+// getpwuid_r(3): 0 with `found` at `entry` (or nullptr when there is no such
+// user), else an error number; `buffer` holds the entry's texts.
+[[nodiscard]] int userEntry(uid_t user, passwd& entry, char* buffer,
+                            std::size_t size, passwd*& found);
+// newlocale(3) of `categories` for `name` ("" for the environment's);
+// closed with closeLocale. (locale_t)0 with errno set on failure.
+[[nodiscard]] locale_t openLocale(int categories, const char* name);
+void closeLocale(locale_t locale);
+// iconv_open(3) from the character set `from` to `to`; (iconv_t)-1 with
+// errno set on failure. Converting (iconv(3)) works in memory and closing
+// frees it: neither asks the fault hook.
+[[nodiscard]] iconv_t openConverter(const char* to, const char* from);
+[[nodiscard]] std::size_t convert(iconv_t converter, char** in,
+                                  std::size_t* inLeft, char** out,
+                                  std::size_t* outLeft);
+void closeConverter(iconv_t converter);
 
 }  // namespace kestran::os

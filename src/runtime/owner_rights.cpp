@@ -200,7 +200,7 @@ void accountGroups(std::string_view users, std::string_view groups,
 }
 
 ErrorCode takeOwnerRights(const char* folder) {
-  if (::geteuid() != kRoot) return ErrorCode::kNone;
+  if (os::effectiveUser() != kRoot) return ErrorCode::kNone;
   OwnerAccount account;
   gid_t folderGroup = 0;
   const ErrorCode seen = lookAtFolder(folder, account.user, folderGroup);
@@ -216,7 +216,7 @@ ErrorCode takeOwnerRights(const char* folder) {
 }
 
 ErrorCode refuseRootInSharedFolder(const char* folder) {
-  if (::geteuid() != kRoot) return ErrorCode::kNone;
+  if (os::effectiveUser() != kRoot) return ErrorCode::kNone;
   uid_t user = kRoot;
   gid_t group = kRootGroup;
   return lookAtFolder(folder, user, group);
@@ -234,7 +234,8 @@ void reportOwnerRightsRefused(std::string_view program, ErrorCode why,
     // The current directory by its name, which tells which board it is.
     char current[kLongestFolderName];
     std::string_view name = folder;
-    if (name == "." && ::getcwd(current, sizeof current) != nullptr) {
+    if (name == "." &&
+        os::currentDirectory(current, sizeof current) != nullptr) {
       name = current;
     }
     name = name.substr(0, kLongestFolderName);

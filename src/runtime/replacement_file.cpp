@@ -97,7 +97,7 @@ int makeOwnFolder(ReplacementFile& file) {
       return error;
     }
     if (opened >= 0 && S_ISDIR(status.st_mode) &&
-        status.st_uid == ::geteuid() && (status.st_mode & 0077) == 0) {
+        status.st_uid == os::effectiveUser() && (status.st_mode & 0077) == 0) {
       file.ownFolder = opened;
       file.ownName = std::move(name);
       return 0;
@@ -117,7 +117,7 @@ int chooseMode(ReplacementFile& file) {
   struct stat status {};
   const bool taken = os::statAt(file.folder, file.name.c_str(), status) == 0;
   if (!taken && errno != ENOENT) return failure();
-  const bool ours = taken && status.st_uid == ::geteuid();
+  const bool ours = taken && status.st_uid == os::effectiveUser();
   if ((folder.st_mode & kOthersWrite) != 0 &&
       ((folder.st_mode & S_ISVTX) == 0 || (taken && !ours))) {
     file.sharedFolder = true;
@@ -171,7 +171,7 @@ void emptyLeftover(int leftover, std::time_t now) {
 void removeLeftovers(const ReplacementFile& file) {
   DIR* listing = os::listDirectory(file.folder);
   if (listing == nullptr) return;
-  const std::time_t now = std::time(nullptr);
+  const std::time_t now = os::currentTime();
   while (const dirent* entry = os::readDirectory(listing)) {
     if (!isOwnFolderName(entry->d_name)) continue;
     int leftover =
@@ -179,7 +179,8 @@ void removeLeftovers(const ReplacementFile& file) {
     if (leftover < 0) continue;
     struct stat status {};
     const bool ours = os::statDescriptor(leftover, status) == 0 &&
-                      S_ISDIR(status.st_mode) && status.st_uid == ::geteuid() &&
+                      S_ISDIR(status.st_mode) &&
+                      status.st_uid == os::effectiveUser() &&
                       (status.st_mode & 07777) == 0700 && isOld(status, now);
     if (ours) emptyLeftover(leftover, now);
     closeQuietly(leftover);

@@ -6,7 +6,6 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstdio>
-#include <cstdlib>
 
 #include "runtime/os_file.h"
 
@@ -32,7 +31,7 @@ void writeBytes(const TextConsole& console, std::string_view bytes) {
 // A closed output must stay taken: the next file the run opens would get its
 // number, and the screen lines would be written into that file.
 void keepTaken(int descriptor) {
-  if (::fcntl(descriptor, F_GETFD) != -1 || errno != EBADF) return;
+  if (os::descriptorFlags(descriptor) != -1 || errno != EBADF) return;
   int sink;
   do {
     sink = os::openFile("/dev/null", O_WRONLY | O_CLOEXEC);
@@ -44,7 +43,7 @@ void keepTaken(int descriptor) {
 
 bool isSmartTerminal(int descriptor) {
   if (os::isTerminal(descriptor) != 1) return false;
-  const char* term = std::getenv("TERM");
+  const char* term = os::environmentValue("TERM");
   return term != nullptr && *term != '\0' &&
          std::string_view(term) != kDumbTerminal;
 }

@@ -423,7 +423,7 @@ ErrorCode openAppending(TextFile& file, std::string_view name,
     // the run to go on from. A file the opening made is this run's, whoever
     // links to it afterwards.
     if (target == AppendTarget::kExistingOrNew &&
-        (status.st_nlink != 1 || status.st_uid != ::geteuid())) {
+        (status.st_nlink != 1 || status.st_uid != os::effectiveUser())) {
       return ErrorCode::kPathFileAccessError;
     }
     // O_APPEND puts every write at the end, which the cut makes the point

@@ -4,6 +4,8 @@
 
 #include <string_view>
 
+#include "runtime/os_file.h"
+
 namespace kestran {
 namespace {
 
@@ -37,7 +39,7 @@ std::string_view pcGlyph(std::size_t code) {
 }  // namespace
 
 bool loadCp437Table(Cp437Table& table) {
-  iconv_t converter = iconv_open("UTF-8", "IBM437");
+  iconv_t converter = os::openConverter("UTF-8", "IBM437");
   if (converter == reinterpret_cast<iconv_t>(-1)) return false;
   bool complete = true;
   for (std::size_t code = 0; code < kCharacterCount && complete; ++code) {
@@ -47,7 +49,7 @@ bool loadCp437Table(Cp437Table& table) {
     char* outPosition = out;
     std::size_t inLeft = 1;
     std::size_t outLeft = sizeof out;
-    if (iconv(converter, &inPosition, &inLeft, &outPosition, &outLeft) ==
+    if (os::convert(converter, &inPosition, &inLeft, &outPosition, &outLeft) ==
         static_cast<std::size_t>(-1)) {
       complete = false;
       break;
@@ -64,7 +66,7 @@ bool loadCp437Table(Cp437Table& table) {
       entry = pcGlyph(code);
     }
   }
-  iconv_close(converter);
+  os::closeConverter(converter);
   return complete;
 }
 

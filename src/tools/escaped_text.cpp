@@ -6,6 +6,8 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "runtime/os_file.h"
+
 namespace kestran {
 namespace {
 
@@ -58,10 +60,10 @@ std::size_t printableUtf8Length(std::string_view text, std::size_t at) {
 }  // namespace
 
 bool localeIsUtf8() {
-  locale_t locale = newlocale(LC_CTYPE_MASK, "", locale_t{});
+  locale_t locale = os::openLocale(LC_CTYPE_MASK, "");
   if (locale == locale_t{}) return false;
   bool utf8 = std::string_view(nl_langinfo_l(CODESET, locale)) == "UTF-8";
-  freelocale(locale);
+  os::closeLocale(locale);
   return utf8;
 }
 

@@ -4,6 +4,8 @@
 #include <cstdint>
 #include <cstdio>
 
+#include "runtime/os_file.h"
+
 namespace kestran {
 namespace {
 
@@ -44,7 +46,7 @@ void appendNumber(std::uint64_t value, std::size_t bytes, std::string& out) {
 
 std::string dateField(std::time_t date) {
   std::tm local{};
-  localtime_r(&date, &local);
+  (void)os::localTime(date, local);
   char text[kDateRoom];
   std::snprintf(text, sizeof text, "%04d%02d%02d",
                 (local.tm_year + kFirstYear) % kYearsInField, local.tm_mon + 1,

@@ -5,6 +5,8 @@
 #include <atomic>
 #include <csignal>
 
+#include "runtime/os_file.h"
+
 namespace kestran {
 namespace {
 
@@ -52,9 +54,9 @@ void restoreTerminalOnSignals(bool escapes) {
   for (int signal : kRestoredSignals) sigaddset(&action.sa_mask, signal);
   for (int signal : kRestoredSignals) {
     struct sigaction before {};
-    if (sigaction(signal, nullptr, &before) != 0) continue;
+    if (os::signalAction(signal, nullptr, &before) != 0) continue;
     if (before.sa_handler == SIG_IGN) continue;
-    sigaction(signal, &action, nullptr);
+    (void)os::signalAction(signal, &action, nullptr);
   }
 }
 

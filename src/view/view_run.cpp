@@ -61,18 +61,21 @@ std::string problemText(const ViewOptions& options) {
 
 // Whether `folder` holds the settings file, under any letter case.
 bool holdsSettings(const std::string& folder) {
-  std::error_code error;
-  for (std::filesystem::directory_iterator entry(folder, error), end;
-       !error && entry != end; entry.increment(error)) {
-    const std::string name = entry->path().filename().string();
+  DIR* listing = os::openDirectory(folder.c_str());
+  if (listing == nullptr) return false;
+  bool found = false;
+  while (const dirent* entry = os::readDirectory(listing)) {
+    const std::string_view name = entry->d_name;
     if (std::equal(name.begin(), name.end(), kSettingsFileName.begin(),
                    kSettingsFileName.end(), [](char a, char b) {
                      return std::tolower(static_cast<unsigned char>(a)) == b;
                    })) {
-      return true;
+      found = true;
+      break;
     }
   }
-  return false;
+  (void)os::closeDirectory(listing);
+  return found;
 }
 
 std::string openProblem(ErrorCode code, const std::string& name,

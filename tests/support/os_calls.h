@@ -59,6 +59,11 @@ inline constexpr std::array<OsCallName, os::kOsCallCount> kOsCallNames = {{
     {os::OsCall::kSetTerminalModes, "setTerminalModes", "terminal"},
     {os::OsCall::kEffectiveAccess, "effectiveAccess", "stat"},
     {os::OsCall::kChangeDirectory, "changeDirectory", "open"},
+    {os::OsCall::kCurrentDirectory, "currentDirectory", "stat"},
+    {os::OsCall::kDescriptorFlags, "descriptorFlags", "stat"},
+    {os::OsCall::kUserEntry, "userEntry", "read"},
+    {os::OsCall::kOpenLocale, "openLocale", "open"},
+    {os::OsCall::kOpenConverter, "openConverter", "open"},
 }};
 
 // The name the seam reports for a failed allocation.
