@@ -142,12 +142,17 @@ units=/lib/systemd/system
 instance="$(systemd-escape --path /srv/bbs/main)"
 cp "$units/kestran@.service" "$work/kestran@$instance.service"
 cp "$units/kestran@.timer" "$work/kestran@$instance.timer"
-grep -q '^ExecStart=/usr/bin/kestran$' "$units/kestran@.service" ||
+grep -qx "ExecStart=/bin/sh -c 'exec /usr/bin/kestran >/dev/null'" \
+  "$units/kestran@.service" ||
   fail "the service does not start /usr/bin/kestran"
+grep -qx 'ExecStartPre=/usr/bin/kestran-check --summary' \
+  "$units/kestran@.service" ||
+  fail "the service does not check before the run"
 # The example drop-in is verified with the service, as an operator uses it.
 dropin=/usr/share/doc/kestran/examples/kestran@.service.d/user.conf
-grep -qx 'ExecStartPre=/usr/bin/kestran-check -q' "$dropin" ||
-  fail "$dropin does not check before the run"
+if grep -q '^ExecStartPre=' "$dropin"; then
+  fail "$dropin runs the check a second time"
+fi
 mkdir "$work/kestran@$instance.service.d"
 cp "$dropin" "$work/kestran@$instance.service.d/"
 report="$(systemd-analyze verify "$work/kestran@$instance.service" \

@@ -4,11 +4,25 @@
 # Says "is not installed", which the test takes for a skip, when systemd-analyze is
 # missing (cmake_language(EXIT) needs CMake 3.29).
 cmake_minimum_required(VERSION 3.25)
-# The example drop-in runs the job as documented: the check first.
+# The service runs the job as documented: the check first, with its line
+# for the journal, then kestran with its screen sent away; the example
+# drop-in adds no second check.
 set(dropin ${CMAKE_CURRENT_LIST_DIR}/kestran@.service.d/user.conf)
-file(STRINGS ${dropin} check REGEX "^ExecStartPre=/usr/bin/kestran-check -q$")
+set(service ${CMAKE_CURRENT_LIST_DIR}/kestran@.service.in)
+file(STRINGS ${service} check
+  REGEX "^ExecStartPre=@BINDIR@/kestran-check --summary$")
 if(NOT check)
-  message(FATAL_ERROR "${dropin} has no ExecStartPre=/usr/bin/kestran-check -q")
+  message(FATAL_ERROR
+    "${service} has no ExecStartPre=@BINDIR@/kestran-check --summary")
+endif()
+file(STRINGS ${service} start
+  REGEX "^ExecStart=/bin/sh -c 'exec @BINDIR@/kestran >/dev/null'$")
+if(NOT start)
+  message(FATAL_ERROR "${service} does not send kestran's screen away")
+endif()
+file(STRINGS ${dropin} second REGEX "^ExecStartPre=")
+if(second)
+  message(FATAL_ERROR "${dropin} runs the check a second time")
 endif()
 find_program(SYSTEMD_ANALYZE systemd-analyze)
 if(NOT SYSTEMD_ANALYZE)

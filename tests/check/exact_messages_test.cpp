@@ -710,5 +710,53 @@ TEST(ExactMessagesTest, TheNightlyJobKeepsYesterdaysListOfABrokenBoard) {
   }
 }
 
+// The job lines of docs/scheduling.md as an operator pastes them: the
+// crontab line and the host's two events, each a command for sh.
+std::vector<std::string> documentedJobLines() {
+  std::vector<std::string> commands;
+  const std::string doc = readFile(kSourceDir + "/docs/scheduling.md");
+  for (std::string line : splitLines(doc, "\n")) {
+    if (line.find("cd /srv/bbs/main && kestran-check") == std::string::npos) {
+      continue;
+    }
+    if (line.starts_with("30 4 * * * ")) line.erase(0, 11);  // the crontab's
+    if (line.starts_with("@execute ")) line.erase(0, 9);     // the host's
+    commands.push_back(line);
+  }
+  return commands;
+}
+
+// Each documented job prints nothing on a good night, so cron mails
+// nothing; on a bad one it prints the error, fails, and leaves yesterday's
+// list as it was.
+TEST(ExactMessagesTest, TheDocumentedJobsAreQuietOnAGoodNightOnly) {
+  const std::vector<std::string> commands = documentedJobLines();
+  ASSERT_EQ(commands.size(), 3u) << "the crontab line and two host events";
+  const std::string bin = std::filesystem::path(kCheck).parent_path().string();
+  for (std::string command : commands) {
+    SCOPED_TRACE(command);
+    TempDir dir;
+    copyBoard(kRiverside, dir.path());
+    std::filesystem::create_directory(dir.file("text"));
+    command.replace(command.find("/srv/bbs/main"), 13, dir.path());
+    RunOptions shell;
+    shell.arguments = {"-c", command};
+    shell.environment = {"PATH=" + bin + ":/usr/bin:/bin"};
+    shell.captureStderr = true;
+    shell.timeoutSeconds = 60;
+    const RunResult good = runProgram("/bin/sh", dir.path(), shell);
+    EXPECT_EQ(good.exitCode, 0) << good.errors;
+    EXPECT_EQ(good.output, "");
+    EXPECT_EQ(good.errors, "");
+    EXPECT_TRUE(std::filesystem::is_regular_file(dir.file("text/bbslist.ans")));
+    const std::string yesterday = readFile(dir.file("kestran.lst"));
+    std::filesystem::remove(dir.file("quest105.ans"));
+    const RunResult bad = runProgram("/bin/sh", dir.path(), shell);
+    EXPECT_NE(bad.exitCode, 0);
+    EXPECT_NE(bad.output.find(": error: "), std::string::npos) << bad.output;
+    EXPECT_EQ(readFile(dir.file("kestran.lst")), yesterday);
+  }
+}
+
 }  // namespace
 }  // namespace kestran::testing
