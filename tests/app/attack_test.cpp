@@ -6,7 +6,6 @@
 // list it made.
 
 #include <fcntl.h>
-#include <grp.h>
 #include <gtest/gtest.h>
 #include <poll.h>
 #include <signal.h>
@@ -25,6 +24,7 @@
 
 #include "app/board_fixture.h"
 #include "runtime/directory_lock.h"
+#include "runtime/front_end.h"
 #include "runtime/text_file.h"
 #include "support/fault_support.h"
 
@@ -33,7 +33,6 @@ namespace {
 
 namespace fs = std::filesystem;
 
-constexpr uid_t kNobody = 65534;
 constexpr int kBoards = 20000;
 constexpr int kMostRuns = 40;
 constexpr auto kRacingTime = std::chrono::seconds(6);
@@ -51,29 +50,12 @@ void writeLargeBoard(const TempDir& board) {
   writeFile(board.file("quest105.ans"), answers);
 }
 
-std::set<std::string> entriesOf(const std::string& directory) {
-  std::set<std::string> names;
-  for (const auto& entry : fs::directory_iterator(directory)) {
-    names.insert(entry.path().filename().string());
-  }
-  return names;
-}
-
 // Becomes uid 65534 with no groups, when the test runs as root.
-bool becomeNobodyIfRoot() {
-  return geteuid() != 0 || (setgroups(0, nullptr) == 0 &&
-                            setresgid(kNobody, kNobody, kNobody) == 0 &&
-                            setresuid(kNobody, kNobody, kNobody) == 0);
-}
+bool becomeNobodyIfRoot() { return geteuid() != 0 || becomeNobody(); }
 
 // Becomes uid 65534 in root's group alone: one who may write a board
 // directory of root's of mode 0775, where root still works.
-bool becomeNobodyInRootsGroup() {
-  const gid_t rootsGroup = 0;
-  return setgroups(1, &rootsGroup) == 0 &&
-         setresgid(kNobody, kNobody, kNobody) == 0 &&
-         setresuid(kNobody, kNobody, kNobody) == 0;
-}
+bool becomeNobodyInRootsGroup() { return becomeNobody({0}); }
 
 // Ends an attacker started with fork; false when it had already ended, that
 // is, when it could not start.
@@ -254,12 +236,9 @@ TEST_F(PlantedLinkTest, OnlyTheOperatorsLinksAreFollowedInAnyPartOfAPath) {
       ASSERT_EQ(std::system((inBoard + row.operatorDoes).c_str()), 0);
     }
     if (*row.attackerDoes != '\0') {
-      ASSERT_EQ(std::system((inBoard +
-                             "setpriv --reuid=65534 --regid=65534 "
-                             "--clear-groups sh -c '" +
-                             row.attackerDoes + "'")
-                                .c_str()),
-                0);
+      const RunResult attack =
+          shellAsNobody(dir_.path(), row.attackerDoes, {"SECRET=" + secret});
+      ASSERT_EQ(attack.exitCode, 0) << attack.errors;
     }
     ASSERT_EQ(chmod(dir_.path().c_str(), 0755), 0);
     const TempDir report;
@@ -291,7 +270,7 @@ TEST_F(PlantedLinkTest, AnUnprivilegedRunFollowsRootsLinksButNoOneElses) {
   writeFile(dir_.file("ad1.txt"), crlf({"@0E@Visit Harbor Nights"}));
   RunOptions asNobody;
   asNobody.unprivileged = true;
-  for (const uid_t owner : {0u, 1u, 65534u}) {
+  for (const uid_t owner : {0u, 1u, kNobody}) {
     SCOPED_TRACE(owner);
     fs::remove(dir_.file("ad#1.bbs"));
     fs::remove(dir_.file("kestran.lst"));
@@ -515,7 +494,7 @@ TEST(AttackTest, AnAttackersListTheRunCannotDeleteIsNeverAppendedTo) {
   for (const std::string& program : {kKestran, kKestranRtm}) {
     SCOPED_TRACE(program);
     const RunResult result = asBoardAccount(program, {});
-    EXPECT_EQ(result.exitCode, 73);
+    EXPECT_EQ(result.exitCode, kExitListNotMade);
     EXPECT_EQ(result.errors, "kestran: no list was made: " + cause +
                                  "; nothing was written\n");
     EXPECT_EQ(result.output, "");

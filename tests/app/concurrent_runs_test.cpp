@@ -2,7 +2,6 @@
 // operator's run by hand, or two nodes): each waits for the one before, so
 // the list is always the bytes of one whole run.
 #include <fcntl.h>
-#include <grp.h>
 #include <poll.h>
 #include <signal.h>
 #include <sys/file.h>
@@ -68,24 +67,15 @@ std::vector<int> runTogether(const std::vector<std::string>& programs,
   return codes;
 }
 
-std::set<std::string> namesIn(const std::string& directory) {
-  std::set<std::string> names;
-  for (const auto& entry : std::filesystem::directory_iterator(directory)) {
-    names.insert(entry.path().filename().string());
-  }
-  return names;
-}
-
 // Every file of the directory with its bytes.
 std::map<std::string, std::string> filesIn(const std::string& directory) {
   std::map<std::string, std::string> files;
-  for (const std::string& name : namesIn(directory)) {
+  for (const std::string& name : entriesOf(directory)) {
     files[name] = readFile(directory + "/" + name);
   }
   return files;
 }
 
-constexpr uid_t kNobody = 65534;
 constexpr const char* kLockFile = "kestran.lck";
 
 // A process that holds a flock on `path` (a folder or a file), as uid 65534
@@ -98,10 +88,7 @@ pid_t holdLock(const std::string& path, bool asNobody, unsigned seconds = 60) {
   const pid_t holder = fork();
   if (holder == 0) {
     close(ready[0]);
-    const bool dropped =
-        !asNobody || (setgroups(0, nullptr) == 0 &&
-                      setresgid(kNobody, kNobody, kNobody) == 0 &&
-                      setresuid(kNobody, kNobody, kNobody) == 0);
+    const bool dropped = !asNobody || becomeNobody();
     const int locked = dropped ? open(path.c_str(), O_RDONLY) : -1;
     if (locked < 0 || flock(locked, LOCK_EX) != 0 ||
         write(ready[1], "L", 1) != 1) {
@@ -143,7 +130,7 @@ class ConcurrentRunsTest : public BoardTest {
 };
 
 TEST_F(ConcurrentRunsTest, ThreeRunsStartedTogetherLeaveTheListOfOne) {
-  const std::set<std::string> before = namesIn(dir_.path());
+  const std::set<std::string> before = entriesOf(dir_.path());
   const std::vector<std::vector<std::string>> mixes = {
       {kKestran, kKestran, kKestran},
       {kKestranRtm, kKestranRtm, kKestranRtm},
@@ -162,7 +149,7 @@ TEST_F(ConcurrentRunsTest, ThreeRunsStartedTogetherLeaveTheListOfOne) {
   }
   // The first run's lock file stays, and nothing else is left behind.
   EXPECT_EQ(before.count(kLockFile), 1u);
-  EXPECT_EQ(namesIn(dir_.path()), before);
+  EXPECT_EQ(entriesOf(dir_.path()), before);
 }
 
 // A board directory that may be written but not read: the run makes its
@@ -382,7 +369,7 @@ const TakenLockName kTakenLockNames[] = {
 // run that changes nothing leaves as it was. A FIFO is not opened.
 std::map<std::string, std::string> entriesIn(const std::string& directory) {
   std::map<std::string, std::string> entries;
-  for (const std::string& name : namesIn(directory)) {
+  for (const std::string& name : entriesOf(directory)) {
     const std::string path = directory + "/" + name;
     struct stat status {};
     if (lstat(path.c_str(), &status) != 0) continue;
@@ -404,7 +391,7 @@ TEST_F(ConcurrentRunsTest, ALockFileNameTakenByAnotherIsNeverUsed) {
   const std::string inBoard = "cd '" + dir_.path() + "' && ";
   for (const TakenLockName& row : kTakenLockNames) {
     SCOPED_TRACE(row.what);
-    for (const std::string& name : namesIn(dir_.path())) {
+    for (const std::string& name : entriesOf(dir_.path())) {
       if (name != "vazuvo.cfg" && name != kAnswers) {
         std::filesystem::remove_all(dir_.file(name));
       }
@@ -416,12 +403,8 @@ TEST_F(ConcurrentRunsTest, ALockFileNameTakenByAnotherIsNeverUsed) {
       ASSERT_EQ(std::system((inBoard + row.operatorDoes).c_str()), 0);
     }
     if (*row.attackerDoes != '\0') {
-      ASSERT_EQ(std::system((inBoard +
-                             "setpriv --reuid=65534 --regid=65534 "
-                             "--clear-groups sh -c '" +
-                             row.attackerDoes + "'")
-                                .c_str()),
-                0);
+      const RunResult attack = shellAsNobody(dir_.path(), row.attackerDoes);
+      ASSERT_EQ(attack.exitCode, 0) << attack.errors;
     }
     const std::map<std::string, std::string> before = entriesIn(dir_.path());
     RunOptions options;

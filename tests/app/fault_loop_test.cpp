@@ -18,6 +18,7 @@
 
 #include "app/lock_wait.h"
 #include "list/list_file.h"
+#include "runtime/front_end.h"
 #include "support/fault_support.h"
 #include "support/os_calls.h"
 
@@ -41,48 +42,6 @@ constexpr long kMostCalls = 5000;
 // A board of the board account's, which root's run works in with that
 // account's rights.
 constexpr std::string_view kNobodysBoard = "nobodys";
-constexpr uid_t kNobody = 65534;
-constexpr int kExitOwnerRightsRefused = 77;
-
-const Fault kFaults[] = {
-    {"open", "EACCES", false},
-    {"open", "EACCES", true},
-    {"open", "EMFILE", false},
-    {"open", "EMFILE", true},
-    {"open", "EIO", false},
-    {"open", "ENOSPC", true},
-    {"read", "EIO", false},
-    {"read", "EIO", true},
-    {"write", "ENOSPC", false},
-    {"write", "ENOSPC", true},
-    {"write", "EIO", false},
-    {"write", "EIO", true},
-    {"write", "ENOSPC", false, true},
-    {"write", "ENOSPC", true, true},
-    {"close", "EIO", false},
-    {"close", "EIO", true},
-    {"stat", "EIO", false},
-    {"delete", "EACCES", false},
-    // A board directory that cannot be locked: the run goes on unlocked.
-    {"lock", "ENOLCK", false},
-    {"lock", "ENOLCK", true},
-    // A lock held by another process: found free again after a pause, or
-    // held past the wait, which ends the run before it touches anything.
-    {"lock", "EWOULDBLOCK", false},
-    {"lock", "EWOULDBLOCK", true},
-    {"any", "EIO", false},
-    {"any", "EIO", true},
-    {"any", "EACCES", false},
-    {"any", "EACCES", true},
-    {"open", "ENOMEM", false},
-    {"any", "ENOMEM", true},
-    {"alloc", "", false},
-    {"alloc", "", true},
-    // Giving up root: root looks at the board directory's owner, and gives
-    // up root in a board of another user's.
-    {"owner", "EPERM", false},
-    {"owner", "EPERM", true},
-};
 
 // A lock held throughout the wait: the run gives up, exit 75.
 bool givesUpTheLock(const Fault& fault) {
@@ -397,6 +356,7 @@ TEST_P(FaultLoopTest, EveryFaultOfAWholeRunEndsAsThePolicyAllows) {
   ASSERT_NE(cleanList_, "<missing>");
   std::string table;
   for (const Fault& fault : kFaults) {
+    if (fault.loops == Loops::kTools) continue;
     if (std::string_view(fault.kind) == "owner" &&
         GetParam() != kNobodysBoard) {
       continue;  // root is not given up

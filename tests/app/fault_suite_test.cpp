@@ -16,6 +16,7 @@
 
 #include "list/list_file.h"
 #include "runtime/directory_lock.h"
+#include "runtime/front_end.h"
 #include "runtime/text.h"
 #include "support/fault_support.h"
 
@@ -173,14 +174,14 @@ TEST_F(FaultSuiteTest, OldListThatCannotBeDeletedKeepsItsLines) {
       "kestran: no list was made: kestran.lst is a file of uid 0, which this "
       "run (uid 65534) may neither replace nor add to; nothing was written\n";
   const Row rows[] = {
-      {"appendable", oldLines, 0644, 65534, oldLines + goldenList("river.lst"),
-       ""},
-      {"appendable, with an end mark", oldLines + "\x1a", 0644, 65534,
+      {"appendable", oldLines, 0644, kNobody,
+       oldLines + goldenList("river.lst"), ""},
+      {"appendable, with an end mark", oldLines + "\x1a", 0644, kNobody,
        oldLines + goldenList("river.lst"), ""},
       {"read-only", oldLines, 0644, 0, oldLines, othersFile},
       {"another user's, writable by all", oldLines + "\x1a", 0666, 0,
        oldLines + "\x1a", othersFile},
-      {"the user's own, read-only", oldLines, 0444, 65534, oldLines,
+      {"the user's own, read-only", oldLines, 0444, kNobody, oldLines,
        "kestran: no list was made: kestran.lst is a file of uid 65534, which "
        "this run (uid 65534) may neither replace nor add to; nothing was "
        "written\n"},
@@ -197,7 +198,7 @@ TEST_F(FaultSuiteTest, OldListThatCannotBeDeletedKeepsItsLines) {
     options.captureStderr = true;
     const RunResult result = run(options);
     EXPECT_EQ(result.signal, 0);
-    EXPECT_EQ(result.exitCode, row.errors.empty() ? 0 : 73);
+    EXPECT_EQ(result.exitCode, row.errors.empty() ? 0 : kExitListNotMade);
     EXPECT_EQ(result.errors, row.errors);
     // A list not made shows nothing.
     EXPECT_EQ(result.output.find(kWorking) != std::string::npos,
@@ -233,7 +234,7 @@ TEST_F(FaultSuiteTest, TheListNamedAsTheAnswerFileIsReadAsItStoodWhenOpened) {
         file("vazuvo.cfg"),
         crlf(settingsLines({{1, row.title}, {2, "kestran.lst"}, {3, "t"}})));
     writeFile(file("kestran.lst"), row.oldList);
-    ASSERT_EQ(chown(file("kestran.lst").c_str(), 65534, 65534), 0);
+    ASSERT_EQ(chown(file("kestran.lst").c_str(), kNobody, kNobody), 0);
     openDirectoryTo(false);
     RunOptions options;
     options.unprivileged = true;
@@ -352,14 +353,12 @@ TEST_P(SpoiltInputTest, CountsAsAnEmptyFile) {
         break;
       }
       openDirectoryTo(true);
-      ASSERT_EQ(std::system(("setpriv --reuid=65534 --regid=65534 "
-                             "--clear-groups ln -s '" +
-                             hidden + "' '" + path + "'")
-                                .c_str()),
-                0);
+      const RunResult planted =
+          shellAsNobody(dir_.path(), "ln -s '" + hidden + "' '" + path + "'");
+      ASSERT_EQ(planted.exitCode, 0) << planted.errors;
       struct stat link {};
       ASSERT_EQ(lstat(path.c_str(), &link), 0);
-      ASSERT_EQ(link.st_uid, 65534u) << "the link is the unprivileged user's";
+      ASSERT_EQ(link.st_uid, kNobody) << "the link is the unprivileged user's";
       // Closed again: root does not work in a folder of its own that others
       // may write.
       openDirectoryTo(false);
@@ -480,7 +479,7 @@ TEST_F(FaultSuiteTest, ListThatCannotBeCreatedEndsTheRunWithStatus73) {
     options.captureStderr = true;
     options.timeoutSeconds = kTimeoutSeconds;
     const RunResult result = runProgram(program, dir_.path(), options);
-    EXPECT_EQ(result.exitCode, 73);
+    EXPECT_EQ(result.exitCode, kExitListNotMade);
     EXPECT_EQ(result.output, "");
     EXPECT_EQ(result.errors, "kestran: no list was made: " + cause +
                                  "; nothing was written\n");
@@ -503,7 +502,7 @@ TEST_F(FaultSuiteTest, ListThatCannotBeCreatedEndsTheRunWithStatus73) {
 TEST_F(FaultSuiteTest, ListNameTakenByADirectoryEndsTheRunNamingItsOwner) {
   useBoard("riverside");
   fs::create_directory(file("kestran.lst"));
-  ASSERT_EQ(chown(file("kestran.lst").c_str(), 65534, 65534), 0);
+  ASSERT_EQ(chown(file("kestran.lst").c_str(), kNobody, kNobody), 0);
   ASSERT_EQ(chmod(file("kestran.lst").c_str(), 0777), 0);
   const std::string cause =
       "kestran.lst is a directory of uid 65534, which this run (uid " +
@@ -519,7 +518,7 @@ TEST_F(FaultSuiteTest, ListNameTakenByADirectoryEndsTheRunNamingItsOwner) {
     options.captureStderr = true;
     options.timeoutSeconds = kTimeoutSeconds;
     const RunResult result = runProgram(program, dir_.path(), options);
-    EXPECT_EQ(result.exitCode, 73);
+    EXPECT_EQ(result.exitCode, kExitListNotMade);
     EXPECT_EQ(result.output, "");
     EXPECT_EQ(result.errors, "kestran: no list was made: " + cause +
                                  "; nothing was written\n");

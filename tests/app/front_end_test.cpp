@@ -15,7 +15,7 @@
 #include <string>
 #include <vector>
 
-#include "support/test_support.h"
+#include "support/fault_support.h"
 
 namespace kestran::testing {
 namespace {
@@ -137,7 +137,7 @@ RunResult runWithReaderGone(const std::string& binary,
 TEST_P(FrontEndTest, AReaderThatGoesAwayEndsTheOutputWithADocumentedStatus) {
   const ToolRow& row = GetParam();
   TempDir board;
-  fs::copy(kSourceDir + "/examples/riverside", board.path());
+  copyExampleBoard("riverside", board);
   TempDir scratch;
   const RunResult gone = runWithReaderGone(
       row.binary, board.path(), row.wholeOutput, scratch.file("errors"));

@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "app/board_fixture.h"
+#include "runtime/front_end.h"
 #include "support/fault_support.h"
 
 namespace kestran::testing {
@@ -25,7 +26,6 @@ namespace {
 
 namespace fs = std::filesystem;
 
-constexpr uid_t kNobody = 65534;
 constexpr std::string_view kListName = "kestran.lst";
 const std::string kUnshare = "/usr/bin/unshare";
 const std::string kSetpriv = "/usr/bin/setpriv";
@@ -274,7 +274,7 @@ TEST_F(OwnerRightsTest, ARunThatCannotGiveUpRootTouchesNothing) {
   for (const Program& program : kPrograms) {
     SCOPED_TRACE(program.name);
     const RunResult run = runOnBoard(program, true);
-    EXPECT_EQ(run.exitCode, 77);
+    EXPECT_EQ(run.exitCode, kExitOwnerRightsRefused);
     EXPECT_EQ(run.output, "");
     // Both builds of kestran say "kestran".
     const std::string_view name =
@@ -352,7 +352,7 @@ struct SharedFolder {
 const SharedFolder kSharedFolders[] = {
     {"everyone, 0777", 0777, 0, "vazuvo.cfg"},
     {"everyone, sticky 1777", 01777, 0, "VAZUVO.CFG"},
-    {"uid 65534's group, 0775", 0775, 65534, "vazuvo.cfg"},
+    {"uid 65534's group, 0775", 0775, kNobody, "vazuvo.cfg"},
 };
 
 // As uid 65534 with its own group alone, puts `bytes` under `name` in
@@ -363,10 +363,7 @@ bool putAsAttacker(const std::string& folder, const std::string& name,
   const pid_t child = fork();
   if (child < 0) return false;
   if (child == 0) {
-    if (setgroups(0, nullptr) != 0 ||
-        setresgid(kNobody, kNobody, kNobody) != 0 ||
-        setresuid(kNobody, kNobody, kNobody) != 0 ||
-        chdir(folder.c_str()) != 0) {
+    if (!becomeNobody() || chdir(folder.c_str()) != 0) {
       _exit(126);
     }
     const int file =
@@ -473,7 +470,7 @@ TEST_F(OwnerRightsTest, RootTouchesNothingInAFolderOfItsOwnThatOthersMayWrite) {
       const std::string_view name =
           each.program.tool == Tool::kList ? "kestran" : each.program.name;
       const RunResult run = runProgram(each.program.path, directory, options);
-      EXPECT_EQ(run.exitCode, 77);
+      EXPECT_EQ(run.exitCode, kExitOwnerRightsRefused);
       EXPECT_EQ(run.output, "");
       EXPECT_EQ(run.errors, sharedFolderLine(name, board_.path()));
       EXPECT_EQ(snapshotOf(board_.path()), before);
@@ -490,7 +487,7 @@ TEST_F(OwnerRightsTest, RootTouchesNothingInAFolderOfItsOwnThatOthersMayWrite) {
             *each.faulty, directory,
             std::string("kind=") + kind + ",call=1000000,errno=EIO,mode=once",
             report.file("r"), options);
-        EXPECT_EQ(counted.result.exitCode, 77);
+        EXPECT_EQ(counted.result.exitCode, kExitOwnerRightsRefused);
         EXPECT_TRUE(counted.ended);
         EXPECT_EQ(counted.calls, 0);
       }

@@ -4,6 +4,7 @@
 #include <filesystem>
 
 #include "app/board_fixture.h"
+#include "runtime/front_end.h"
 
 namespace kestran::testing {
 namespace {
@@ -75,7 +76,7 @@ TEST_F(RunTest, EveryFileOperationFailingEndsWithTheListNotMade) {
   for (const std::string& program : {kKestran, kKestranRtm}) {
     SCOPED_TRACE(program);
     const RunResult result = run(program, asNobody);
-    EXPECT_EQ(result.exitCode, 73);
+    EXPECT_EQ(result.exitCode, kExitListNotMade);
     EXPECT_EQ(result.output.find(kWorkingLine), std::string::npos);
     EXPECT_EQ(result.errors,
               "kestran: no list was made: the board directory, of an unknown "

@@ -2,25 +2,21 @@
 // file; every other command line builds the list as before.
 #include <gtest/gtest.h>
 
-#include <algorithm>
-#include <filesystem>
+#include <set>
 #include <string>
 #include <utility>
 #include <vector>
 
-#include "support/test_support.h"
+#include "support/fault_support.h"
 
 namespace kestran::testing {
 namespace {
-
-namespace fs = std::filesystem;
 
 const std::string kOldList = "an old list that must stay\r\n";
 
 // A copy of the example board with a list from an earlier run in it.
 void prepareBoard(const TempDir& dir) {
-  fs::copy(kSourceDir + "/examples/harbor", dir.path(),
-           fs::copy_options::recursive);
+  copyExampleBoard("harbor", dir);
   writeFile(dir.file("kestran.lst"), kOldList);
 }
 
@@ -30,15 +26,6 @@ RunOptions withArguments(std::vector<std::string> arguments) {
   return options;
 }
 
-std::vector<std::string> namesIn(const std::string& path) {
-  std::vector<std::string> names;
-  for (const fs::directory_entry& entry : fs::directory_iterator(path)) {
-    names.push_back(entry.path().filename().string());
-  }
-  std::sort(names.begin(), names.end());
-  return names;
-}
-
 TEST(StartRequestTest, HelpAndVersionPrintAndLeaveTheBoardAlone) {
   const std::string expectedVersion = "kestran " KESTRAN_VERSION "\n";
   for (const std::string& program : {kKestran, kKestranRtm}) {
@@ -46,7 +33,7 @@ TEST(StartRequestTest, HelpAndVersionPrintAndLeaveTheBoardAlone) {
       SCOPED_TRACE(program + " " + option);
       TempDir dir;
       prepareBoard(dir);
-      const std::vector<std::string> before = namesIn(dir.path());
+      const std::set<std::string> before = entriesOf(dir.path());
       RunResult result =
           runProgram(program, dir.path(), withArguments({option}));
       EXPECT_EQ(result.exitCode, 0);
@@ -57,13 +44,13 @@ TEST(StartRequestTest, HelpAndVersionPrintAndLeaveTheBoardAlone) {
         EXPECT_EQ(result.output, expectedVersion);
       }
       EXPECT_EQ(readFile(dir.file("kestran.lst")), kOldList);
-      EXPECT_EQ(namesIn(dir.path()), before);
+      EXPECT_EQ(entriesOf(dir.path()), before);
 
       // Without an old list, none is made.
       TempDir empty;
       result = runProgram(program, empty.path(), withArguments({option}));
       EXPECT_EQ(result.exitCode, 0);
-      EXPECT_TRUE(namesIn(empty.path()).empty());
+      EXPECT_TRUE(entriesOf(empty.path()).empty());
     }
   }
 }
@@ -106,7 +93,7 @@ TEST(StartRequestTest, AHelpThatCannotBeWrittenFails) {
                       "' --help > /dev/full 2> stderr; echo $?; cat stderr");
     EXPECT_EQ(status, "1\nkestran: cannot write to standard output\n")
         << program;
-    EXPECT_EQ(namesIn(dir.path()), std::vector<std::string>{"stderr"});
+    EXPECT_EQ(entriesOf(dir.path()), std::set<std::string>{"stderr"});
   }
 }
 

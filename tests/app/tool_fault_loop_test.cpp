@@ -16,6 +16,7 @@
 #include <string>
 #include <vector>
 
+#include "runtime/front_end.h"
 #include "support/fault_support.h"
 #include "support/os_calls.h"
 
@@ -24,8 +25,6 @@ namespace {
 
 enum class Tool { kCheck, kView };
 constexpr long kMostCalls = 5000;
-constexpr int kExitFailed = 1;
-constexpr int kExitOwnerRightsRefused = 77;
 // Where the tool's standard output goes: a file, so that the seam names it.
 constexpr std::string_view kOutputName = "output";
 
@@ -44,28 +43,6 @@ const ToolCase kToolCases[] = {
     {"view", Tool::kView, {}, "riverside"},
     {"view_html", Tool::kView, {"--html"}, "harbor"},
     {"view_ans_sauce", Tool::kView, {"--ans", "--sauce"}, "harbor"},
-};
-
-const Fault kFaults[] = {
-    {"open", "EACCES", false},
-    {"open", "EMFILE", true},
-    {"read", "EIO", false},
-    {"read", "EIO", true},
-    {"write", "ENOSPC", false},
-    {"write", "EIO", true},
-    {"write", "ENOSPC", false, true},
-    {"close", "EIO", false},
-    {"close", "EIO", true},
-    {"stat", "EIO", false},
-    {"stat", "EIO", true},
-    {"any", "EIO", false},
-    {"any", "EIO", true},
-    {"any", "EACCES", true},
-    {"alloc", "", false},
-    {"alloc", "", true},
-    // Root looks at whose the board is before it reads anything.
-    {"owner", "EPERM", false},
-    {"owner", "EPERM", true},
 };
 
 // The board with its list as a night's run wrote it, for the viewer.
@@ -204,6 +181,7 @@ class ToolFaultLoopTest : public ::testing::TestWithParam<ToolCase> {
 TEST_P(ToolFaultLoopTest, EveryFaultEndsWithADocumentedExitCodeAndAWord) {
   std::string table;
   for (const Fault& fault : kFaults) {
+    if (fault.loops == Loops::kKestran) continue;
     if (std::string_view(fault.kind) == "owner" && geteuid() != 0) {
       continue;  // only root has rights to give up
     }

@@ -4,18 +4,13 @@
 #include <string>
 
 #include "list/list_fixture.h"
+#include "support/fault_support.h"
 
 namespace kestran::testing {
 namespace {
 
 const std::string kExamples = kSourceDir + "/examples/";
 const std::string kGolden = kSourceDir + "/tests/list/golden/";
-
-// A copy of an example board, so that the run's list lands outside the tree.
-void copyBoard(const std::string& board, const TempDir& dir) {
-  std::filesystem::copy(kExamples + board, dir.path(),
-                        std::filesystem::copy_options::recursive);
-}
 
 struct GoldenCase {
   const char* board;
@@ -32,7 +27,8 @@ TEST(GoldenListTest, ExampleBoardsGiveTheirListsByteForByte) {
   for (const GoldenCase& c : cases) {
     for (const std::string& program : {kKestran, kKestranRtm}) {
       TempDir dir;
-      copyBoard(c.board, dir);
+      // A copy, so that the run's list lands outside the tree.
+      copyExampleBoard(c.board, dir);
       if (c.textOnly) {
         auto lines = splitCrlf(readFile(dir.file(kSettingsFileName)));
         lines.at(2).assign(1, 't');

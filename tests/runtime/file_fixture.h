@@ -11,8 +11,6 @@
 
 namespace kestran::testing {
 
-inline constexpr uid_t kNobody = 65534;
-
 // A fresh directory for each test, and each test a run of its own: no
 // directory listing is kept from another test, whose directory's number
 // this one's may reuse.

@@ -1,7 +1,6 @@
 #include "runtime/text_file.h"
 
 #include <fcntl.h>
-#include <grp.h>
 #include <sys/mount.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -23,6 +22,7 @@ namespace kestran {
 namespace {
 
 using namespace std::string_literals;
+using testing::becomeNobody;
 using testing::crlf;
 using testing::fileExists;
 using testing::kNobody;
@@ -685,11 +685,7 @@ enum class Operation { kRead, kAppend, kDelete };
 int codeAsNobody(Operation operation, const std::string& name) {
   pid_t child = fork();
   if (child == 0) {
-    if (setgroups(0, nullptr) != 0 ||
-        setresgid(kNobody, kNobody, kNobody) != 0 ||
-        setresuid(kNobody, kNobody, kNobody) != 0) {
-      _exit(255);
-    }
+    if (!becomeNobody()) _exit(255);
     TextFile file;
     ErrorCode code = ErrorCode::kNone;
     switch (operation) {
@@ -737,7 +733,7 @@ TEST_F(TextFileTest, RefusedAccessForAnUnprivilegedUser) {
       // Writable by all, but root's: not the unprivileged user's own.
       {"open/writable", 0666, Operation::kAppend,
        ErrorCode::kPathFileAccessError},
-      {"open/own", 0644, Operation::kAppend, ErrorCode::kNone, 65534},
+      {"open/own", 0644, Operation::kAppend, ErrorCode::kNone, kNobody},
       {"locked/new", 0, Operation::kAppend, ErrorCode::kPathFileAccessError},
       {"locked/kept", 0666, Operation::kDelete,
        ErrorCode::kPathFileAccessError},

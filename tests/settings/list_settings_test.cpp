@@ -45,27 +45,12 @@ std::map<std::string, std::string> fieldsOf(const ListSettings& s) {
 
 // A complete file in which every line sets something.
 std::vector<std::string> fullLines() {
-  return {"Riverside BBS",
-          "quest105.ans",
-          "c",
-          "B",
-          "E",
-          "A",
-          "C",
-          "3",
-          "7",
-          "2",
-          "Echomail",
-          "Internet",
-          "QWK mail  ",
-          "doors",
-          "1",
-          "205",
-          "H",
-          "2",
-          "3",
-          "2",
-          "9"};
+  return settingsLines({{1, "Riverside BBS"},
+                        {2, "quest105.ans"},
+                        {3, "c"},
+                        {10, "2"},
+                        {13, "QWK mail  "},
+                        {14, "doors"}});
 }
 
 // The full file with some lines replaced, cut or extended to `lineCount`.

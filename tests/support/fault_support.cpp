@@ -123,6 +123,47 @@ unsigned long long fillDisk(const std::string& filler,
   return static_cast<unsigned long long>(disk.f_bavail) * disk.f_frsize;
 }
 
+const std::vector<Fault> kFaults = {
+    {"open", "EACCES", false},
+    {"open", "EACCES", true, false, Loops::kKestran},
+    {"open", "EMFILE", false, false, Loops::kKestran},
+    {"open", "EMFILE", true},
+    {"open", "EIO", false, false, Loops::kKestran},
+    {"open", "ENOSPC", true, false, Loops::kKestran},
+    {"read", "EIO", false},
+    {"read", "EIO", true},
+    {"write", "ENOSPC", false},
+    {"write", "ENOSPC", true, false, Loops::kKestran},
+    {"write", "EIO", false, false, Loops::kKestran},
+    {"write", "EIO", true},
+    {"write", "ENOSPC", false, true},
+    {"write", "ENOSPC", true, true, Loops::kKestran},
+    {"close", "EIO", false},
+    {"close", "EIO", true},
+    {"stat", "EIO", false},
+    {"stat", "EIO", true, false, Loops::kTools},
+    {"delete", "EACCES", false, false, Loops::kKestran},
+    // A board directory that cannot be locked: the run goes on unlocked.
+    {"lock", "ENOLCK", false, false, Loops::kKestran},
+    {"lock", "ENOLCK", true, false, Loops::kKestran},
+    // A lock held by another process: found free again after a pause, or
+    // held past the wait, which ends the run before it touches anything.
+    {"lock", "EWOULDBLOCK", false, false, Loops::kKestran},
+    {"lock", "EWOULDBLOCK", true, false, Loops::kKestran},
+    {"any", "EIO", false},
+    {"any", "EIO", true},
+    {"any", "EACCES", false, false, Loops::kKestran},
+    {"any", "EACCES", true},
+    {"open", "ENOMEM", false, false, Loops::kKestran},
+    {"any", "ENOMEM", true, false, Loops::kKestran},
+    {"alloc", "", false},
+    {"alloc", "", true},
+    // Giving up root: root looks at the board directory's owner, and gives
+    // up root in a board of another user's.
+    {"owner", "EPERM", false},
+    {"owner", "EPERM", true},
+};
+
 std::string planFor(const Fault& fault, long call) {
   const std::string mode = fault.always ? "always" : "once";
   if (std::string_view(fault.kind) == "alloc") {

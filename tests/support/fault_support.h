@@ -72,13 +72,21 @@ struct FaultRun {
   long calls = 0;  // the calls of the plan's kind that the run made
 };
 
+// Which fault loops try a fault: kestran's, the tools' or both.
+enum class Loops { kBoth, kKestran, kTools };
+
 // A fault the loops try: the Nth call of a kind fails, once or from then on.
 struct Fault {
   const char* kind;   // a kind of call, "any", or "alloc"
   const char* error;  // the errno given; unused for "alloc"
   bool always;
   bool partial = false;  // a failing write takes half its bytes first
+  Loops loops = Loops::kBoth;
 };
+
+// The faults of kestran's loop and the tools' loop, each row marked with
+// the loops that try it.
+extern const std::vector<Fault> kFaults;
 
 // The seam's plan (KESTRAN_FAULT) for the fault at the `call`th call.
 std::string planFor(const Fault& fault, long call);

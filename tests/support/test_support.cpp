@@ -86,6 +86,20 @@ std::vector<std::string> settingsLines(
   return lines;
 }
 
+bool becomeNobody(const std::vector<gid_t>& groups) {
+  return setgroups(groups.size(), groups.data()) == 0 &&
+         setresgid(kNobody, kNobody, kNobody) == 0 &&
+         setresuid(kNobody, kNobody, kNobody) == 0;
+}
+
+std::set<std::string> entriesOf(const std::string& directory) {
+  std::set<std::string> names;
+  for (const auto& entry : std::filesystem::directory_iterator(directory)) {
+    names.insert(entry.path().filename().string());
+  }
+  return names;
+}
+
 std::vector<std::string> splitLines(const std::string& bytes,
                                     std::string_view end) {
   std::vector<std::string> pieces;
@@ -158,13 +172,7 @@ RunResult runProgram(const std::string& program, const std::string& directory,
       rlimit limit{options.fileSizeLimit, options.fileSizeLimit};
       setrlimit(RLIMIT_FSIZE, &limit);
     }
-    if (options.unprivileged) {
-      constexpr uid_t kNobody = 65534;
-      if (setgroups(0, nullptr) != 0 || setgid(kNobody) != 0 ||
-          setuid(kNobody) != 0) {
-        _exit(126);
-      }
-    }
+    if (options.unprivileged && !becomeNobody()) _exit(126);
     // The alarm outlives exec.
     if (options.timeoutSeconds != 0) alarm(options.timeoutSeconds);
     execv(program.c_str(), argv.data());
@@ -184,6 +192,17 @@ RunResult runProgram(const std::string& program, const std::string& directory,
   if (WIFSIGNALED(status)) result.signal = WTERMSIG(status);
   if (options.captureStderr) result.errors = readFile(errorsPath);
   return result;
+}
+
+RunResult shellAsNobody(const std::string& directory,
+                        const std::string& commands,
+                        const std::vector<std::string>& environment) {
+  RunOptions options;
+  options.arguments = {"-c", commands};
+  options.environment = environment;
+  options.unprivileged = true;
+  options.captureStderr = true;
+  return runProgram("/bin/sh", directory, options);
 }
 
 std::string commandOutput(const std::string& command) {

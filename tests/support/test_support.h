@@ -1,7 +1,10 @@
 #pragma once
 
+#include <sys/types.h>
+
 #include <filesystem>
 #include <map>
+#include <set>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -41,6 +44,16 @@ class InDirectory {
  private:
   std::filesystem::path old_;
 };
+
+// The unprivileged user the tests act as, whose group has the same number.
+inline constexpr uid_t kNobody = 65534;
+
+// In a forked child: becomes kNobody, in kNobody's group with `groups` as
+// the only others; false when the system refused a step.
+bool becomeNobody(const std::vector<gid_t>& groups = {});
+
+// The names in `directory`, without "." and "..".
+std::set<std::string> entriesOf(const std::string& directory);
 
 // Writes `bytes` to `path` exactly, replacing what was there.
 void writeFile(const std::string& path, std::string_view bytes);
@@ -102,6 +115,12 @@ struct RunOptions {
 // for it.
 RunResult runProgram(const std::string& program, const std::string& directory,
                      const RunOptions& options = {});
+
+// Runs the shell `commands` in `directory` as kNobody with no groups, with
+// the `environment` entries added ("NAME=value").
+RunResult shellAsNobody(const std::string& directory,
+                        const std::string& commands,
+                        const std::vector<std::string>& environment = {});
 
 // What `command` (run by the shell) writes to standard output.
 std::string commandOutput(const std::string& command);

@@ -4,7 +4,6 @@
 // nothing of root's.
 
 #include <fcntl.h>
-#include <grp.h>
 #include <gtest/gtest.h>
 #include <poll.h>
 #include <sys/inotify.h>
@@ -34,18 +33,9 @@ namespace {
 
 namespace fs = std::filesystem;
 
-constexpr uid_t kNobody = 65534;
 const std::string kKestranViewFaulty = KESTRAN_VIEW_FAULTY_BIN;
 const std::string kList = kSourceDir + "/tests/list/golden/harbor.lst";
 const std::string kYesterday = "yesterday's display file\r\n";
-
-std::set<std::string> entriesOf(const std::string& folder) {
-  std::set<std::string> names;
-  for (const auto& entry : fs::directory_iterator(folder)) {
-    names.insert(entry.path().filename().string());
-  }
-  return names;
-}
 
 std::string octal(mode_t mode) {
   char digits[16];
@@ -246,8 +236,7 @@ TEST(OutputFileTest, TheFolderIsWhatComesBeforeTheLastSlash) {
 [[noreturn]] void swapLinks(const std::string& folder,
                             const std::string& secret, int seen) {
   alarm(60);
-  if (setgroups(0, nullptr) != 0 || setresgid(kNobody, kNobody, kNobody) != 0 ||
-      setresuid(kNobody, kNobody, kNobody) != 0 || chdir(folder.c_str()) != 0) {
+  if (!becomeNobody() || chdir(folder.c_str()) != 0) {
     _exit(126);
   }
   const int watch = inotify_init1(IN_CLOEXEC);
@@ -542,7 +531,7 @@ TEST(OutputFileTest, AKilledRunsOwnFolderGoesAfterAnHourAndNothingElse) {
 // The fault loop of the viewer: the Nth call of a kind (or allocation)
 // fails, once or from then on, for N = 1, 2, ... until a run has no such call
 // left.
-const Fault kFaults[] = {
+const Fault kOutputFaults[] = {
     {"open", "EACCES", false},   {"open", "EMFILE", true},
     {"read", "EIO", false},      {"read", "EIO", true},
     {"write", "ENOSPC", false},  {"write", "EIO", true},
@@ -562,7 +551,7 @@ TEST(OutputFileTest, EveryFailingCallKeepsYesterdaysFileOrWritesTheNewOne) {
   const std::string leftover = ".kestran-LeftByAKill1";
   writeFile(board.file("kestran.lst"), readFile(kList));
   std::set<std::string> failed;  // the wrappers that failed
-  for (const Fault& fault : kFaults) {
+  for (const Fault& fault : kOutputFaults) {
     SCOPED_TRACE(describe(fault));
     long call = 1;
     for (; call < 500; ++call) {

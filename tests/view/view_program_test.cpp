@@ -257,17 +257,17 @@ TEST(ViewProgramTest, AFullOutputIsReported) {
 }
 
 TEST(ViewProgramTest, AnUnreadableListIsReported) {
-  if (!haveCommand("setpriv")) GTEST_SKIP() << "setpriv missing";
   TempDir dir;
   writeFile(dir.file("locked.lst"), "a\r\n");
   chmod(dir.file("locked.lst").c_str(), 0);
   chmod(dir.path().c_str(), 0755);
-  std::string command =
-      "cd " + dir.path() +
-      " && setpriv --reuid=65534 --regid=65534 --clear-groups " + kKestranView +
-      " locked.lst 2>&1 >/dev/null; echo \"exit $?\"";
-  EXPECT_EQ(commandOutput(command),
-            "kestran-view: locked.lst: permission denied\nexit 1\n");
+  RunOptions options;
+  options.arguments = {"locked.lst"};
+  options.unprivileged = true;
+  options.captureStderr = true;
+  const RunResult run = runProgram(kKestranView, dir.path(), options);
+  EXPECT_EQ(run.errors, "kestran-view: locked.lst: permission denied\n");
+  EXPECT_EQ(run.exitCode, 1);
 }
 
 // A file name or an option may hold an escape sequence (here one that
