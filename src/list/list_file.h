@@ -29,7 +29,7 @@ inline constexpr std::string_view kInfoLabel = " Info -";
 inline constexpr std::string_view kInfoNoLabel = "       ";
 inline constexpr std::string_view kCreditStart = "List made by Kestran";
 inline constexpr std::string_view kCreditLine =
-    "List made by Kestran, the board list builder  v2.0";
+    "List made by Kestran, the board list builder  v" KESTRAN_VERSION;
 static_assert(kCreditLine.starts_with(kCreditStart));
 // The start of the legend, the column heading before the flag letters, and
 // the closing block's instruction before the questionnaire number.
