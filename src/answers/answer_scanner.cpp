@@ -48,7 +48,6 @@ constexpr std::array<FieldTag, 7> kFieldTags = {{
 
 // Tags 24 to 27: the k-th counts only when infoLineCount is k or more.
 constexpr int kFirstInfoTag = 24;
-constexpr int kInfoTagCount = 4;
 
 bool isDigit(char c) { return c >= '0' && c <= '9'; }
 
@@ -96,7 +95,7 @@ AnswerKind takeAnswerLine(int tag, Text& answerLine,
     return AnswerKind::kFieldTaken;
   }
   if (tag == kEntryTag) return AnswerKind::kBoardClosed;
-  if (tag >= kFirstInfoTag && tag < kFirstInfoTag + kInfoTagCount &&
+  if (tag >= kFirstInfoTag && tag < kFirstInfoTag + kMaxInfoLines &&
       tag - kFirstInfoTag < settings.infoLineCount) {
     // Cut out of the line itself, which then trades its buffer for the
     // record's and is left empty.

@@ -7,11 +7,10 @@
 
 #include "check/entry_fields.h"
 #include "core/board_list.h"
+#include "settings/list_settings.h"
 
 namespace kestran {
 namespace {
-
-constexpr std::size_t kMostInfoLines = 4;
 
 constexpr std::size_t kOpeningLines = 8;
 // The opening block's lines by their place: the rule, the title, the rule
@@ -116,7 +115,7 @@ void takeInfo(ListReader& reader, std::string_view line) {
   } else if (reader.keeping == BoardKeeping::kKeep) {
     std::vector<Text>& info = list.boards.back().info;
     // A board has at most four: room for them once, not grown line by line.
-    if (info.empty()) info.reserve(kMostInfoLines);
+    if (info.empty()) info.reserve(kMaxInfoLines);
     info.emplace_back(text);
   }
 }

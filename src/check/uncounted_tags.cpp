@@ -185,7 +185,7 @@ std::vector<Finding> uncountedTagFindings(const RunPlan& plan,
                                           const Cp437Table& table) {
   std::vector<Finding> found;
   ListSettings anyInfo = settings;
-  anyInfo.infoLineCount = 4;
+  anyInfo.infoLineCount = kMaxInfoLines;
   std::set<Text> read;
   TextFile file;
   for (const NodePlan& node : plan.nodes) {

@@ -108,8 +108,8 @@ void writeHeadingBlock(ListFile& list, const ListSettings& settings) {
 void buildListStrings(ListFile& list, const ListSettings& settings) {
   applyFailurePolicy(repeatChar(kListWidth, settings.ruleCharCode, list.rule));
   applyFailurePolicy(joinTexts({settings.boardName, kTitleSuffix}, list.title));
-  std::array<Text, 4> letters;
-  std::array<Text, 4> names;
+  FlagTexts letters;
+  FlagTexts names;
   for (std::size_t k = 0; k < letters.size(); ++k) {
     letters[k] = upperCase(settings.flagLetter[k]);
     names[k] = trimTrailing(settings.flagName[k]);
