@@ -182,25 +182,35 @@ void reportListNotMade(const ListBlock& block) {
 void writeOpeningBlock(ListFile& list, const ListSettings& settings) {
   buildListStrings(list, settings);
   constexpr ListLineKind kOpening = ListLineKind::kOpening;
-  if (settings.textOnly) {
-    writeJoined(list, kOpening, {list.rule});
-    writeJoined(list, kOpening, {list.title});
-    writeJoined(list, kOpening, {list.rule});
-    writeJoined(list, kOpening, {});
-    writeJoined(list, kOpening, {list.legend});
-    writeJoined(list, kOpening, {});
-    writeJoined(list, kOpening, {list.heading});
-    writeJoined(list, kOpening, {});
-    return;
+  // A text-only list has no codes: every code below is then empty.
+  const bool coded = !settings.textOnly;
+  auto code = [coded](std::string_view text) {
+    return coded ? text : std::string_view();
+  };
+  for (const OpeningLine what : kOpeningBlock) {
+    switch (what) {
+      case OpeningLine::kFirstRule:
+        writeJoined(
+            list, kOpening,
+            {code(kClearScreenCode), code(settings.ruleCode), list.rule});
+        break;
+      case OpeningLine::kTitle:
+        writeJoined(list, kOpening, {code(settings.titleCode), list.title});
+        break;
+      case OpeningLine::kRule:
+        writeJoined(list, kOpening, {code(settings.ruleCode), list.rule});
+        break;
+      case OpeningLine::kEmpty:
+        writeJoined(list, kOpening, {});
+        break;
+      case OpeningLine::kLegend:
+        writeJoined(list, kOpening, {code(settings.legendCode), list.legend});
+        break;
+      case OpeningLine::kHeading:
+        writeJoined(list, kOpening, {code(settings.headingCode), list.heading});
+        break;
+    }
   }
-  writeJoined(list, kOpening, {kClearScreenCode, settings.ruleCode, list.rule});
-  writeJoined(list, kOpening, {settings.titleCode, list.title});
-  writeJoined(list, kOpening, {settings.ruleCode, list.rule});
-  writeJoined(list, kOpening, {});
-  writeJoined(list, kOpening, {settings.legendCode, list.legend});
-  writeJoined(list, kOpening, {});
-  writeJoined(list, kOpening, {settings.headingCode, list.heading});
-  writeJoined(list, kOpening, {});
 }
 
 EntryLinePlace placeEntryLine(const ListSettings& settings,
