@@ -23,9 +23,6 @@ constexpr std::string_view kLetterGap = "  ";
 constexpr std::string_view kColumnGap = "  ";
 // Entry lines alternate between entryCodeA and entryCodeB.
 constexpr std::int16_t kEntryColourCount = 2;
-constexpr int kNameWidth = 24;
-constexpr int kSoftwareWidth = 18;
-constexpr int kBaudWidth = 5;
 // Enough blanks to fill the widest padded field.
 constexpr std::string_view kBlanks = "                        ";
 static_assert(kBlanks.size() >= kNameWidth &&
@@ -70,10 +67,9 @@ void advance(std::int16_t& counter) {
 }
 
 // The blanks that fill `field` to `width`; none for a field that wide.
-std::string_view fillFor(std::string_view field, int width) {
-  const auto wanted = static_cast<std::size_t>(width);
-  return field.size() < wanted ? kBlanks.substr(0, wanted - field.size())
-                               : std::string_view();
+std::string_view fillFor(std::string_view field, std::size_t width) {
+  return field.size() < width ? kBlanks.substr(0, width - field.size())
+                              : std::string_view();
 }
 
 // Composes the entry line into `line`, cut to its first kListWidth bytes,
