@@ -2,6 +2,7 @@
 
 #include <cstddef>
 #include <iterator>
+#include <string>
 #include <string_view>
 
 #include "list/board_entry.h"
@@ -65,6 +66,15 @@ inline constexpr int kEntryTag = 17;
 inline constexpr int kFirstInfoTag = 24;
 // The width an information answer is cut to.
 inline constexpr std::size_t kInfoAnswerWidth = 69;
+
+// The tag numbered `tag` as an answer file holds it: "[Ref:017]" for 17.
+inline std::string tagText(int tag) {
+  std::string digits = std::to_string(tag);
+  if (digits.size() < kTagNumberDigits) {
+    digits.insert(0, kTagNumberDigits - digits.size(), '0');
+  }
+  return std::string(kTagOpening) + digits + kTagClosing;
+}
 
 // The field that `tag` sets, or nullptr.
 constexpr const AnswerField* answerFieldOf(int tag) {
