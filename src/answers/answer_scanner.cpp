@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 
+#include "answers/answer_grammar.h"
 #include "core/failure_policy.h"
 #include "core/line_reading.h"
 #include "runtime/text_ops.h"
@@ -10,45 +11,17 @@
 namespace kestran {
 namespace {
 
-// A tag is the first nine characters of a line, "[Ref:0" + two digits +
-// "]"; character 10 is the separator, whatever it holds, and the answer
-// starts at character 11.
-constexpr std::string_view kTagStart = "[Ref:0";
-constexpr char kTagEnd = ']';
-constexpr std::size_t kTagLength = 9;
-constexpr std::size_t kTagTensAt = kTagStart.size();
+// Every tag the run reads has a number below 100: "0" and two digits.
+constexpr std::size_t kTagHundredsAt = kTagOpening.size();
+constexpr std::size_t kTagTensAt = kTagHundredsAt + 1;
 constexpr std::size_t kTagOnesAt = kTagTensAt + 1;
 constexpr std::size_t kTagEndAt = kTagOnesAt + 1;
-static_assert(kTagEndAt + 1 == kTagLength, "a tag is nine characters");
+static_assert(kTagEndAt + 1 == kTagLength);
+static_assert(kTagOnesAt + 1 - kTagHundredsAt == kTagNumberDigits);
 constexpr int kDecimalBase = 10;
-constexpr int kAnswerStart = 11;
+// midPart counts from 1.
+constexpr int kAnswerStart = static_cast<int>(kAnswerAt) + 1;
 constexpr int kNoTag = -1;
-
-constexpr int kNameTag = 9;
-constexpr int kNameWidth = 24;
-constexpr int kEntryTag = 17;
-constexpr int kInfoAnswerWidth = 69;
-
-struct FieldTag {
-  Text BoardEntry::*field;
-  int width;
-};
-
-// Tags 10 to 16, in order.
-constexpr int kFirstFieldTag = 10;
-constexpr std::array<FieldTag, 7> kFieldTags = {{
-    {&BoardEntry::phone, 12},
-    {&BoardEntry::software, 18},
-    {&BoardEntry::baud, 5},
-    {&BoardEntry::flag1, 1},
-    {&BoardEntry::flag2, 1},
-    {&BoardEntry::flag3, 1},
-    {&BoardEntry::flag4, 1},
-}};
-
-// Tags 24 to 27: the k-th counts only when infoLineCount is k or more.
-constexpr int kFirstInfoTag = 24;
-constexpr int kInfoTagCount = 4;
 
 bool isDigit(char c) { return c >= '0' && c <= '9'; }
 
@@ -56,9 +29,9 @@ bool isDigit(char c) { return c >= '0' && c <= '9'; }
 // nine characters: a tag in other letter case, or one that does not start in
 // column 1, is no tag.
 int tagNumber(std::string_view line) {
-  if (line.size() < kTagLength || !line.starts_with(kTagStart) ||
-      !isDigit(line[kTagTensAt]) || !isDigit(line[kTagOnesAt]) ||
-      line[kTagEndAt] != kTagEnd) {
+  if (line.size() < kTagLength || !line.starts_with(kTagOpening) ||
+      line[kTagHundredsAt] != '0' || !isDigit(line[kTagTensAt]) ||
+      !isDigit(line[kTagOnesAt]) || line[kTagEndAt] != kTagClosing) {
     return kNoTag;
   }
   return (line[kTagTensAt] - '0') * kDecimalBase + (line[kTagOnesAt] - '0');
@@ -71,8 +44,9 @@ constexpr char kEscape = '\x1b';
 constexpr char kBlank = ' ';
 
 // The answer cut to `width`, never trimmed: blanks around it are part of it.
-void takeAnswer(std::string_view line, int width, Text& field) {
-  applyFailurePolicy(midPart(line, kAnswerStart, width, field));
+void takeAnswer(std::string_view line, std::size_t width, Text& field) {
+  applyFailurePolicy(
+      midPart(line, kAnswerStart, static_cast<int>(width), field));
   std::replace(field.begin(), field.end(), kEscape, kBlank);
 }
 
@@ -81,22 +55,21 @@ void takeAnswer(std::string_view line, int width, Text& field) {
 AnswerKind takeAnswerLine(int tag, Text& answerLine,
                           const ListSettings& settings, BoardEntry& entry,
                           Text& infoText) {
+  const AnswerField* field = answerFieldOf(tag);
   if (tag == kNameTag) {
-    takeAnswer(answerLine, kNameWidth, entry.name);
+    takeAnswer(answerLine, field->width, entry.*field->field);
     return AnswerKind::kFieldTaken;
   }
   // Without information lines, nothing counts until a board has a name.
   if (settings.infoLineCount == 0 && entry.name.empty()) {
     return AnswerKind::kNothing;
   }
-  if (tag >= kFirstFieldTag &&
-      tag < kFirstFieldTag + static_cast<int>(kFieldTags.size())) {
-    const FieldTag& field = kFieldTags[tag - kFirstFieldTag];
-    takeAnswer(answerLine, field.width, entry.*field.field);
+  if (field != nullptr) {
+    takeAnswer(answerLine, field->width, entry.*field->field);
     return AnswerKind::kFieldTaken;
   }
   if (tag == kEntryTag) return AnswerKind::kBoardClosed;
-  if (tag >= kFirstInfoTag && tag < kFirstInfoTag + kInfoTagCount &&
+  if (tag >= kFirstInfoTag && tag < kFirstInfoTag + kMaxInfoLines &&
       tag - kFirstInfoTag < settings.infoLineCount) {
     // Cut out of the line itself, which then trades its buffer for the
     // record's and is left empty.

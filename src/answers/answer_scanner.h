@@ -23,7 +23,8 @@ enum class AnswerKind {
 // between it and the answer line with no copy and no allocation.
 struct Answer {
   AnswerKind kind = AnswerKind::kNothing;
-  Text infoText;  // kInfoAnswer only: the answer, at most 69 characters
+  Text infoText;  // kInfoAnswer only: the answer, at most kInfoAnswerWidth
+                  // characters (answers/answer_grammar.h)
 };
 
 // Examines one answer line and says in `answer` what it meant: takes a

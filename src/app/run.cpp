@@ -22,7 +22,7 @@ namespace {
 
 constexpr int kWorkingRow = 10;
 constexpr std::string_view kTitleBlock[] = {
-    "Kestran  v2.0",
+    "Kestran  v" KESTRAN_VERSION,
     "The board list builder for BBS SysOps",
     "Reads the questionnaire answers of every node",
     "and writes the list of boards your callers see",

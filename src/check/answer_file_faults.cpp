@@ -4,6 +4,7 @@
 #include <limits>
 #include <string>
 
+#include "answers/answer_grammar.h"
 #include "check/line_ends.h"
 #include "check/visible_text.h"
 
@@ -43,8 +44,9 @@ void tooLongLines(std::vector<Finding>& found, const std::string& name,
        wrongLinesText(lines) + (one ? " is" : " are") +
            " 32,767 bytes or longer: Kestran cannot read " +
            (one ? "it and skips it" : "them and skips them") +
-           ", so the answer of a tag there is lost, and a board whose "
-           "\"[Ref:017]\" line it is gets no entry line; shorten the answer",
+           ", so the answer of a tag there is lost, and a board whose \"" +
+           tagText(kEntryTag) +
+           "\" line it is gets no entry line; shorten the answer",
        FindingKind::kLineTooLong});
 }
 

@@ -5,6 +5,7 @@
 #include <string>
 #include <unordered_map>
 
+#include "answers/answer_grammar.h"
 #include "runtime/os_file.h"
 #include "runtime/text.h"
 #include "runtime/text_ops.h"
@@ -12,10 +13,12 @@
 namespace kestran {
 namespace {
 
+// The name's tag in lower case: the search ignores the letter case.
 constexpr std::string_view kNameTag = "[ref:009]";
-// The name stands after the tag and a blank, in at most 24 characters.
-constexpr std::size_t kNameStart = 10;
-constexpr std::size_t kNameWidth = 24;
+static_assert(kNameTag.size() == kTagLength);
+// The name stands after the tag and the separator, in at most kNameWidth
+// characters.
+constexpr std::size_t kNameStart = kAnswerAt;
 constexpr char kCtrlZ = '\x1a';
 constexpr std::size_t kReadSize = 65536;
 

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 
+#include "answers/answer_grammar.h"
 #include "answers/answer_scanner.h"
 #include "check/run_plan.h"
 #include "core/failure_policy.h"
@@ -19,12 +20,23 @@ struct FieldSource {
   std::int64_t line = 0;
 };
 
-// The flags are one character each, too short to hold a code.
-std::array<FieldSource, 4> boardFields() {
-  return {{{&BoardEntry::name, "the board name"},
-           {&BoardEntry::phone, "the phone number"},
-           {&BoardEntry::software, "the software"},
-           {&BoardEntry::baud, "the speed"}}};
+// The flags are one character each, too short to hold a code; the other
+// fields come first, the name before them all.
+constexpr std::size_t kCodeFieldCount = [] {
+  std::size_t count = 0;
+  for (const AnswerField& field : kAnswerFields) {
+    if (field.width > kFlagWidth) ++count;
+  }
+  return count;
+}();
+
+std::array<FieldSource, kCodeFieldCount> boardFields() {
+  std::array<FieldSource, kCodeFieldCount> fields;
+  std::size_t k = 0;
+  for (const AnswerField& field : kAnswerFields) {
+    if (field.width > kFlagWidth) fields[k++] = {field.field, field.name};
+  }
+  return fields;
 }
 
 struct CodeSearch {
@@ -55,8 +67,8 @@ struct CodeSearch {
 std::vector<CallerCode> callerCodes(const RunPlan& plan,
                                     const ListSettings& settings) {
   CodeSearch search{plan, {}};
-  std::array<FieldSource, 4> sources = boardFields();
-  std::array<Text, 4> before;
+  std::array<FieldSource, kCodeFieldCount> sources = boardFields();
+  std::array<Text, kCodeFieldCount> before;
   BoardEntry entry;
   Answer answer;
   Text line;

@@ -13,7 +13,7 @@ namespace {
 
 using std::to_string;
 
-constexpr std::string_view kSettingsPrefix = "vazuvo.cfg";
+constexpr std::string_view kSettingsPrefix = kSettingsFileName;
 constexpr std::string_view kPlanPrefix = "plan: ";
 // Heading positions shown one by one up to this many.
 constexpr std::size_t kShownHeadings = 8;

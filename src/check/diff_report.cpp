@@ -23,8 +23,6 @@ constexpr std::string_view kPrefix = "diff: ";
 constexpr std::size_t kShownHeadings = 8;
 // A line of one character this long is shown as the character and a count.
 constexpr std::size_t kShortestRun = 8;
-constexpr std::size_t kFlagCount =
-    std::tuple_size_v<decltype(ListSettings::flagName)>;
 
 std::string counted(std::int64_t count, std::string_view one,
                     std::string_view more) {
@@ -155,9 +153,9 @@ std::string diffSection(const ReadList& now, const ReadList* tonight,
     const SettingsRow& flags = settingsRowOf(&ListSettings::flagName);
     return out +
            "none: Kestran deletes the list there now, then stops, as "
-           "the flag names (vazuvo.cfg lines " +
-           to_string(flags.line) + " to " +
-           to_string(flags.line + static_cast<int>(kFlagCount) - 1) +
+           "the flag names (" +
+           std::string(kSettingsFileName) + " lines " + to_string(flags.line) +
+           " to " + to_string(flags.line + static_cast<int>(kFlagCount) - 1) +
            ") are too long\n";
   }
   out += counted(tonight->boardCount, "board", "boards") + "\n";

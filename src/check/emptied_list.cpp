@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "answers/answer_grammar.h"
 #include "check/visible_text.h"
 #include "core/board_list.h"
 
@@ -42,8 +43,9 @@ std::vector<Finding> emptiedListFindings(const RunPlan& plan,
          plan.entryLines == 0
              ? "the file holds " + bytes +
                    " but no answer file gives a board: the list would hold "
-                   "none; no \"[Ref:017]\" line counts (does a "
-                   "\"[Ref:009]\" name come first?)"
+                   "none; no \"" +
+                   tagText(kEntryTag) + "\" line counts (does a \"" +
+                   tagText(kNameTag) + "\" name come first?)"
              : "the file holds " + bytes +
                    " but closes no board; a board it begins may run on "
                    "into the next node's file",

@@ -4,17 +4,14 @@
 #include <cstddef>
 #include <utility>
 
+#include "list/board_entry.h"
 #include "runtime/text_ops.h"
+#include "settings/list_settings.h"
 
 namespace kestran {
 namespace {
 
 constexpr std::string_view kGap = "  ";
-constexpr std::size_t kNameWidth = 24;
-constexpr std::size_t kPhoneWidth = 12;
-constexpr std::size_t kSoftwareWidth = 18;
-constexpr std::size_t kBaudWidth = 5;
-constexpr std::size_t kFlagCount = 4;
 // Everything but the phone and the flags: the padded fields and the gaps.
 constexpr std::size_t kFixedLength = kNameWidth + kGap.size() + kGap.size() +
                                      kSoftwareWidth + kGap.size() + kBaudWidth +

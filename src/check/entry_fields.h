@@ -5,6 +5,7 @@
 #include <string_view>
 
 #include "runtime/text.h"
+#include "settings/list_settings.h"
 
 namespace kestran {
 
@@ -16,7 +17,7 @@ struct EntryFields {
   Text phone;
   Text software;
   Text baud;
-  std::array<Text, 4> flags;
+  FlagTexts flags;
 
   bool operator==(const EntryFields&) const = default;
 };

@@ -46,7 +46,6 @@ constexpr int kRepeatHeadingsLine = lineOf(&ListSettings::repeatHeadings);
 constexpr int kFirstPageLine = lineOf(&ListSettings::firstPageEntries);
 constexpr int kPageLine = lineOf(&ListSettings::pageEntries);
 constexpr int kInfoCountLine = lineOf(&ListSettings::infoLineCount);
-constexpr int kMaxInfoLines = 4;
 constexpr int kLowByte = 0xff;
 // Missing files are named one by one up to this many, then counted.
 constexpr std::size_t kNamedMissing = 3;
@@ -194,9 +193,10 @@ void checkAds(Findings& f) {
   const Text& line = f.line(kAdsLine).text;
   if (settings.textOnly) {
     f.add(kAdsLine, Severity::kWarning,
-          "advertisements are asked for, but the list is text-only (line "
-          "3): none are copied in; write n to say so, or make line 3 other "
-          "than t");
+          "advertisements are asked for, but the list is text-only (line " +
+              to_string(kTextOnlyLine) +
+              "): none are copied in; write n to say so, or make line " +
+              to_string(kTextOnlyLine) + " other than t");
     return;
   }
   if (looksLikeMark(kAdsLine, line)) {
@@ -224,7 +224,9 @@ void checkFlagNames(Findings& f) {
     trimmed += trimTrailing(name).size();
   }
   std::string message =
-      "the four flag names (lines 11 to 14) are " + to_string(length) +
+      "the four flag names (lines " + to_string(kFirstFlagLine) + " to " +
+      to_string(kFirstFlagLine + static_cast<int>(kFlagCount) - 1) + ") are " +
+      to_string(length) +
       " characters together, trailing blanks included, and may be at most " +
       to_string(kMaxFlagNamesLength) + ": Kestran shows \"" +
       std::string(kFlagNamesTooLong) + "\" and writes no list; ";
@@ -252,10 +254,12 @@ void checkNodeCount(Findings& f) {
   if (settings.nodeCount > 2 && settings.answerFileName.size() <
                                     static_cast<std::size_t>(kNodeNameStem)) {
     f.add(kAnswerFileLine, Severity::kWarning,
-          "the name is shorter than 11 characters, so each further node's "
-          "file name keeps the numbers of the nodes before it (see the "
-          "plan); give a name of 11 characters or more, such as "
-          "quest105.ans");
+          "the name is shorter than " + to_string(kNodeNameStem) +
+              " characters, so each further node's file name keeps the "
+              "numbers of the nodes before it (see the plan); give a name "
+              "of " +
+              to_string(kNodeNameStem) +
+              " characters or more, such as quest105.ans");
   }
 }
 
@@ -269,12 +273,18 @@ void checkRuleLine(Findings& f) {
           linesAfter || f.line(number).state != SettingsLineState::kMissing;
     }
     if (linesAfter) {
+      const std::string linesAfterRule = "lines " +
+                                         to_string(kRuleCharLine + 1) + " to " +
+                                         to_string(kSettingsLineCount);
       const Text& line = f.line(kRuleCharLine).text;
       f.add(kRuleCharLine, Severity::kWarning,
             "the line starts with " + f.quoted(line.substr(0, 1)) +
                 ": Kestran draws double rules (205) and reads no further, "
-                "so lines 17 to 21 have no effect; write 205 to keep the "
-                "double rules and have lines 17 to 21 read",
+                "so " +
+                linesAfterRule +
+                " have no effect; write 205 to keep the "
+                "double rules and have " +
+                linesAfterRule + " read",
             FindingKind::kSettingsLine);
     }
     return;
@@ -300,13 +310,16 @@ void checkHeadings(Findings& f) {
       looksLikeMark(kRepeatHeadingsLine, f.line(kRepeatHeadingsLine).text)) {
     f.add(kRepeatHeadingsLine, Severity::kWarning,
           f.quoted(f.line(kRepeatHeadingsLine).text) +
-              " leaves repeated headings off and lines 18 and 19 unused: "
+              " leaves repeated headings off and lines " +
+              to_string(kFirstPageLine) + " and " + to_string(kPageLine) +
+              " unused: "
               "only H or h alone, with no blank, turns them on");
   }
   if (!settings.repeatHeadings) return;
   if (settings.textOnly) {
     f.add(kRepeatHeadingsLine, Severity::kWarning,
-          "headings are never repeated in a text-only list (line 3)");
+          "headings are never repeated in a text-only list (line " +
+              to_string(kTextOnlyLine) + ")");
     return;
   }
   checkNumber(f, kFirstPageLine, settings.firstPageEntries,
@@ -345,12 +358,14 @@ void checkInfoLines(Findings& f) {
   std::int16_t wanted = 0;
   (void)wholeNumberOf(loose, wanted);
   if (wanted == 0) return;
-  f.add(kInfoCountLine, Severity::kWarning,
-        f.quoted(line) +
-            " gives no information lines: write 1, 2, 3 or 4 alone (" +
-            (wanted > kMaxInfoLines ? "at most 4; " : "") +
-            "no blank, no leading zero)",
-        FindingKind::kSettingsLine);
+  f.add(
+      kInfoCountLine, Severity::kWarning,
+      f.quoted(line) +
+          " gives no information lines: write 1, 2, 3 or 4 alone (" +
+          (wanted > kMaxInfoLines ? "at most " + to_string(kMaxInfoLines) + "; "
+                                  : "") +
+          "no blank, no leading zero)",
+      FindingKind::kSettingsLine);
 }
 
 // A file that stops early without line 16 ending the reading: the lines

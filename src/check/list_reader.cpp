@@ -7,21 +7,18 @@
 
 #include "check/entry_fields.h"
 #include "core/board_list.h"
+#include "settings/list_settings.h"
 
 namespace kestran {
 namespace {
 
-constexpr std::size_t kMostInfoLines = 4;
-
-constexpr std::size_t kOpeningLines = 8;
-// The opening block's lines by their place: the rule, the title, the rule
-// again, the legend and the column heading; the others are empty.
-constexpr std::size_t kFirstRuleAt = 0;
-constexpr std::size_t kTitleAt = 1;
-constexpr std::size_t kRuleAt = 2;
-constexpr std::size_t kLegendAt = 4;
-constexpr std::size_t kHeadingAt = 6;
-constexpr std::size_t kEmptyAt[] = {3, 5, 7};
+constexpr std::size_t kOpeningLines = std::size(kOpeningBlock);
+// The opening block's lines by their place, as the list writer puts them.
+constexpr std::size_t kFirstRuleAt = openingLineAt(OpeningLine::kFirstRule);
+constexpr std::size_t kTitleAt = openingLineAt(OpeningLine::kTitle);
+constexpr std::size_t kRuleAt = openingLineAt(OpeningLine::kRule);
+constexpr std::size_t kLegendAt = openingLineAt(OpeningLine::kLegend);
+constexpr std::size_t kHeadingAt = openingLineAt(OpeningLine::kHeading);
 // The closing block after its first, empty line: rule, instruction, lower
 // rule, credit, rule, empty; text-only rule, credit, rule, empty.
 constexpr std::size_t kCodedClosingTail = 6;
@@ -116,7 +113,7 @@ void takeInfo(ListReader& reader, std::string_view line) {
   } else if (reader.keeping == BoardKeeping::kKeep) {
     std::vector<Text>& info = list.boards.back().info;
     // A board has at most four: room for them once, not grown line by line.
-    if (info.empty()) info.reserve(kMostInfoLines);
+    if (info.empty()) info.reserve(kMaxInfoLines);
     info.emplace_back(text);
   }
 }
@@ -166,8 +163,10 @@ bool isOpeningBlock(const std::vector<Text>& opening, bool& textOnly) {
         first.substr(kClearScreenCode.size()) == opening[kRuleAt])) {
     return false;
   }
-  for (const std::size_t at : kEmptyAt) {
-    if (!opening[at].empty()) return false;
+  for (std::size_t at = 0; at < kOpeningLines; ++at) {
+    if (kOpeningBlock[at] == OpeningLine::kEmpty && !opening[at].empty()) {
+      return false;
+    }
   }
   const CodedLine legend = codedLine(opening[kLegendAt]);
   const CodedLine heading = codedLine(opening[kHeadingAt]);

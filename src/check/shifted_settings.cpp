@@ -70,8 +70,8 @@ bool fitsKind(int number, std::string_view line) {
     case SettingKind::kPageCount:
       return line.empty() || isPlainNumber(line);
     case SettingKind::kInfoCount:
-      return line.empty() ||
-             (line.size() == 1 && line[0] >= '0' && line[0] <= '4');
+      return line.empty() || (line.size() == 1 && line[0] >= '0' &&
+                              line[0] <= '0' + kMaxInfoLines);
     case SettingKind::kInfoColour:
       return line.empty() || isHexDigitLine(line);
   }

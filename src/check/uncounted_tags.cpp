@@ -5,6 +5,7 @@
 #include <string>
 #include <string_view>
 
+#include "answers/answer_grammar.h"
 #include "answers/answer_scanner.h"
 #include "check/visible_text.h"
 #include "core/failure_policy.h"
@@ -16,46 +17,28 @@ namespace {
 
 using std::to_string;
 
-constexpr std::string_view kTagOpening = "[Ref:";
-constexpr std::size_t kTagLength = 9;
-constexpr std::size_t kTagNumberDigits = 3;
-constexpr char kTagClosing = ']';
-constexpr char kSeparator = ' ';
+constexpr char kBlank = ' ';
 // Stands in every field before a line is examined, to see which it sets.
 constexpr std::string_view kUnset = "\x01";
-
-struct FieldName {
-  Text BoardEntry::*field;
-  std::string_view name;
-};
-
-constexpr FieldName kFieldNames[] = {
-    {&BoardEntry::name, "the board name"},
-    {&BoardEntry::phone, "the telephone number"},
-    {&BoardEntry::software, "the software"},
-    {&BoardEntry::baud, "the speed"},
-    {&BoardEntry::flag1, "the answer for flag column 1"},
-    {&BoardEntry::flag2, "the answer for flag column 2"},
-    {&BoardEntry::flag3, "the answer for flag column 3"},
-    {&BoardEntry::flag4, "the answer for flag column 4"},
-};
 
 // What the run's own scanner makes of `line`: the kind, and the field it
 // set, if any, with its value.
 struct Examined {
   AnswerKind kind = AnswerKind::kNothing;
-  const FieldName* field = nullptr;
+  const AnswerField* field = nullptr;
   Text value;  // the field's, or the information line's
 };
 
 Examined examine(std::string_view line, const ListSettings& settings) {
   BoardEntry entry;
-  for (const FieldName& name : kFieldNames) entry.*name.field = Text(kUnset);
+  for (const AnswerField& name : kAnswerFields) {
+    entry.*name.field = Text(kUnset);
+  }
   Text answerLine(line);
   Answer answer;
   examineAnswerLine(answerLine, settings, entry, answer);
   Examined examined{answer.kind, nullptr, answer.infoText};
-  for (const FieldName& name : kFieldNames) {
+  for (const AnswerField& name : kAnswerFields) {
     if (entry.*name.field != kUnset) {
       examined.field = &name;
       examined.value = entry.*name.field;
@@ -95,7 +78,7 @@ Meant meantTag(std::string_view line) {
   Meant meant;
   std::string_view rest = line;
   std::size_t blanks = 0;
-  while (blanks < rest.size() && rest[blanks] == kSeparator) ++blanks;
+  while (blanks < rest.size() && rest[blanks] == kBlank) ++blanks;
   rest.remove_prefix(blanks);
   if (rest.size() < kTagOpening.size() ||
       upperCase(rest.substr(0, kTagOpening.size())) != upperCase(kTagOpening)) {
@@ -125,7 +108,8 @@ Meant meantTag(std::string_view line) {
   }
   if (digits != kTagNumberDigits) {
     if (!meant.why.empty()) meant.why += ", and ";
-    meant.why += "its number has " + to_string(digits) + " digits, not 3";
+    meant.why += "its number has " + to_string(digits) + " digits, not " +
+                 to_string(kTagNumberDigits);
   }
   return meant;
 }
@@ -148,7 +132,9 @@ struct FileCheck {
 
 void checkLine(FileCheck& c, int number, std::string_view line) {
   if (isTag(line, c.anyInfo)) {
-    if (line.size() <= kTagLength || line[kTagLength] == kSeparator) return;
+    if (line.size() <= kSeparatorAt || line[kSeparatorAt] == kSeparator) {
+      return;
+    }
     // The separator is never examined: an answer written right after the
     // tag loses its first character.
     const Examined taken = examine(line, c.settings);
@@ -159,7 +145,8 @@ void checkLine(FileCheck& c, int number, std::string_view line) {
                                  ? std::string(taken.field->name)
                                  : "the information line";
     c.add(number, c.quoted(line.substr(0, kTagLength)) +
-                      " has no blank after it: Kestran skips character 10 " +
+                      " has no blank after it: Kestran skips character " +
+                      to_string(kSeparatorAt + 1) + " " +
                       "as the separator, so " + what + " is " +
                       c.quoted(taken.value) +
                       "; put a blank between the tag and the answer");
@@ -185,7 +172,7 @@ std::vector<Finding> uncountedTagFindings(const RunPlan& plan,
                                           const Cp437Table& table) {
   std::vector<Finding> found;
   ListSettings anyInfo = settings;
-  anyInfo.infoLineCount = 4;
+  anyInfo.infoLineCount = kMaxInfoLines;
   std::set<Text> read;
   TextFile file;
   for (const NodePlan& node : plan.nodes) {

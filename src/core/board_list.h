@@ -3,6 +3,8 @@
 #include <cstddef>
 #include <string_view>
 
+#include "runtime/text.h"
+
 namespace kestran {
 
 // The list file as the board host shows it: its name, and the display codes
@@ -23,5 +25,9 @@ inline constexpr std::string_view kPauseCode = "@PAUSE@";
 inline constexpr std::size_t kColourCodeLength = 4;
 inline constexpr std::string_view kColourCodeStart = "@0";
 inline constexpr std::string_view kColourCodeEnd = "@";
+// The longest line a list holds, codes included: each line is written as one
+// text, which writeLineParts refuses beyond kMaxTextLength bytes, and a
+// copied advertisement line was read, so it is shorter still.
+inline constexpr std::size_t kLongestListLine = kMaxTextLength;
 
 }  // namespace kestran

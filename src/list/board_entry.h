@@ -1,17 +1,26 @@
 #pragma once
 
+#include <cstddef>
+
 #include "runtime/text.h"
 
 namespace kestran {
 
+// The widths the answers are cut to, and the list's columns are padded to.
+inline constexpr std::size_t kNameWidth = 24;
+inline constexpr std::size_t kPhoneWidth = 12;
+inline constexpr std::size_t kSoftwareWidth = 18;
+inline constexpr std::size_t kBaudWidth = 5;
+inline constexpr std::size_t kFlagWidth = 1;
+
 // One board's answers, cut to their widths and never trimmed. `name` stays
 // from one entry line to the next; the list writer empties the rest.
 struct BoardEntry {
-  Text name;      // at most 24
-  Text phone;     // at most 12
-  Text software;  // at most 18
-  Text baud;      // at most 5
-  Text flag1;     // at most 1 each
+  Text name;      // at most kNameWidth
+  Text phone;     // at most kPhoneWidth
+  Text software;  // at most kSoftwareWidth
+  Text baud;      // at most kBaudWidth
+  Text flag1;     // at most kFlagWidth each
   Text flag2;
   Text flag3;
   Text flag4;

@@ -23,9 +23,6 @@ constexpr std::string_view kLetterGap = "  ";
 constexpr std::string_view kColumnGap = "  ";
 // Entry lines alternate between entryCodeA and entryCodeB.
 constexpr std::int16_t kEntryColourCount = 2;
-constexpr int kNameWidth = 24;
-constexpr int kSoftwareWidth = 18;
-constexpr int kBaudWidth = 5;
 // Enough blanks to fill the widest padded field.
 constexpr std::string_view kBlanks = "                        ";
 static_assert(kBlanks.size() >= kNameWidth &&
@@ -70,10 +67,9 @@ void advance(std::int16_t& counter) {
 }
 
 // The blanks that fill `field` to `width`; none for a field that wide.
-std::string_view fillFor(std::string_view field, int width) {
-  const auto wanted = static_cast<std::size_t>(width);
-  return field.size() < wanted ? kBlanks.substr(0, wanted - field.size())
-                               : std::string_view();
+std::string_view fillFor(std::string_view field, std::size_t width) {
+  return field.size() < width ? kBlanks.substr(0, width - field.size())
+                              : std::string_view();
 }
 
 // Composes the entry line into `line`, cut to its first kListWidth bytes,
@@ -108,8 +104,8 @@ void writeHeadingBlock(ListFile& list, const ListSettings& settings) {
 void buildListStrings(ListFile& list, const ListSettings& settings) {
   applyFailurePolicy(repeatChar(kListWidth, settings.ruleCharCode, list.rule));
   applyFailurePolicy(joinTexts({settings.boardName, kTitleSuffix}, list.title));
-  std::array<Text, 4> letters;
-  std::array<Text, 4> names;
+  FlagTexts letters;
+  FlagTexts names;
   for (std::size_t k = 0; k < letters.size(); ++k) {
     letters[k] = upperCase(settings.flagLetter[k]);
     names[k] = trimTrailing(settings.flagName[k]);
@@ -182,25 +178,35 @@ void reportListNotMade(const ListBlock& block) {
 void writeOpeningBlock(ListFile& list, const ListSettings& settings) {
   buildListStrings(list, settings);
   constexpr ListLineKind kOpening = ListLineKind::kOpening;
-  if (settings.textOnly) {
-    writeJoined(list, kOpening, {list.rule});
-    writeJoined(list, kOpening, {list.title});
-    writeJoined(list, kOpening, {list.rule});
-    writeJoined(list, kOpening, {});
-    writeJoined(list, kOpening, {list.legend});
-    writeJoined(list, kOpening, {});
-    writeJoined(list, kOpening, {list.heading});
-    writeJoined(list, kOpening, {});
-    return;
+  // A text-only list has no codes: every code below is then empty.
+  const bool coded = !settings.textOnly;
+  auto code = [coded](std::string_view text) {
+    return coded ? text : std::string_view();
+  };
+  for (const OpeningLine what : kOpeningBlock) {
+    switch (what) {
+      case OpeningLine::kFirstRule:
+        writeJoined(
+            list, kOpening,
+            {code(kClearScreenCode), code(settings.ruleCode), list.rule});
+        break;
+      case OpeningLine::kTitle:
+        writeJoined(list, kOpening, {code(settings.titleCode), list.title});
+        break;
+      case OpeningLine::kRule:
+        writeJoined(list, kOpening, {code(settings.ruleCode), list.rule});
+        break;
+      case OpeningLine::kEmpty:
+        writeJoined(list, kOpening, {});
+        break;
+      case OpeningLine::kLegend:
+        writeJoined(list, kOpening, {code(settings.legendCode), list.legend});
+        break;
+      case OpeningLine::kHeading:
+        writeJoined(list, kOpening, {code(settings.headingCode), list.heading});
+        break;
+    }
   }
-  writeJoined(list, kOpening, {kClearScreenCode, settings.ruleCode, list.rule});
-  writeJoined(list, kOpening, {settings.titleCode, list.title});
-  writeJoined(list, kOpening, {settings.ruleCode, list.rule});
-  writeJoined(list, kOpening, {});
-  writeJoined(list, kOpening, {settings.legendCode, list.legend});
-  writeJoined(list, kOpening, {});
-  writeJoined(list, kOpening, {settings.headingCode, list.heading});
-  writeJoined(list, kOpening, {});
 }
 
 EntryLinePlace placeEntryLine(const ListSettings& settings,

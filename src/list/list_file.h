@@ -18,10 +18,6 @@ namespace kestran {
 // The width of a rule line and of the longest entry line.
 inline constexpr int kListWidth = 77;
 inline constexpr int kInfoTextWidth = 72;
-// The longest line a list holds, codes included: each line is written as one
-// text, which writeLineParts refuses beyond kMaxTextLength bytes, and a
-// copied advertisement line was read, so it is shorter still.
-inline constexpr std::size_t kLongestListLine = kMaxTextLength;
 inline constexpr int kLowerRuleCharCode = 196;
 // White on black, in front of every information label.
 inline constexpr std::string_view kInfoColourCode = "@0F@";
@@ -29,7 +25,7 @@ inline constexpr std::string_view kInfoLabel = " Info -";
 inline constexpr std::string_view kInfoNoLabel = "       ";
 inline constexpr std::string_view kCreditStart = "List made by Kestran";
 inline constexpr std::string_view kCreditLine =
-    "List made by Kestran, the board list builder  v2.0";
+    "List made by Kestran, the board list builder  v" KESTRAN_VERSION;
 static_assert(kCreditLine.starts_with(kCreditStart));
 // The start of the legend, the column heading before the flag letters, and
 // the closing block's instruction before the questionnaire number.
@@ -40,6 +36,28 @@ inline constexpr std::string_view kInstructionLine =
     "SysOp's... Press <Q> on the Main Menu, then fill out questionnair number ";
 
 // What a line of the list is, for a list held in memory.
+// The opening block, line by line: what each line holds. The first rule
+// starts with the clear-screen code when the list has display codes.
+enum class OpeningLine : std::uint8_t {
+  kFirstRule,
+  kTitle,
+  kRule,
+  kEmpty,
+  kLegend,
+  kHeading,
+};
+inline constexpr OpeningLine kOpeningBlock[] = {
+    OpeningLine::kFirstRule, OpeningLine::kTitle,  OpeningLine::kRule,
+    OpeningLine::kEmpty,     OpeningLine::kLegend, OpeningLine::kEmpty,
+    OpeningLine::kHeading,   OpeningLine::kEmpty,
+};
+// The place of the first line of the opening block that holds `what`.
+constexpr std::size_t openingLineAt(OpeningLine what) {
+  std::size_t at = 0;
+  while (kOpeningBlock[at] != what) ++at;
+  return at;
+}
+
 enum class ListLineKind : std::uint8_t {
   kOpening,        // the eight lines of the opening block
   kHeading,        // a heading block repeated before an entry line

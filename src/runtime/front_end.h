@@ -5,12 +5,13 @@
 #include <string_view>
 
 #include "kestran_rt_export.h"
+#include "kestran_version.h"
 
 // What the three programs share at their edges: how each ends, what each
 // does first, and how each says what went wrong.
 namespace kestran {
 
-inline constexpr std::string_view kVersion = "2.0";
+inline constexpr std::string_view kVersion = KESTRAN_VERSION;
 
 // Every exit status of every program. The usage texts print their lists
 // from kExitStatusRows, and the tests hold the man pages and the README to

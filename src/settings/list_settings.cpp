@@ -15,6 +15,7 @@ constexpr std::string_view kBlackTitleColour = "0";
 constexpr std::string_view kTitleColourInstead = "4";
 constexpr std::int16_t kDoubleRuleCharCode = 205;
 constexpr std::string_view kInfoCounts[] = {"1", "2", "3", "4"};
+static_assert(std::size(kInfoCounts) == kMaxInfoLines);
 
 void setColourCode(Text& code, std::string_view line) {
   applyFailurePolicy(joinTexts({kColourCodeStart, line, kColourCodeEnd}, code));

@@ -11,6 +11,11 @@
 namespace kestran {
 
 inline constexpr std::string_view kSettingsFileName = "vazuvo.cfg";
+// The flag columns, each with its name and letter.
+inline constexpr std::size_t kFlagCount = 4;
+using FlagTexts = std::array<Text, kFlagCount>;
+// The most information lines a board may have.
+inline constexpr int kMaxInfoLines = 4;
 // Lines of the settings file that carry a setting; later lines are ignored.
 inline constexpr int kSettingsLineCount = 21;
 // The four flag names joined may be at most this long.
@@ -32,8 +37,8 @@ struct ListSettings {
   Text entryCodeB;
   bool adsEnabled = false;
   Text adCountText;
-  std::array<Text, 4> flagName;
-  std::array<Text, 4> flagLetter;
+  FlagTexts flagName;
+  FlagTexts flagLetter;
   std::int16_t nodeCount = 0;
   std::int16_t ruleCharCode = 0;
   bool repeatHeadings = false;

@@ -25,8 +25,6 @@ enum class SettingKind {
   kInfoColour,   // a colour code, used only with information lines
 };
 
-using FlagTexts = std::array<Text, 4>;
-
 // The field of ListSettings that a line sets: one of the pointers, or one
 // of four texts. Made from the pointer itself, so that rows stay short.
 struct SettingMember {

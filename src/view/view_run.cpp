@@ -12,7 +12,7 @@
 #include <span>
 #include <string>
 
-#include "list/list_file.h"
+#include "core/board_list.h"
 #include "runtime/os_file.h"
 #include "runtime/owner_rights.h"
 #include "runtime/replacement_file.h"

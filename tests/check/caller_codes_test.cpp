@@ -75,6 +75,13 @@ const std::vector<Case>& cases() {
                     "it stops the list there for every caller until they "
                     "press a key")},
        0},
+      {"a pause in the telephone number",
+       {},
+       {"[Ref:009] Bay", "[Ref:010] 555@PAUSE@", "[Ref:017] done"},
+       {codeFinding(2, "the telephone number", "@PAUSE@",
+                    "it stops the list there for every caller until they "
+                    "press a key")},
+       0},
       {"a code made with the end of an entry colour that is no code",
        {{8, ""}},
        {"[Ref:009] 0c@Bay", "[Ref:017] done"},
