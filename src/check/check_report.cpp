@@ -169,7 +169,8 @@ std::string nodeState(const NodePlan& node, const Shown& s) {
            ", not read: a node count of " + to_string(s.settings.nodeCount) +
            " reads node 1 alone";
   }
-  if (node.isTheList) return "the list itself, read back as it is written";
+  if (node.isTheList)
+    return "the list itself, read back as it stood when opened";
   if (node.name.empty()) return "no file named: nothing read";
   if (node.openedName.empty()) return "missing: skipped";
   std::string out = "opens";
