@@ -2,7 +2,6 @@
 // answer file names under which a run finds its own list.
 
 #include <gtest/gtest.h>
-#include <pwd.h>
 #include <unistd.h>
 
 #include <filesystem>
@@ -34,15 +33,6 @@ std::string listItself(const std::string& name, const std::string& aside) {
          ": Kestran deletes it, makes it anew and then reads back its own "
          "lines as node 1's answers, not the callers'; write the name of "
          "node 1's answer file here";
-}
-
-// The owner of a link of uid 65534's as the check names it.
-std::string nobodyOwner() {
-  std::string owner = "uid 65534";
-  if (const passwd* entry = ::getpwuid(65534)) {
-    owner += std::string(" (") + entry->pw_name + ")";
-  }
-  return owner;
 }
 
 struct Case {
@@ -150,7 +140,7 @@ const std::vector<Case>& cases() {
        [](const TempDir& dir) {
          const std::string link = dir.file("KESTRAN.LST");
          ASSERT_EQ(::symlink("quest107.ans", link.c_str()), 0);
-         ASSERT_EQ(::lchown(link.c_str(), 65534, 65534), 0);
+         ASSERT_EQ(::lchown(link.c_str(), kNobody, kNobody), 0);
        },
        true},
   };

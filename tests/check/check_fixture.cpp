@@ -1,5 +1,7 @@
 #include "check/check_fixture.h"
 
+#include <pwd.h>
+
 #include <algorithm>
 #include <map>
 
@@ -60,10 +62,12 @@ RunResult runCheck(const std::string& directory,
   return runProgram(kCheck, directory, options);
 }
 
-void copyBoard(const std::string& from, const std::string& to) {
-  std::filesystem::copy(from, to,
-                        std::filesystem::copy_options::recursive |
-                            std::filesystem::copy_options::overwrite_existing);
+std::string nobodyOwner() {
+  std::string owner = "uid " + std::to_string(kNobody);
+  if (const passwd* entry = ::getpwuid(kNobody)) {
+    owner += std::string(" (") + entry->pw_name + ")";
+  }
+  return owner;
 }
 
 std::vector<std::pair<std::string, std::string>> directoryContents(

@@ -20,8 +20,8 @@ RunResult runCheck(const std::string& directory,
                    std::vector<std::string> arguments,
                    bool unprivileged = false);
 
-// A copy of the board directory `from` in `to`.
-void copyBoard(const std::string& from, const std::string& to);
+// kNobody as the check names the owner of a link: "uid 65534 (nobody)".
+std::string nobodyOwner();
 
 // Every file of `directory` with its bytes, in name order.
 std::vector<std::pair<std::string, std::string>> directoryContents(

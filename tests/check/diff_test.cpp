@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "check/check_fixture.h"
+#include "runtime/front_end.h"
 
 namespace kestran::testing {
 namespace {
@@ -265,7 +266,7 @@ TEST(DiffTest, GoesAloneOnTheCommandLineAndFailsOnlyWhenItCannotReport) {
          {std::vector<std::string>{"--diff", other},
           std::vector<std::string>{other, "--diff"}}) {
       const RunResult wrong = runCheck(riverside, arguments);
-      EXPECT_EQ(wrong.exitCode, 2);
+      EXPECT_EQ(wrong.exitCode, kExitWrongCommandLine);
       EXPECT_EQ(wrong.output, "");
       EXPECT_EQ(wrong.errors,
                 std::string("kestran-check: --diff goes alone: \"") + other +
@@ -285,7 +286,7 @@ TEST(DiffTest, GoesAloneOnTheCommandLineAndFailsOnlyWhenItCannotReport) {
   closed.closeStdout = true;
   closed.captureStderr = true;
   const RunResult unwritten = runProgram(kCheck, riverside, closed);
-  EXPECT_EQ(unwritten.exitCode, 1);
+  EXPECT_EQ(unwritten.exitCode, kExitFailed);
   EXPECT_TRUE(
       unwritten.errors.starts_with("kestran-check: cannot write the "
                                    "report: "))

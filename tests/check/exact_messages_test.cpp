@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "check/check_fixture.h"
+#include "runtime/front_end.h"
 
 namespace kestran::testing {
 namespace {
@@ -705,7 +706,7 @@ TEST(ExactMessagesTest, TheNightlyJobKeepsYesterdaysListOfABrokenBoard) {
     }
     EXPECT_EQ(errors, static_cast<std::size_t>(stopped.errors)) << quiet;
     const RunResult run = runProgram("/bin/sh", dir.path(), shell);
-    EXPECT_EQ(run.exitCode, 1) << run.output;
+    EXPECT_EQ(run.exitCode, kExitFailed) << run.output;
     EXPECT_EQ(readFile(dir.file("kestran.lst")), yesterday);
   }
 }

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "check/check_fixture.h"
+#include "runtime/front_end.h"
 
 namespace kestran::testing {
 namespace {
@@ -410,7 +411,7 @@ TEST(JudgementTest, ThePlanSumsUpTonightAndTheJsonCarriesItBoardByBoard) {
                               "changed; layout: 1 change\n"),
             std::string::npos)
       << plain.output;
-  EXPECT_EQ(plain.exitCode, 1);
+  EXPECT_EQ(plain.exitCode, kExitFailed);
   const std::string json = runCheck(dir.path(), {"--json"}).output;
   for (const std::string& part : {
            std::string("\"tonight\": {\"boards\": 4, \"compared\": true,"),

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "check/check_fixture.h"
+#include "runtime/front_end.h"
 
 namespace kestran::testing {
 namespace {
@@ -371,7 +372,7 @@ TEST(ShiftedSettingsTest, ALostOrAddedLineIsFoundWhereItWas) {
         }
         writeFile(dir.file("vazuvo.cfg"), crlf(changed));
         const RunResult quiet = runCheck(dir.path(), {"-q"});
-        EXPECT_EQ(quiet.exitCode, 1);
+        EXPECT_EQ(quiet.exitCode, kExitFailed);
         int shifts = 0;
         for (const std::string& finding : splitLines(quiet.output, "\n")) {
           if (finding.find(lost ? "as if a line were missing"
