@@ -31,7 +31,7 @@ const std::vector<SettingsBoard>& boards() {
         "[Ref:017] done"},
        {codeFinding(1, "the board name", "@1E@",
                     std::string(kColoured) + "yellow on blue")},
-       0},
+       kExitDone},
       {"clear screen in the software, pause in information text",
        {},
        {"[Ref:009] Bay", "[Ref:011] Host@CLS@", "[Ref:024] Wait @PAUSE@",
@@ -42,14 +42,14 @@ const std::vector<SettingsBoard>& boards() {
         codeFinding(3, "the information text", "@PAUSE@",
                     "it stops the list there for every caller until they "
                     "press a key")},
-       0},
+       kExitDone},
       {"a pause in the telephone number",
        {},
        {"[Ref:009] Bay", "[Ref:010] 555@PAUSE@", "[Ref:017] done"},
        {codeFinding(2, "the telephone number", "@PAUSE@",
                     "it stops the list there for every caller until they "
                     "press a key")},
-       0},
+       kExitDone},
       {"a code made with the end of an entry colour that is no code",
        {{8, ""}},
        {"[Ref:009] 0c@Bay", "[Ref:017] done"},
@@ -58,7 +58,7 @@ const std::vector<SettingsBoard>& boards() {
         "F",
         codeFinding(1, "the board name", "@0c@",
                     std::string(kColoured) + "light red on black")},
-       0},
+       kExitDone},
       {"a code in the name of a third board",
        {},
        {"[Ref:009] North", "[Ref:017] done", "[Ref:009] South",
@@ -66,20 +66,20 @@ const std::vector<SettingsBoard>& boards() {
        {codeFinding(5, "the board name", "@CLS@",
                     "it clears the screen of every caller who is shown the "
                     "list")},
-       0},
+       kExitDone},
       // A text-only list puts no information colour before the text, so
       // none ends in an "@" that could start a code.
       {"text-only, with an information colour that is no code",
        {{3, "t"}, {17, ""}, {21, "Z"}},
        {"[Ref:009] Bay", "[Ref:024] CLS@ is what I type", "[Ref:017] done"},
        {},
-       0},
+       kExitDone},
       {"text that is no code, and a board never closed",
        {},
        {"[Ref:009] @cls@ @1E @Pause@ a@b", "[Ref:012] @1@", "[Ref:017] done",
         "[Ref:009] @CLS@ never listed"},
        {},
-       0},
+       kExitDone},
   };
   return table;
 }

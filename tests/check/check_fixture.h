@@ -8,6 +8,7 @@
 #include <string_view>
 #include <vector>
 
+#include "runtime/front_end.h"
 #include "support/test_support.h"
 #include "tools/cp437.h"
 
@@ -45,7 +46,7 @@ struct ChangedBoard {
   std::vector<SettingsEdit> settings;
   std::vector<AnswerEdit> answers;
   const char* quiet;  // all that kestran-check -q prints
-  int exitCode;
+  ExitStatus exitCode;
 };
 
 // Each changed board gets exactly its findings and exit status.
@@ -57,7 +58,7 @@ struct SettingsBoard {
   std::map<int, std::string> settings;  // changed lines
   std::vector<std::string> answers;     // quest107.ans, when any
   std::vector<std::string> findings;    // all of kestran-check -q, exactly
-  int exitCode;
+  ExitStatus exitCode;
   std::function<void(const TempDir&)> setUp = nullptr;  // more files
   bool needsRoot = false;  // to give a file to another user
 };

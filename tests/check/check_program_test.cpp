@@ -20,23 +20,23 @@ struct BrokenBoard {
   const char* directory;
   const char* finding;  // what its line starts with
   const char* says;     // a part of its message
-  int exitCode;
+  ExitStatus exitCode;
 };
 
 const BrokenBoard kBrokenBoards[] = {
-    {"lf-only", "vazuvo.cfg:1: error: ", "LF alone", 1},
+    {"lf-only", "vazuvo.cfg:1: error: ", "LF alone", kExitFailed},
     {"upper-t", "vazuvo.cfg:3: warning: ", "\"T\" leaves the display codes on",
-     0},
-    {"rule-dash", "vazuvo.cfg:16: warning: ", "starts with \"-\"", 0},
-    {"rule-blank", "vazuvo.cfg:16: warning: ", "starts with \" \"", 0},
-    {"long-flags", "vazuvo.cfg:11: error: ", "35 characters", 1},
-    {"colour", "vazuvo.cfg:8: warning: ", "\"@01F@\"", 0},
-    {"nodes", "vazuvo.cfg:15: warning: ", "node 3 (quest105.an3)", 0},
-    {"ads-text", "vazuvo.cfg:10: warning: ", "text-only", 0},
+     kExitDone},
+    {"rule-dash", "vazuvo.cfg:16: warning: ", "starts with \"-\"", kExitDone},
+    {"rule-blank", "vazuvo.cfg:16: warning: ", "starts with \" \"", kExitDone},
+    {"long-flags", "vazuvo.cfg:11: error: ", "35 characters", kExitFailed},
+    {"colour", "vazuvo.cfg:8: warning: ", "\"@01F@\"", kExitDone},
+    {"nodes", "vazuvo.cfg:15: warning: ", "node 3 (quest105.an3)", kExitDone},
+    {"ads-text", "vazuvo.cfg:10: warning: ", "text-only", kExitDone},
     {"missing-answers", "vazuvo.cfg:2: note: ", "\"quest105.ans\" is not there",
-     0},
-    {"answer-case",
-     "vazuvo.cfg:2: warning: ", "opens QUEST105.ANS for quest105.ans", 0},
+     kExitDone},
+    {"answer-case", "vazuvo.cfg:2: warning: ",
+     "opens QUEST105.ANS for quest105.ans", kExitDone},
 };
 
 std::vector<std::string> lines(const std::string& text) {
@@ -177,8 +177,8 @@ struct ChangedRiverside {
   std::vector<std::string> answerFiles;  // copies of quest105.ans
   bool directoryAsList;                  // mkdir kestran.lst
   const char* finding;  // the start of the one line -q prints, or none
-  int exitCode;
-  int strictExitCode;
+  ExitStatus exitCode;
+  ExitStatus strictExitCode;
 };
 
 const ChangedRiverside kChangedRiversides[] = {
@@ -188,8 +188,8 @@ const ChangedRiverside kChangedRiversides[] = {
      {"q105.ans", "q105.ans2"},
      false,
      "",
-     0,
-     0},
+     kExitDone,
+     kExitDone},
     // Node 3 reads q105.ans23, keeping node 2's number.
     {"a short name, 3 nodes",
      {{2, "q105.ans"}, {15, "3"}},
@@ -197,16 +197,16 @@ const ChangedRiverside kChangedRiversides[] = {
      false,
      "vazuvo.cfg:2: warning: the name is shorter than 11 characters, so "
      "each further node's file name keeps the numbers",
-     0,
-     1},
+     kExitDone,
+     kExitFailed},
     {"a directory named kestran.lst",
      {},
      {},
      true,
      "kestran.lst: error: Kestran can neither delete nor make the list file "
      "here",
-     1,
-     1},
+     kExitFailed,
+     kExitFailed},
 };
 
 TEST(CheckProgramTest, AChangedExampleBoardGetsItsOneFindingOrNone) {
@@ -397,15 +397,15 @@ struct PlantedLink {
   const char* file;     // the harbor file moved away
   const char* link;     // the name the link gets in its place
   const char* finding;  // what its line starts with
-  int exitCode;
+  ExitStatus exitCode;
 };
 
 const PlantedLink kPlantedLinks[] = {
-    {"vazuvo.cfg", "vazuvo.cfg", "vazuvo.cfg: error: ", 1},
-    {"quest107.ans", "quest107.ans", "vazuvo.cfg:2: error: ", 1},
-    {"quest107.ans", "QUEST107.ANS", "vazuvo.cfg:2: error: ", 1},
-    {"quest107.an2", "quest107.an2", "quest107.an2: warning: ", 0},
-    {"ad#1.bbs", "ad#1.bbs", "vazuvo.cfg:10: warning: ", 0},
+    {"vazuvo.cfg", "vazuvo.cfg", "vazuvo.cfg: error: ", kExitFailed},
+    {"quest107.ans", "quest107.ans", "vazuvo.cfg:2: error: ", kExitFailed},
+    {"quest107.ans", "QUEST107.ANS", "vazuvo.cfg:2: error: ", kExitFailed},
+    {"quest107.an2", "quest107.an2", "quest107.an2: warning: ", kExitDone},
+    {"ad#1.bbs", "ad#1.bbs", "vazuvo.cfg:10: warning: ", kExitDone},
 };
 
 // A link that another local user planted in a board directory anyone may

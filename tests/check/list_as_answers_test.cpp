@@ -26,17 +26,17 @@ const std::vector<SettingsBoard>& boards() {
        {{2, "kestran.lst"}},
        {},
        {listItself("kestran.lst", "")},
-       1},
+       kExitFailed},
       {"the list in another letter case",
        {{2, "KESTRAN.LST"}},
        {},
        {listItself("KESTRAN.LST", ", kestran.lst")},
-       1},
+       kExitFailed},
       {"an answer file named as the list in a folder",
        {{2, "sub/kestran.lst"}},
        {},
        {},
-       0,
+       kExitDone,
        [](const TempDir& dir) {
          std::filesystem::create_directory(dir.file("sub"));
          writeFile(dir.file("sub/kestran.lst"),
@@ -56,7 +56,7 @@ const std::vector<SettingsBoard>& boards() {
         "kestran.lst: note: the list there now cannot be read (it is a "
         "symbolic link Kestran does not follow): tonight's list is not "
         "compared with it"},
-       1,
+       kExitFailed,
        [](const TempDir& dir) {
          const std::string link = dir.file("KESTRAN.LST");
          ASSERT_EQ(::symlink("quest107.ans", link.c_str()), 0);

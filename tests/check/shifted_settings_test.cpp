@@ -46,30 +46,30 @@ const ChangedBoard kChangedBoards[] = {
      "their kind where they stand, none when moved); Kestran takes each "
      "setting by its line number alone: put back the missing line (it is "
      "one of lines 3 to 10)\n",
-     1},
+     kExitFailed},
     // The board name becomes the answer file's name: the missing file is
     // not named, it only follows from the shift.
     {"a comment on top",
      {{SettingsEdit::kInsert, 1, "; comment"}},
      {},
      kCommentOnTop,
-     1},
+     kExitFailed},
     {"a # comment on top",
      {{SettingsEdit::kInsert, 1, "# comment"}},
      {},
      kCommentOnTop,
-     1},
+     kExitFailed},
     // The flag names before the shift are too long with it: the run stops.
     {"a comment among the flag names",
      {{SettingsEdit::kInsert, 12, "; comment"}},
      {},
      kCommentAmongFlagNames,
-     1},
+     kExitFailed},
     {"a # comment among the flag names",
      {{SettingsEdit::kInsert, 12, "# comment"}},
      {},
      kCommentAmongFlagNames,
-     1},
+     kExitFailed},
     // Moved back, lines 17 and 18 fit: two lines better is too little to
     // tell a shift from two wrong settings, but the file's 22 lines tell
     // it; with line 16, three are enough.
@@ -82,7 +82,7 @@ const ChangedBoard kChangedBoards[] = {
      "has 22 lines; 2 lines do not fit their kind where they stand, none "
      "when moved); Kestran takes each setting by its line number alone: "
      "remove the line too many (it is line 17)\n",
-     1},
+     kExitFailed},
     // One line better is enough with the file's 20 lines: with line 20 on
     // line 20 the information lines are gone.
     {"line 18 lost",
@@ -94,7 +94,7 @@ const ChangedBoard kChangedBoards[] = {
      "20 lines; 1 line does not fit its kind where it stands, none when "
      "moved); Kestran takes each setting by its line number alone: put back "
      "the missing line (it is one of lines 18 to 20)\n",
-     1},
+     kExitFailed},
     {"line 17 lost",
      {{SettingsEdit::kErase, 17, ""}},
      {},
@@ -104,7 +104,7 @@ const ChangedBoard kChangedBoards[] = {
      "lines do not fit their kind where they stand, none when moved); "
      "Kestran takes each setting by its line number alone: put back the "
      "missing line (it is line 17)\n",
-     1},
+     kExitFailed},
     {"lines 3 and 4 lost",
      {{SettingsEdit::kErase, 3, ""}, {SettingsEdit::kErase, 3, ""}},
      {},
@@ -114,7 +114,7 @@ const ChangedBoard kChangedBoards[] = {
      "kind where they stand, none when moved); Kestran takes each setting "
      "by its line number alone: put back the 2 missing lines (the first is "
      "one of lines 3 to 8)\n",
-     1},
+     kExitFailed},
     {"two comments on top",
      {{SettingsEdit::kInsert, 1, "; two"}, {SettingsEdit::kInsert, 1, "; one"}},
      {},
@@ -124,7 +124,7 @@ const ChangedBoard kChangedBoards[] = {
      "fit their kind where they stand, none when moved); Kestran takes each "
      "setting by its line number alone: remove the 2 lines too many (the "
      "first is line 1)\n",
-     1},
+     kExitFailed},
     {"a comment before line 16",
      {{SettingsEdit::kInsert, 16, "; comment"}},
      {},
@@ -134,7 +134,7 @@ const ChangedBoard kChangedBoards[] = {
      "fit their kind where they stand, none when moved); Kestran takes each "
      "setting by its line number alone: remove the line too many (it is "
      "line 16)\n",
-     1},
+     kExitFailed},
     // The comment, taken as the answer file, the colour or the node count
     // it stands for, only follows from the shift.
     {"a comment before line 2",
@@ -146,7 +146,7 @@ const ChangedBoard kChangedBoards[] = {
      "do not fit their kind where they stand, none when moved); Kestran "
      "takes each setting by its line number alone: remove the line too many "
      "(it is line 2)\n",
-     1},
+     kExitFailed},
     {"a comment before line 4",
      {{SettingsEdit::kInsert, 4, "; comment"}},
      {},
@@ -156,7 +156,7 @@ const ChangedBoard kChangedBoards[] = {
      "their kind where they stand, none when moved); Kestran takes each "
      "setting by its line number alone: remove the line too many (it is "
      "line 4)\n",
-     1},
+     kExitFailed},
     {"a comment before line 15",
      {{SettingsEdit::kInsert, 15, "; comment"}},
      {},
@@ -166,21 +166,21 @@ const ChangedBoard kChangedBoards[] = {
      "their kind where they stand, none when moved); Kestran takes each "
      "setting by its line number alone: remove the line too many (it is "
      "line 15)\n",
-     1},
+     kExitFailed},
     {"line 20 is F",
      {{SettingsEdit::kReplace, 20, "F"}},
      {},
      "vazuvo.cfg:20: warning: \"F\" is not a count of information lines: "
      "Kestran takes none, and the boards' information answers are left out; "
      "write 1, 2, 3 or 4 alone, or 0 for none\n",
-     0},
+     kExitDone},
     {"line 21 lost",
      {{SettingsEdit::kErase, 21, ""}},
      {},
      "vazuvo.cfg: warning: the file has 20 lines, and line 16 does not end "
      "the reading before: line 21 keeps its default; write all 21 lines, or "
      "check that none was lost\n",
-     0},
+     kExitDone},
 };
 
 TEST(ShiftedSettingsTest, EachChangedBoardGetsExactlyItsFindings) {

@@ -42,7 +42,7 @@ const ChangedBoard kChangedBoards[] = {
      "Kestran skips character 10 as the separator, so the information line "
      "is \"ome of the regional echo\"; put a blank between the tag and the "
      "answer\n",
-     0},
+     kExitDone},
     {"closing tags in capitals, and another question's tag",
      {},
      {{"[Ref:017] Yes", "[REF:017] Yes"},
@@ -58,7 +58,7 @@ const ChangedBoard kChangedBoards[] = {
      "quest105.ans: error: the file holds 562 bytes but no answer file "
      "gives a board: the list would hold none; no \"[Ref:017]\" line counts "
      "(does a \"[Ref:009]\" name come first?)\n",
-     1},
+     kExitFailed},
     {"a tag after one blank",
      {},
      {{"[Ref:010] 555-201-3344", " [Ref:010] 555-201-3344"}},
@@ -66,7 +66,7 @@ const ChangedBoard kChangedBoards[] = {
      "it does not start the line; Kestran ignores the line: it does not set "
      "the telephone number; write the tag as \"[Ref:010]\" at the start of "
      "the line\n",
-     0},
+     kExitDone},
     // Whatever the count of line 20, each information tag is one of those
     // Kestran reads.
     {"information tags in other letter cases",
@@ -93,13 +93,13 @@ const ChangedBoard kChangedBoards[] = {
      "its letter case differs; Kestran ignores the line: it gives no "
      "information line; write the tag as \"[Ref:027]\" at the start of the "
      "line\n",
-     0},
+     kExitDone},
     // The closing tag keeps no answer: nothing is lost without the blank.
     {"closing tags with no blank after them",
      {},
      {{"[Ref:017] Yes", "[Ref:017]Yes"}},
      "",
-     0},
+     kExitDone},
 };
 
 TEST(UncountedTagsTest, EachChangedBoardGetsExactlyItsFindings) {
