@@ -1,5 +1,9 @@
 #include "check/check_fixture.h"
 
+#include <gtest/gtest.h>
+#include <pwd.h>
+#include <unistd.h>
+
 #include <algorithm>
 #include <map>
 
@@ -60,10 +64,71 @@ RunResult runCheck(const std::string& directory,
   return runProgram(kCheck, directory, options);
 }
 
-void copyBoard(const std::string& from, const std::string& to) {
-  std::filesystem::copy(from, to,
-                        std::filesystem::copy_options::recursive |
-                            std::filesystem::copy_options::overwrite_existing);
+namespace {
+
+// The example board with `board`'s edits made.
+void changeRiverside(const std::string& dir, const ChangedBoard& board) {
+  copyBoard(kSourceDir + "/examples/riverside", dir);
+  std::vector<std::string> settings = splitLines(readFile(dir + "/vazuvo.cfg"));
+  for (const SettingsEdit& edit : board.settings) {
+    const auto at = settings.begin() + (edit.line - 1);
+    if (edit.what == SettingsEdit::kErase) {
+      settings.erase(at);
+    } else if (edit.what == SettingsEdit::kInsert) {
+      settings.insert(at, edit.text);
+    } else {
+      *at = edit.text;
+    }
+  }
+  writeFile(dir + "/vazuvo.cfg", crlf(settings));
+  std::vector<std::string> answers =
+      splitLines(readFile(dir + "/quest105.ans"));
+  for (const AnswerEdit& edit : board.answers) {
+    bool found = false;
+    for (std::string& line : answers) {
+      if (line != edit.from) continue;
+      line = edit.to;
+      found = true;
+    }
+    ASSERT_TRUE(found) << edit.from;
+  }
+  writeFile(dir + "/quest105.ans", crlf(answers));
+}
+
+}  // namespace
+
+void expectChangedBoardFindings(std::span<const ChangedBoard> boards) {
+  for (const ChangedBoard& board : boards) {
+    SCOPED_TRACE(board.change);
+    TempDir dir;
+    changeRiverside(dir.path(), board);
+    const RunResult quiet = runCheck(dir.path(), {"-q"});
+    EXPECT_EQ(quiet.output, board.quiet);
+    EXPECT_EQ(quiet.exitCode, board.exitCode);
+  }
+}
+
+void expectSettingsBoardFindings(std::span<const SettingsBoard> boards) {
+  for (const SettingsBoard& c : boards) {
+    if (c.needsRoot && ::geteuid() != 0) continue;
+    TempDir dir;
+    writeFile(dir.file("vazuvo.cfg"), crlf(settingsLines(c.settings)));
+    if (!c.answers.empty()) {
+      writeFile(dir.file("quest107.ans"), crlf(c.answers));
+    }
+    if (c.setUp) c.setUp(dir);
+    const RunResult run = runCheck(dir.path(), {"-q"});
+    EXPECT_EQ(splitLines(run.output, "\n"), c.findings) << c.board;
+    EXPECT_EQ(run.exitCode, c.exitCode) << c.board << "\n" << run.errors;
+  }
+}
+
+std::string nobodyOwner() {
+  std::string owner = "uid " + std::to_string(kNobody);
+  if (const passwd* entry = ::getpwuid(kNobody)) {
+    owner += std::string(" (") + entry->pw_name + ")";
+  }
+  return owner;
 }
 
 std::vector<std::pair<std::string, std::string>> directoryContents(

@@ -1,10 +1,14 @@
 #pragma once
 
 #include <filesystem>
+#include <functional>
+#include <map>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "runtime/front_end.h"
 #include "support/test_support.h"
 #include "tools/cp437.h"
 
@@ -20,8 +24,48 @@ RunResult runCheck(const std::string& directory,
                    std::vector<std::string> arguments,
                    bool unprivileged = false);
 
-// A copy of the board directory `from` in `to`.
-void copyBoard(const std::string& from, const std::string& to);
+// kNobody as the check names the owner of a link: "uid 65534 (nobody)".
+std::string nobodyOwner();
+
+// An edit of riverside's vazuvo.cfg.
+struct SettingsEdit {
+  enum { kErase, kInsert, kReplace } what;
+  int line;
+  const char* text;
+};
+
+// A whole line of riverside's quest105.ans and what it becomes.
+struct AnswerEdit {
+  const char* from;
+  const char* to;
+};
+
+// The example board riverside, changed.
+struct ChangedBoard {
+  const char* change;
+  std::vector<SettingsEdit> settings;
+  std::vector<AnswerEdit> answers;
+  const char* quiet;  // all that kestran-check -q prints
+  ExitStatus exitCode;
+};
+
+// Each changed board gets exactly its findings and exit status.
+void expectChangedBoardFindings(std::span<const ChangedBoard> boards);
+
+// A board of settingsLines() with its own answers.
+struct SettingsBoard {
+  const char* board;
+  std::map<int, std::string> settings;  // changed lines
+  std::vector<std::string> answers;     // quest107.ans, when any
+  std::vector<std::string> findings;    // all of kestran-check -q, exactly
+  ExitStatus exitCode;
+  std::function<void(const TempDir&)> setUp = nullptr;  // more files
+  bool needsRoot = false;  // to give a file to another user
+};
+
+// Each board gets exactly its findings and exit status; those that need
+// root are left out without it.
+void expectSettingsBoardFindings(std::span<const SettingsBoard> boards);
 
 // Every file of `directory` with its bytes, in name order.
 std::vector<std::pair<std::string, std::string>> directoryContents(

@@ -3,7 +3,6 @@
 // hostile lines, and a directory it may not write to.
 
 #include <gtest/gtest.h>
-#include <pwd.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -12,6 +11,7 @@
 #include <map>
 
 #include "check/check_fixture.h"
+#include "runtime/front_end.h"
 
 namespace kestran::testing {
 namespace {
@@ -20,23 +20,23 @@ struct BrokenBoard {
   const char* directory;
   const char* finding;  // what its line starts with
   const char* says;     // a part of its message
-  int exitCode;
+  ExitStatus exitCode;
 };
 
 const BrokenBoard kBrokenBoards[] = {
-    {"lf-only", "vazuvo.cfg:1: error: ", "LF alone", 1},
+    {"lf-only", "vazuvo.cfg:1: error: ", "LF alone", kExitFailed},
     {"upper-t", "vazuvo.cfg:3: warning: ", "\"T\" leaves the display codes on",
-     0},
-    {"rule-dash", "vazuvo.cfg:16: warning: ", "starts with \"-\"", 0},
-    {"rule-blank", "vazuvo.cfg:16: warning: ", "starts with \" \"", 0},
-    {"long-flags", "vazuvo.cfg:11: error: ", "35 characters", 1},
-    {"colour", "vazuvo.cfg:8: warning: ", "\"@01F@\"", 0},
-    {"nodes", "vazuvo.cfg:15: warning: ", "node 3 (quest105.an3)", 0},
-    {"ads-text", "vazuvo.cfg:10: warning: ", "text-only", 0},
+     kExitDone},
+    {"rule-dash", "vazuvo.cfg:16: warning: ", "starts with \"-\"", kExitDone},
+    {"rule-blank", "vazuvo.cfg:16: warning: ", "starts with \" \"", kExitDone},
+    {"long-flags", "vazuvo.cfg:11: error: ", "35 characters", kExitFailed},
+    {"colour", "vazuvo.cfg:8: warning: ", "\"@01F@\"", kExitDone},
+    {"nodes", "vazuvo.cfg:15: warning: ", "node 3 (quest105.an3)", kExitDone},
+    {"ads-text", "vazuvo.cfg:10: warning: ", "text-only", kExitDone},
     {"missing-answers", "vazuvo.cfg:2: note: ", "\"quest105.ans\" is not there",
-     0},
-    {"answer-case",
-     "vazuvo.cfg:2: warning: ", "opens QUEST105.ANS for quest105.ans", 0},
+     kExitDone},
+    {"answer-case", "vazuvo.cfg:2: warning: ",
+     "opens QUEST105.ANS for quest105.ans", kExitDone},
 };
 
 std::vector<std::string> lines(const std::string& text) {
@@ -62,7 +62,8 @@ void expectTheListAsPromised(const std::string& board) {
   TempDir dir;
   copyBoard(board, dir.path());
   const RunResult json = runCheck(dir.path(), {"--json"});
-  ASSERT_TRUE(json.exitCode == 0 || json.exitCode == 1) << json.errors;
+  ASSERT_TRUE(json.exitCode == kExitDone || json.exitCode == kExitFailed)
+      << json.errors;
   ASSERT_EQ(runProgram(kKestran, dir.path()).exitCode, 0);
   if (json.output.find("\"stop\": null") == std::string::npos) {
     EXPECT_FALSE(fileExists(dir.file("kestran.lst"))) << board;
@@ -176,8 +177,8 @@ struct ChangedRiverside {
   std::vector<std::string> answerFiles;  // copies of quest105.ans
   bool directoryAsList;                  // mkdir kestran.lst
   const char* finding;  // the start of the one line -q prints, or none
-  int exitCode;
-  int strictExitCode;
+  ExitStatus exitCode;
+  ExitStatus strictExitCode;
 };
 
 const ChangedRiverside kChangedRiversides[] = {
@@ -187,8 +188,8 @@ const ChangedRiverside kChangedRiversides[] = {
      {"q105.ans", "q105.ans2"},
      false,
      "",
-     0,
-     0},
+     kExitDone,
+     kExitDone},
     // Node 3 reads q105.ans23, keeping node 2's number.
     {"a short name, 3 nodes",
      {{2, "q105.ans"}, {15, "3"}},
@@ -196,16 +197,16 @@ const ChangedRiverside kChangedRiversides[] = {
      false,
      "vazuvo.cfg:2: warning: the name is shorter than 11 characters, so "
      "each further node's file name keeps the numbers",
-     0,
-     1},
+     kExitDone,
+     kExitFailed},
     {"a directory named kestran.lst",
      {},
      {},
      true,
      "kestran.lst: error: Kestran can neither delete nor make the list file "
      "here",
-     1,
-     1},
+     kExitFailed,
+     kExitFailed},
 };
 
 TEST(CheckProgramTest, AChangedExampleBoardGetsItsOneFindingOrNone) {
@@ -288,14 +289,15 @@ TEST(CheckProgramTest, TheSummaryIsOneLineForTheJournal) {
   EXPECT_EQ(runCheck(dir.path(), {"-q"}).output, "");
   std::filesystem::remove(dir.file("quest105.ans"));
   const RunResult bad = runCheck(dir.path(), {"--summary"});
-  EXPECT_EQ(bad.exitCode, 1);
+  EXPECT_EQ(bad.exitCode, kExitFailed);
   const std::string quiet = runCheck(dir.path(), {"-q"}).output;
   ASSERT_FALSE(quiet.empty());
   EXPECT_EQ(bad.output,
             quiet +
                 "\"Riverside BBS\": tonight: 0 boards, 0 new, 2 lost, 0 "
                 "changed; layout unchanged\n");
-  EXPECT_EQ(runCheck(dir.path(), {"--diff", "--summary"}).exitCode, 2);
+  EXPECT_EQ(runCheck(dir.path(), {"--diff", "--summary"}).exitCode,
+            kExitWrongCommandLine);
 }
 
 TEST(CheckProgramTest, CommandLine) {
@@ -308,21 +310,21 @@ TEST(CheckProgramTest, CommandLine) {
   for (const std::vector<std::string>& wrong :
        {std::vector<std::string>{"-x"}, {"--jsonx"}, {"a", "b"}}) {
     const RunResult result = runCheck(board, wrong);
-    EXPECT_EQ(result.exitCode, 2) << wrong.front();
+    EXPECT_EQ(result.exitCode, kExitWrongCommandLine) << wrong.front();
     EXPECT_EQ(result.output, "");
     EXPECT_EQ(lines(result.errors).size(), 1u) << result.errors;
     EXPECT_TRUE(result.errors.starts_with("kestran-check: "));
   }
   const RunResult missing = runCheck(board, {"no-such-\x1b[2Jdirectory"});
-  EXPECT_EQ(missing.exitCode, 1);
+  EXPECT_EQ(missing.exitCode, kExitFailed);
   EXPECT_EQ(lines(missing.errors).size(), 1u);
   EXPECT_NE(missing.errors.find("no-such-\\x1b[2Jdirectory"), std::string::npos)
       << missing.errors;
 
   // A warning alone passes, unless it is to count as an error.
   EXPECT_EQ(runCheck(board, {}).exitCode, 0);
-  EXPECT_EQ(runCheck(board, {"--strict"}).exitCode, 1);
-  EXPECT_EQ(runCheck(".", {"--strict", board}).exitCode, 1);
+  EXPECT_EQ(runCheck(board, {"--strict"}).exitCode, kExitFailed);
+  EXPECT_EQ(runCheck(".", {"--strict", board}).exitCode, kExitFailed);
   const RunResult quiet = runCheck(board, {"-q"});
   EXPECT_EQ(quiet.exitCode, 0);
   ASSERT_FALSE(quiet.output.empty());
@@ -395,15 +397,15 @@ struct PlantedLink {
   const char* file;     // the harbor file moved away
   const char* link;     // the name the link gets in its place
   const char* finding;  // what its line starts with
-  int exitCode;
+  ExitStatus exitCode;
 };
 
 const PlantedLink kPlantedLinks[] = {
-    {"vazuvo.cfg", "vazuvo.cfg", "vazuvo.cfg: error: ", 1},
-    {"quest107.ans", "quest107.ans", "vazuvo.cfg:2: error: ", 1},
-    {"quest107.ans", "QUEST107.ANS", "vazuvo.cfg:2: error: ", 1},
-    {"quest107.an2", "quest107.an2", "quest107.an2: warning: ", 0},
-    {"ad#1.bbs", "ad#1.bbs", "vazuvo.cfg:10: warning: ", 0},
+    {"vazuvo.cfg", "vazuvo.cfg", "vazuvo.cfg: error: ", kExitFailed},
+    {"quest107.ans", "quest107.ans", "vazuvo.cfg:2: error: ", kExitFailed},
+    {"quest107.ans", "QUEST107.ANS", "vazuvo.cfg:2: error: ", kExitFailed},
+    {"quest107.an2", "quest107.an2", "quest107.an2: warning: ", kExitDone},
+    {"ad#1.bbs", "ad#1.bbs", "vazuvo.cfg:10: warning: ", kExitDone},
 };
 
 // A link that another local user planted in a board directory anyone may
@@ -411,10 +413,7 @@ const PlantedLink kPlantedLinks[] = {
 // operator's own link is read without a word.
 TEST(CheckProgramTest, ALinkKestranWillNotFollowIsNamedWithItsOwner) {
   if (geteuid() != 0) GTEST_SKIP() << "needs root to plant as uid 65534";
-  std::string owner = "uid 65534";
-  if (const passwd* entry = ::getpwuid(65534)) {
-    owner += std::string(" (") + entry->pw_name + ")";
-  }
+  const std::string owner = nobodyOwner();
   const std::vector<std::string> harborFindings =
       findingLines(runCheck(kSourceDir + "/examples/harbor", {}).output);
   for (const PlantedLink& planted : kPlantedLinks) {
@@ -428,10 +427,9 @@ TEST(CheckProgramTest, ALinkKestranWillNotFollowIsNamedWithItsOwner) {
     ASSERT_EQ(std::rename((board + "/" + planted.file).c_str(), target.c_str()),
               0);
     const std::string link = board + "/" + planted.link;
-    ASSERT_EQ(commandOutput("setpriv --reuid=65534 --regid=65534 "
-                            "--clear-groups ln -s " +
-                            target + " '" + link + "'; echo $?"),
-              "0\n");
+    const RunResult planting =
+        shellAsNobody(board, "ln -s " + target + " '" + link + "'");
+    ASSERT_EQ(planting.exitCode, kExitDone) << planting.errors;
     // Closed again: root does not work in a folder of its own that others
     // may write.
     ASSERT_EQ(::chmod(board.c_str(), 0755), 0);
@@ -488,19 +486,19 @@ TEST(CheckProgramTest, UnprivilegedAndTracedItWritesNothing) {
   copyBoard(kSourceDir + "/examples/harbor", board);
   ASSERT_EQ(::chmod(dir.path().c_str(), 0755), 0);
   ASSERT_EQ(::chmod(board.c_str(), 0555), 0);
-  const std::string trace = dir.file("trace");
-  const std::string command =
-      "setpriv --reuid=65534 --regid=65534 --clear-groups strace -f -qq -e "
-      "trace=%file,write,pwrite64,writev,ftruncate,truncate " +
-      kCheck + " " + board + " 2>" + trace + " >/dev/null; echo $?";
-  const std::string status = commandOutput(command);
-  const std::string traced = readFile(trace);
+  // The trace and the check's own messages both go to standard error.
+  const RunResult run =
+      shellAsNobody(board,
+                    "/usr/bin/strace -f -qq -e "
+                    "trace=%file,write,pwrite64,writev,ftruncate,truncate " +
+                        kCheck + " " + board + " >/dev/null");
+  const std::string& traced = run.errors;
   if (traced.find("PTRACE_TRACEME") != std::string::npos ||
       traced.find("Operation not permitted") != std::string::npos) {
     GTEST_SKIP() << "ptrace is not allowed here: " << traced;
   }
   // Harbor's list cannot be made here: an error, as the run would have.
-  EXPECT_EQ(status, "1\n") << traced;
+  EXPECT_EQ(run.exitCode, kExitFailed) << traced;
   ASSERT_NE(traced.find("vazuvo.cfg"), std::string::npos) << traced;
   std::size_t calls = 0;
   for (const std::string& line : lines(traced)) {

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "check/check_fixture.h"
+#include "runtime/front_end.h"
 
 namespace kestran::testing {
 namespace {
@@ -57,14 +58,14 @@ struct DiffCase {
   std::function<void(const TempDir&)> yesterday;  // the board before it
   std::function<void(const TempDir&)> change;
   const char* output;
-  int exitCode;
+  ExitStatus exitCode;
 };
 
 const DiffCase kDiffCases[] = {
     {"the same list", "harbor", true, nullptr, nullptr,
      "diff: the list there now: 2 boards; tonight's list: 2 boards\n"
      "diff: no change (2 boards)\n",
-     0},
+     kExitDone},
     {"new, lost and changed boards, a new title and title colour", "riverside",
      true, nullptr,
      [](const TempDir& dir) {
@@ -91,7 +92,7 @@ const DiffCase kDiffCases[] = {
      "before \"@0E@\", after \"@0D@\"\n"
      "diff: boards: 1 lost, 1 changed, 1 new, 0 the same; other lines: 2 "
      "changes\n",
-     0},
+     kExitDone},
     // The k-th board of a name is matched with the k-th of that name.
     {"names that repeat", "riverside", true,
      [](const TempDir& dir) {
@@ -109,7 +110,7 @@ const DiffCase kDiffCases[] = {
      "diff: new: \"Anchor Point\" (board 1 tonight)\n"
      "diff: boards: 0 lost, 1 changed, 1 new, 1 the same; other lines: 0 "
      "changes\n",
-     0},
+     kExitDone},
     // The same boards in another look: codes and colours apart from them.
     {"text-only tonight", "harbor", true, nullptr,
      [](const TempDir& dir) { changeSettings(dir, 3, "t"); },
@@ -134,7 +135,7 @@ const DiffCase kDiffCases[] = {
      "diff: line 5 of the advertisements: before \"@PAUSE@\", after none\n"
      "diff: boards: 0 lost, 0 changed, 0 new, 2 the same; other lines: 14 "
      "changes\n",
-     0},
+     kExitDone},
     {"a rule character and the information count changed", "riverside", true,
      nullptr,
      [](const TempDir& dir) {
@@ -151,7 +152,7 @@ const DiffCase kDiffCases[] = {
      "diff: rule: before 77 x \"═\", after 77 x \"─\"\n"
      "diff: boards: 0 lost, 2 changed, 0 new, 0 the same; other lines: 1 "
      "change\n",
-     0},
+     kExitDone},
     // The check's errors stop the nightly job; the comparison reports.
     {"answer files with LF line ends: every board lost", "riverside", true,
      nullptr,
@@ -167,7 +168,7 @@ const DiffCase kDiffCases[] = {
      "after not repeated\n"
      "diff: boards: 2 lost, 0 changed, 0 new, 0 the same; other lines: 1 "
      "change\n",
-     0},
+     kExitDone},
     {"a board name with control bytes", "riverside", true, nullptr,
      [](const TempDir& dir) {
        std::string answers = readFile(dir.file("quest105.ans"));
@@ -179,12 +180,12 @@ const DiffCase kDiffCases[] = {
      "diff: new: \"Bell\\x07 [2J BBS\" (board 3 tonight)\n"
      "diff: boards: 0 lost, 0 changed, 1 new, 2 the same; other lines: 0 "
      "changes\n",
-     0},
+     kExitDone},
     {"no list there", "riverside", false, nullptr, nullptr,
      "diff: the list there now: none; tonight's list: 2 boards\n"
      "diff: no list there now: every board of tonight's list is new, as on "
      "a new board\n",
-     0},
+     kExitDone},
     {"a list Kestran did not make", "riverside", false, nullptr,
      [](const TempDir& dir) {
        writeFile(dir.file("kestran.lst"), crlf({"Boards to call:", "Cedar"}));
@@ -193,7 +194,7 @@ const DiffCase kDiffCases[] = {
      "boards\n"
      "kestran.lst: note: the list there now is not one Kestran made (it is "
      "shorter than the opening block of one): nothing is compared\n",
-     0},
+     kExitDone},
     {"flag names that stop the run", "riverside", true, nullptr,
      [](const TempDir& dir) {
        changeSettings(dir, 11, "Echomail and more of it");
@@ -201,7 +202,7 @@ const DiffCase kDiffCases[] = {
      "diff: the list there now: 2 boards; tonight's list: none: Kestran "
      "deletes the list there now, then stops, as the flag names (vazuvo.cfg "
      "lines 11 to 14) are too long\n",
-     0},
+     kExitDone},
 };
 
 TEST(DiffTest, EachBoardGetsExactlyItsComparisonAndKeepsItsFiles) {
@@ -265,7 +266,7 @@ TEST(DiffTest, GoesAloneOnTheCommandLineAndFailsOnlyWhenItCannotReport) {
          {std::vector<std::string>{"--diff", other},
           std::vector<std::string>{other, "--diff"}}) {
       const RunResult wrong = runCheck(riverside, arguments);
-      EXPECT_EQ(wrong.exitCode, 2);
+      EXPECT_EQ(wrong.exitCode, kExitWrongCommandLine);
       EXPECT_EQ(wrong.output, "");
       EXPECT_EQ(wrong.errors,
                 std::string("kestran-check: --diff goes alone: \"") + other +
@@ -285,7 +286,7 @@ TEST(DiffTest, GoesAloneOnTheCommandLineAndFailsOnlyWhenItCannotReport) {
   closed.closeStdout = true;
   closed.captureStderr = true;
   const RunResult unwritten = runProgram(kCheck, riverside, closed);
-  EXPECT_EQ(unwritten.exitCode, 1);
+  EXPECT_EQ(unwritten.exitCode, kExitFailed);
   EXPECT_TRUE(
       unwritten.errors.starts_with("kestran-check: cannot write the "
                                    "report: "))

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "check/check_fixture.h"
+#include "runtime/front_end.h"
 
 namespace kestran::testing {
 namespace {
@@ -123,7 +124,7 @@ struct ExactCase {
   const char* board;
   std::function<void(const TempDir&)> change;
   const char* findings;
-  int exitCode;
+  ExitStatus exitCode;
 };
 
 const std::vector<ExactCase>& exactCases() {
@@ -134,57 +135,57 @@ const std::vector<ExactCase>& exactCases() {
        "make line 3 other than t\n"
        "vazuvo.cfg:17: warning: headings are never repeated in a text-only "
        "list (line 3)\n",
-       0},
+       kExitDone},
       {"answer-case", nullptr,
        "vazuvo.cfg:2: warning: Kestran opens QUEST105.ANS for quest105.ans "
        "(node 1): the letter case differs; name the file as the settings "
        "do, or the settings as the file\n",
-       0},
+       kExitDone},
       {"colour", nullptr,
        "vazuvo.cfg:8: warning: the colour \"1F\" gives the code \"@01F@\", "
        "which the board host does not know; write one hex digit, 0 to 9 or "
        "A to F\n",
-       0},
+       kExitDone},
       {"lf-only", nullptr,
        "vazuvo.cfg:1: error: the lines end in LF alone, so Kestran reads the "
        "whole file as line 1, the board name, and every other setting keeps "
        "its default; give the file CR LF line ends: unix2dos vazuvo.cfg "
        "(Debian package dos2unix), or with nothing to install: sed -i "
        "'s/\\r*$/\\r/' vazuvo.cfg\n",
-       1},
+       kExitFailed},
       {"long-flags", nullptr,
        "vazuvo.cfg:11: error: the four flag names (lines 11 to 14) are 35 "
        "characters together, trailing blanks included, and may be at most "
        "34: Kestran shows \"Your flag names are to long! Reduce them to 34 "
        "characters.\" and writes no list; removing the trailing blanks is "
        "enough\n",
-       1},
+       kExitFailed},
       {"missing-answers", nullptr,
        "vazuvo.cfg:2: note: the answer file \"quest105.ans\" is not there or "
        "cannot be read: the list gets no boards from node 1, as on a new "
        "board\n",
-       0},
+       kExitDone},
       {"nodes", nullptr,
        "vazuvo.cfg:15: warning: 3 nodes are asked for, but the answer file "
        "of node 3 (quest105.an3) is not there: Kestran skips it; write the "
        "number of nodes whose files exist\n",
-       0},
+       kExitDone},
       {"rule-blank", nullptr,
        "vazuvo.cfg:16: warning: the line starts with \" \": Kestran draws "
        "double rules (205) and reads no further, so lines 17 to 21 have no "
        "effect; write 205 to keep the double rules and have lines 17 to 21 "
        "read\n",
-       0},
+       kExitDone},
       {"rule-dash", nullptr,
        "vazuvo.cfg:16: warning: the line starts with \"-\": Kestran draws "
        "double rules (205) and reads no further, so lines 17 to 21 have no "
        "effect; write 205 to keep the double rules and have lines 17 to 21 "
        "read\n",
-       0},
+       kExitDone},
       {"upper-t", nullptr,
        "vazuvo.cfg:3: warning: \"T\" leaves the display codes on: only a "
        "lower-case t alone, with no blank, makes a text-only list\n",
-       0},
+       kExitDone},
       {"LF answer files on two nodes", twoLfNodes,
        "quest105.ans: error: the lines end in LF alone (line ends: 27 LF "
        "only (not a line end)), so Kestran reads the whole file as one line "
@@ -196,7 +197,7 @@ const std::vector<ExactCase>& exactCases() {
        "and node 2 gives no board; give the file CR LF line ends: unix2dos "
        "quest105.an2 (Debian package dos2unix), or with nothing to install: "
        "sed -i 's/\\r*$/\\r/' quest105.an2\n",
-       1},
+       kExitFailed},
       {"answers with no board",
        [](const TempDir& dir) {
          writeFile(dir.file("quest105.ans"), crlf({"just some notes"}));
@@ -204,7 +205,7 @@ const std::vector<ExactCase>& exactCases() {
        "quest105.ans: error: the file holds 17 bytes but no answer file "
        "gives a board: the list would hold none; no \"[Ref:017]\" line "
        "counts (does a \"[Ref:009]\" name come first?)\n",
-       1},
+       kExitFailed},
       {"a second node's file with no board",
        [](const TempDir& dir) {
          changeSettings(dir, [](auto& lines) { lines.at(14) = "2"; });
@@ -212,12 +213,12 @@ const std::vector<ExactCase>& exactCases() {
        },
        "quest105.an2: warning: the file holds 17 bytes but closes no board; "
        "a board it begins may run on into the next node's file\n",
-       0},
+       kExitDone},
       {"an empty answer file",
        [](const TempDir& dir) { writeFile(dir.file("quest105.ans"), ""); },
        "quest105.ans: note: the file is empty: node 1 gives no board, as on "
        "a new board\n",
-       0},
+       kExitDone},
       {"an advertisement with LF line ends",
        [](const TempDir& dir) {
          changeSettings(dir, [](auto& lines) { lines.at(9) = "1"; });
@@ -228,7 +229,7 @@ const std::vector<ExactCase>& exactCases() {
        "LF as a character; give the file CR LF line ends: unix2dos ad#1.bbs "
        "(Debian package dos2unix), or with nothing to install: sed -i "
        "'s/\\r*$/\\r/' ad#1.bbs\n",
-       0},
+       kExitDone},
       {"an advertisement with an LF among its CR LF line ends",
        [](const TempDir& dir) {
          changeSettings(dir, [](auto& lines) { lines.at(9) = "1"; });
@@ -240,20 +241,20 @@ const std::vector<ExactCase>& exactCases() {
        "LF, 1 LF only (not a line end)): the lines run together and callers "
        "see the LF as a character; give the file CR LF line ends: sed -i "
        "'s/\\r*$/\\r/' ad#1.bbs\n",
-       0},
+       kExitDone},
       // Opened, not read: its boards are lost, whatever its line ends.
       {"an LF node 2 file opened with a node count of 0", unreadLfNode("0"),
        "vazuvo.cfg:15: warning: the node count is 0, but the answer file of "
        "node 2 (quest105.an2) is there too: Kestran does not read it, and "
        "its boards are not in the list; write 2 to have it read, or move it "
        "away\n",
-       0},
+       kExitDone},
       {"an LF node 2 file opened with a node count of -1", unreadLfNode("-1"),
        "vazuvo.cfg:15: warning: the node count is -1, but the answer file of "
        "node 2 (quest105.an2) is there too: Kestran does not read it, and "
        "its boards are not in the list; write 2 to have it read, or move it "
        "away\n",
-       0},
+       kExitDone},
       {"a Ctrl-Z past the first 64 KiB of the settings",
        [](const TempDir& dir) {
          // 115 bytes of settings and 700 lines of 101: the Ctrl-Z is in the
@@ -264,15 +265,15 @@ const std::vector<ExactCase>& exactCases() {
        },
        "vazuvo.cfg: warning: a Ctrl-Z at byte 70816 ends the file for "
        "Kestran: the 5 bytes after it are never read\n",
-       0},
+       kExitDone},
       {"settings that end in a Ctrl-Z",
        [](const TempDir& dir) {
          writeFile(dir.file("vazuvo.cfg"),
                    readFile(dir.file("vazuvo.cfg")) + "\x1a");
        },
-       "", 0},
-      {"rule character 26", ruleCode("26"), kCtrlZRule, 0},
-      {"rule character 282", ruleCode("282"), kCtrlZRule, 0},
+       "", kExitDone},
+      {"rule character 26", ruleCode("26"), kCtrlZRule, kExitDone},
+      {"rule character 282", ruleCode("282"), kCtrlZRule, kExitDone},
       // "-230" itself would start with the dash that ends the reading.
       {"rule character -230", ruleCode("&HFF1A"),
        "vazuvo.cfg:16: warning: \"&HFF1A\" is not a plain number from "
@@ -280,16 +281,16 @@ const std::vector<ExactCase>& exactCases() {
        "vazuvo.cfg:16: warning: the rule character is Ctrl-Z (26), which ends "
        "the list for many readers; write 205 (double line) or 196 (single "
        "line)\n",
-       0},
-      {"rule character 0", ruleCode("0"), kNulRule, 0},
-      {"rule character 256", ruleCode("256"), kNulRule, 0},
+       kExitDone},
+      {"rule character 0", ruleCode("0"), kNulRule, kExitDone},
+      {"rule character 256", ruleCode("256"), kNulRule, kExitDone},
       {"settings lines ending in CR CR LF", lineEnds("vazuvo.cfg", "\r\r\n"),
        "vazuvo.cfg:1: error: the line ends are wrong: lines 1 to 21 end in CR "
        "CR LF, where each CR more than one ends an empty line of its own; "
        "Kestran takes each setting by its line number alone, so the settings "
        "after line 1 are read from other lines than they were written on; "
        "end every line with one CR LF: sed -i 's/\\r*$/\\r/' vazuvo.cfg\n",
-       1},
+       kExitFailed},
       {"settings whose line 1 alone ends in LF",
        lineEnds("vazuvo.cfg", "\n", 1),
        "vazuvo.cfg:1: error: the line ends are wrong: line 1 ends in LF alone, "
@@ -297,7 +298,7 @@ const std::vector<ExactCase>& exactCases() {
        "takes each setting by its line number alone, so the settings after "
        "line 1 are read from other lines than they were written on; end "
        "every line with one CR LF: sed -i 's/\\r*$/\\r/' vazuvo.cfg\n",
-       1},
+       kExitFailed},
       {"settings lines ending in LF CR LF", lineEnds("vazuvo.cfg", "\n\r\n"),
        "vazuvo.cfg:1: error: the line ends are wrong: lines 1 to 21 end in LF "
        "CR LF, where the LF and what follows it stay inside the line; "
@@ -306,7 +307,7 @@ const std::vector<ExactCase>& exactCases() {
        "end every line with one CR LF: sed -i -z "
        "'s/\\([^\\r]\\)\\n\\r\\n/\\1\\r\\n/g; s/\\r*\\n/\\r\\n/g' "
        "vazuvo.cfg\n",
-       1},
+       kExitFailed},
       {"settings with three kinds of wrong line ends", threeWrongEnds,
        "vazuvo.cfg:3: error: the line ends are wrong: lines 3 to 5 end in LF "
        "CR LF, where the LF and what follows it stay inside the line; line 7 "
@@ -317,7 +318,7 @@ const std::vector<ExactCase>& exactCases() {
        "than they were written on; end every line with one CR LF: sed -i -z "
        "'s/\\([^\\r]\\)\\n\\r\\n/\\1\\r\\n/g; s/\\r*\\n/\\r\\n/g' "
        "vazuvo.cfg\n",
-       1},
+       kExitFailed},
       // Line 15 then holds 205: the nodes it asks for only follow from the
       // line end.
       {"settings whose line 13 ends in LF",
@@ -331,7 +332,7 @@ const std::vector<ExactCase>& exactCases() {
        "Kestran takes each setting by its line number alone, so the settings "
        "after line 13 are read from other lines than they were written on; "
        "end every line with one CR LF: sed -i 's/\\r*$/\\r/' vazuvo.cfg\n",
-       1},
+       kExitFailed},
       // What stands before the wrong end, and the Ctrl-Z, is read as it is.
       {"a wrong colour, then line 20 ending in LF, then a Ctrl-Z",
        [](const TempDir& dir) {
@@ -350,14 +351,14 @@ const std::vector<ExactCase>& exactCases() {
        "Kestran takes each setting by its line number alone, so the settings "
        "after line 20 are read from other lines than they were written on; "
        "end every line with one CR LF: sed -i 's/\\r*$/\\r/' vazuvo.cfg\n",
-       1},
+       kExitFailed},
       {"a byte order mark at the top of the settings",
        byteOrderMark("vazuvo.cfg"),
        "vazuvo.cfg:1: error: the file starts with a UTF-8 byte order mark "
        "(the bytes EF BB BF), which Kestran reads as three characters of the "
        "board name: the list's title shows them before it; save the file "
        "without it: sed -i '1s/^\\xEF\\xBB\\xBF//' vazuvo.cfg\n",
-       1},
+       kExitFailed},
       {"a byte order mark at the top of the answer file",
        byteOrderMark("quest105.ans"),
        "quest105.ans:1: error: the file starts with a UTF-8 byte order mark "
@@ -365,7 +366,7 @@ const std::vector<ExactCase>& exactCases() {
        "characters of line 1: a tag there does not start the line and is not "
        "read; save the file without it: sed -i '1s/^\\xEF\\xBB\\xBF//' "
        "quest105.ans\n",
-       1},
+       kExitFailed},
       {"no settings file",
        [](const TempDir& dir) {
          std::filesystem::remove(dir.file("vazuvo.cfg"));
@@ -374,7 +375,7 @@ const std::vector<ExactCase>& exactCases() {
        "setting's default, with no answer file named, and list no board; "
        "copy the settings of one of the examples in "
        "/usr/share/doc/kestran/examples/ here and write this board's own\n",
-       1},
+       kExitFailed},
       {"node 1's file renamed on a board of two nodes",
        [](const TempDir& dir) {
          changeSettings(dir, [](auto& lines) { lines.at(14) = "2"; });
@@ -385,7 +386,7 @@ const std::vector<ExactCase>& exactCases() {
        "or cannot be read: the list gets no boards from node 1, although the "
        "file of node 2 (quest105.an2) is there; put node 1's file back, or "
        "write its name here\n",
-       0},
+       kExitDone},
       // Node 2's name is the first 11 characters of node 1's and its number.
       {"a node's file beyond a node count of 1",
        [](const TempDir& dir) {
@@ -399,7 +400,7 @@ const std::vector<ExactCase>& exactCases() {
        "node 2 (nodeans.12) is there too: Kestran does not read it, and its "
        "boards are not in the list; write 2 to have it read, or move it "
        "away\n",
-       0},
+       kExitDone},
       {"two nodes' files beyond a node count of 1",
        [](const TempDir& dir) {
          std::filesystem::copy_file(dir.file("quest105.ans"),
@@ -411,7 +412,7 @@ const std::vector<ExactCase>& exactCases() {
        "node 2 (quest105.an2), node 3 (QUEST105.AN3) are there too: Kestran "
        "does not read them, and their boards are not in the list; write 3 to "
        "have them read, or move them away\n",
-       0},
+       kExitDone},
       {"answers whose lines end in LF CR LF",
        lineEnds("quest105.ans", "\n\r\n"),
        "quest105.ans: error: the lines end in LF alone (line ends: 54 LF only "
@@ -420,13 +421,13 @@ const std::vector<ExactCase>& exactCases() {
        "file CR LF line ends: sed -i -z "
        "'s/\\([^\\r]\\)\\n\\r\\n/\\1\\r\\n/g; s/\\r*\\n/\\r\\n/g' "
        "quest105.ans\n",
-       1},
+       kExitFailed},
       {"an LF inside an answer line", lfAfterThePhone,
        "quest105.ans:4: warning: line 4 holds an LF alone, which does "
        "not end a line: Kestran reads what follows it as part of the line, "
        "so a tag after it starts no line, and its answer is lost; end every "
        "line with CR LF: sed -i 's/\\r*$/\\r/' quest105.ans\n",
-       0},
+       kExitDone},
       {"an answer line of 40,000 bytes",
        [](const TempDir& dir) {
          std::vector<std::string> lines =
@@ -438,7 +439,7 @@ const std::vector<ExactCase>& exactCases() {
        "cannot read it and skips it, so the answer of a tag there is lost, "
        "and a board whose \"[Ref:017]\" line it is gets no entry line; "
        "shorten the answer\n",
-       0},
+       kExitDone},
       {"a Ctrl-Z in the middle of the answers",
        [](const TempDir& dir) {
          const std::string answers = readFile(dir.file("quest105.ans"));
@@ -450,7 +451,7 @@ const std::vector<ExactCase>& exactCases() {
        "Kestran: the 229 bytes after it are never read, with the boards and "
        "answers they hold; take it out to have them read: sed -i "
        "'s/\\x1a//g' quest105.ans\n",
-       0},
+       kExitDone},
       {"NUL bytes in the answers",
        [](const TempDir& dir) {
          std::string answers = readFile(dir.file("quest105.ans"));
@@ -462,7 +463,7 @@ const std::vector<ExactCase>& exactCases() {
        "and a NUL between a CR and an LF makes two line ends of one (as in a "
        "file saved as UTF-16); take them out: sed -i 's/\\x00//g' "
        "quest105.ans\n",
-       0},
+       kExitDone},
       {"a warning beside a list that the run would empty",
        [](const TempDir& dir) {
          ASSERT_EQ(runProgram(kKestran, dir.path()).exitCode, 0);
@@ -479,7 +480,7 @@ const std::vector<ExactCase>& exactCases() {
        "answer file gives no board (see above); keep the old list until the "
        "answer files give boards again, or, if that is meant, run kestran by "
        "hand once to accept it\n",
-       1},
+       kExitFailed},
   };
   return cases;
 }
@@ -570,7 +571,7 @@ TEST(ExactMessagesTest, ThePrintedLineEndFixFixesTheFile) {
   for (const FixedBoard& fixed : kFixedBoards) {
     SCOPED_TRACE(fixed.board);
     TempDir dir;
-    buildBoard({fixed.board, fixed.change, "", 0}, dir);
+    buildBoard({fixed.board, fixed.change, "", kExitDone}, dir);
     const std::string before = runCheck(dir.path(), {"-q"}).output;
     ASSERT_NE(before, "");
     runPrintedFixes(dir, before);
@@ -705,7 +706,7 @@ TEST(ExactMessagesTest, TheNightlyJobKeepsYesterdaysListOfABrokenBoard) {
     }
     EXPECT_EQ(errors, static_cast<std::size_t>(stopped.errors)) << quiet;
     const RunResult run = runProgram("/bin/sh", dir.path(), shell);
-    EXPECT_EQ(run.exitCode, 1) << run.output;
+    EXPECT_EQ(run.exitCode, kExitFailed) << run.output;
     EXPECT_EQ(readFile(dir.file("kestran.lst")), yesterday);
   }
 }

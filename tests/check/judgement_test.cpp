@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "check/check_fixture.h"
+#include "runtime/front_end.h"
 
 namespace kestran::testing {
 namespace {
@@ -66,7 +67,7 @@ struct Mistake {
   const char* name;
   const char* example;  // "": 40 boards of the generator on two nodes
   std::function<void(const TempDir&)> change;
-  int exitCode;
+  ExitStatus exitCode;
   // The lines of `kestran-check -q` on the list, exactly; with `errorsOnly`
   // its error lines alone.
   std::vector<std::string> listLines;
@@ -83,7 +84,7 @@ const std::vector<Mistake>& mistakes() {
          std::filesystem::rename(dir.file("quest107.ans"),
                                  dir.file("quest107.old"));
        },
-       1,
+       kExitFailed,
        {lostLine("\"Tidewater Exchange\" (board 1 there now)",
                  "vazuvo.cfg:2, an answer file is not read (see above)")},
        false,
@@ -96,7 +97,7 @@ const std::vector<Mistake>& mistakes() {
          writeFile(dir.file("vazuvo.cfg"), settings);
          runShell(dir, "sed -i 's/$/\\r/' vazuvo.cfg");
        },
-       1,
+       kExitFailed,
        {"kestran.lst: error: 2 boards, \"Lighthouse Point BBS\" (board 1 "
         "there now), \"Cedar Hollow\" (board 2 there now), change in "
         "tonight's list (the first: information line 1: before \"Files for "
@@ -111,7 +112,7 @@ const std::vector<Mistake>& mistakes() {
          editLines(dir, "vazuvo.cfg",
                    [](auto& lines) { lines.erase(lines.begin() + 18); });
        },
-       1,
+       kExitFailed,
        {"kestran.lst: error: 2 boards, \"Lighthouse Point BBS\" (board 1 "
         "there now), \"Cedar Hollow\" (board 2 there now), change in "
         "tonight's list (the first: information line 1: before \"Files for "
@@ -126,7 +127,7 @@ const std::vector<Mistake>& mistakes() {
          editLines(dir, "vazuvo.cfg",
                    [](auto& lines) { lines.erase(lines.begin()); });
        },
-       1,
+       kExitFailed,
        {"kestran.lst: error: the list there now holds 2 boards, and this run "
         "would list none: it would replace them with a list of no board; "
         "cause: vazuvo.cfg:2, the settings read as if lines were lost or "
@@ -141,13 +142,13 @@ const std::vector<Mistake>& mistakes() {
          std::erase(answers, '\r');
          writeFile(dir.file("quest107.ans"), answers);
        },
-       1,
+       kExitFailed,
        {lostLine("\"Tidewater Exchange\" (board 1 there now)",
                  "quest107.ans, a file's line ends are wrong (see above)")}},
       {"a node count of 1 with two node files",
        "harbor",
        setting(15, "1"),
-       1,
+       kExitFailed,
        {lostLine("\"Anchor Point\" (board 2 there now)",
                  "quest107.an2 still names it (line 2), but Kestran does not "
                  "read that file: a node count of 1 (vazuvo.cfg:15) reads "
@@ -157,7 +158,7 @@ const std::vector<Mistake>& mistakes() {
       {"the answer file emptied",
        "riverside",
        [](const TempDir& dir) { writeFile(dir.file("quest105.ans"), ""); },
-       1,
+       kExitFailed,
        {"kestran.lst: error: the list there now holds 2 boards, and this run "
         "would list none: it would replace them with a list of no board; "
         "cause: quest105.ans, an answer file gives no board (see above); "
@@ -166,7 +167,7 @@ const std::vector<Mistake>& mistakes() {
       {"a Ctrl-Z in the middle of the answer file",
        "riverside",
        riversideLineEnd(20, "\x1a\r\n"),
-       1,
+       kExitFailed,
        {lostLine("\"Cedar Hollow\" (board 2 there now)",
                  "quest105.ans:17 still names it, but the run does not list "
                  "it; quest105.ans:20: a Ctrl-Z at byte 418 ends the file for "
@@ -176,7 +177,7 @@ const std::vector<Mistake>& mistakes() {
       {"an LF inside an answer line",
        "riverside",
        riversideLineEnd(3, "\n"),
-       1,
+       kExitFailed,
        {lostLine("\"Lighthouse Point BBS\" (board 1 there now)",
                  "quest105.ans:3, a file's line ends are wrong (see above)")}},
       {"a 40,000-byte answer line",
@@ -185,7 +186,7 @@ const std::vector<Mistake>& mistakes() {
          editLines(dir, "quest105.ans",
                    [](auto& lines) { lines.at(2) += std::string(40000, 'x'); });
        },
-       1,
+       kExitFailed,
        {lostLine("\"Lighthouse Point BBS\" (board 1 there now)",
                  "quest105.ans:3: the line is 32,767 bytes or longer: "
                  "Kestran cannot read it and passes over it")}},
@@ -195,7 +196,7 @@ const std::vector<Mistake>& mistakes() {
          editLines(dir, "quest105.ans",
                    [](auto& lines) { lines.at(3) = "[Ref:010] 555-201-9999"; });
        },
-       1,
+       kExitFailed,
        {"kestran.lst: error: the board \"Lighthouse Point BBS\" (board 1 "
         "there now) changes in tonight's list (phone: before \"555-201-3344\","
         " after \"555-201-9999\"): cause: no cause found in the files" +
@@ -206,7 +207,7 @@ const std::vector<Mistake>& mistakes() {
          std::filesystem::rename(dir.file("answer05.an2"),
                                  dir.file("answer05.old"));
        },
-       1,
+       kExitFailed,
        {"kestran.lst: error: 20 boards, \"Crystal Station\" (board 21 there "
         "now), \"Eagle's Harbour Lights I\" (board 22 there now), "
         "\"Lighthouse Point Board\" (board 23 there now) and 17 more, are "
@@ -216,7 +217,7 @@ const std::vector<Mistake>& mistakes() {
        false,
        true},
       // Exit 0: harmless or meant, with warnings at most.
-      {"nothing changed", "riverside", nullptr, 0, {}, false, true},
+      {"nothing changed", "riverside", nullptr, kExitDone, {}, false, true},
       {"a new board appended",
        "riverside",
        [](const TempDir& dir) {
@@ -226,7 +227,7 @@ const std::vector<Mistake>& mistakes() {
                          "[Ref:017] Yes"});
          });
        },
-       0,
+       kExitDone,
        {},
        false,
        true},
@@ -237,7 +238,7 @@ const std::vector<Mistake>& mistakes() {
            lines.erase(lines.begin() + 14, lines.begin() + 27);
          });
        },
-       0,
+       kExitDone,
        {"kestran.lst: warning: the board \"Cedar Hollow\" (board 2 there now) "
         "is not in tonight's list: its lines are gone from the answer files, "
         "which read cleanly and still give their other boards: taken out on "
@@ -251,32 +252,32 @@ const std::vector<Mistake>& mistakes() {
          writeFile(dir.file("quest105.an2"),
                    crlf({"[Ref:009] Pine Ridge", "[Ref:017] Yes"}));
        },
-       0,
+       kExitDone,
        {}},
       {"a colour changed",
        "riverside",
        setting(4, "A"),
-       0,
+       kExitDone,
        {"kestran.lst: warning: a line changes in tonight's list: colour of "
         "the rule and the lower rule: before \"@0B@\", after \"@0A@\""}},
       {"the board name changed",
        "riverside",
        setting(1, "Riverbank BBS"),
-       0,
+       kExitDone,
        {"kestran.lst: warning: a line changes in tonight's list: title: "
         "before \"Riverside BBS  List of BBS's\", after \"Riverbank BBS  List "
         "of BBS's\""}},
       {"the rule character changed",
        "harbor",
        setting(16, "205"),
-       0,
+       kExitDone,
        {"kestran.lst: warning: a line changes in tonight's list: rule: before "
         "77 x \"─\", after 77 x \"═\""}},
-      {"text mode changed", "riverside", setting(3, "t"), 0, {}, true},
+      {"text mode changed", "riverside", setting(3, "t"), kExitDone, {}, true},
       {"the information count changed",
        "riverside",
        setting(20, "1"),
-       0,
+       kExitDone,
        {"kestran.lst: warning: 2 boards, \"Lighthouse Point BBS\" (board 1 "
         "there now), \"Cedar Hollow\" (board 2 there now), change in "
         "tonight's list (the first: information line 2: before \"Open 24 "
@@ -292,14 +293,14 @@ const std::vector<Mistake>& mistakes() {
          editLines(dir, "quest105.ans",
                    [](auto& lines) { lines.at(2) += "   "; });
        },
-       0,
+       kExitDone,
        {}},
       {"a list there now that Kestran did not make",
        "riverside",
        [](const TempDir& dir) {
          writeFile(dir.file("kestran.lst"), "my own notes\r\n");
        },
-       0,
+       kExitDone,
        {"kestran.lst: note: the list there now is not one Kestran made (it is "
         "shorter than the opening block of one): tonight's list is not "
         "compared with it"}},
@@ -369,7 +370,7 @@ TEST(JudgementTest, TheNightlyJobKeepsYesterdaysListExactlyWhenTheCheckFails) {
     shell.timeoutSeconds = 60;
     const RunResult night = runProgram("/bin/sh", dir.path(), shell);
     EXPECT_EQ(night.exitCode, mistake.exitCode) << night.output;
-    if (mistake.exitCode != 0) {
+    if (mistake.exitCode != kExitDone) {
       EXPECT_EQ(readFile(dir.file("kestran.lst")), yesterday);
     } else {
       // The list kestran alone makes of the same board tonight.
@@ -410,7 +411,7 @@ TEST(JudgementTest, ThePlanSumsUpTonightAndTheJsonCarriesItBoardByBoard) {
                               "changed; layout: 1 change\n"),
             std::string::npos)
       << plain.output;
-  EXPECT_EQ(plain.exitCode, 1);
+  EXPECT_EQ(plain.exitCode, kExitFailed);
   const std::string json = runCheck(dir.path(), {"--json"}).output;
   for (const std::string& part : {
            std::string("\"tonight\": {\"boards\": 4, \"compared\": true,"),

@@ -1,6 +1,6 @@
-// The exact findings for settings shifted by a lost or an added line, and
-// for answer lines that look like tags but do not count; and none of them
-// on boards where nothing is wrong.
+// The exact findings for settings shifted by a lost or an added line; and
+// none of them, nor of the tags that do not count, on boards where nothing
+// is wrong.
 
 #include <gtest/gtest.h>
 
@@ -10,57 +10,10 @@
 #include <vector>
 
 #include "check/check_fixture.h"
+#include "runtime/front_end.h"
 
 namespace kestran::testing {
 namespace {
-
-struct SettingsEdit {
-  enum { kErase, kInsert, kReplace } what;
-  int line;
-  const char* text;
-};
-
-struct AnswerEdit {
-  const char* from;  // a whole line of quest105.ans
-  const char* to;
-};
-
-struct ChangedBoard {
-  const char* change;
-  std::vector<SettingsEdit> settings;
-  std::vector<AnswerEdit> answers;
-  const char* quiet;  // all that kestran-check -q prints
-  int exitCode;
-};
-
-// The example board with `edits` made.
-void changeRiverside(const std::string& dir, const ChangedBoard& board) {
-  copyBoard(kSourceDir + "/examples/riverside", dir);
-  std::vector<std::string> settings = splitLines(readFile(dir + "/vazuvo.cfg"));
-  for (const SettingsEdit& edit : board.settings) {
-    const auto at = settings.begin() + (edit.line - 1);
-    if (edit.what == SettingsEdit::kErase) {
-      settings.erase(at);
-    } else if (edit.what == SettingsEdit::kInsert) {
-      settings.insert(at, edit.text);
-    } else {
-      *at = edit.text;
-    }
-  }
-  writeFile(dir + "/vazuvo.cfg", crlf(settings));
-  std::vector<std::string> answers =
-      splitLines(readFile(dir + "/quest105.ans"));
-  for (const AnswerEdit& edit : board.answers) {
-    bool found = false;
-    for (std::string& line : answers) {
-      if (line != edit.from) continue;
-      line = edit.to;
-      found = true;
-    }
-    ASSERT_TRUE(found) << edit.from;
-  }
-  writeFile(dir + "/quest105.ans", crlf(answers));
-}
 
 constexpr const char* kCommentOnTop =
     "vazuvo.cfg:2: error: the settings read as if a line were one too many: "
@@ -93,30 +46,30 @@ const ChangedBoard kChangedBoards[] = {
      "their kind where they stand, none when moved); Kestran takes each "
      "setting by its line number alone: put back the missing line (it is "
      "one of lines 3 to 10)\n",
-     1},
+     kExitFailed},
     // The board name becomes the answer file's name: the missing file is
     // not named, it only follows from the shift.
     {"a comment on top",
      {{SettingsEdit::kInsert, 1, "; comment"}},
      {},
      kCommentOnTop,
-     1},
+     kExitFailed},
     {"a # comment on top",
      {{SettingsEdit::kInsert, 1, "# comment"}},
      {},
      kCommentOnTop,
-     1},
+     kExitFailed},
     // The flag names before the shift are too long with it: the run stops.
     {"a comment among the flag names",
      {{SettingsEdit::kInsert, 12, "; comment"}},
      {},
      kCommentAmongFlagNames,
-     1},
+     kExitFailed},
     {"a # comment among the flag names",
      {{SettingsEdit::kInsert, 12, "# comment"}},
      {},
      kCommentAmongFlagNames,
-     1},
+     kExitFailed},
     // Moved back, lines 17 and 18 fit: two lines better is too little to
     // tell a shift from two wrong settings, but the file's 22 lines tell
     // it; with line 16, three are enough.
@@ -129,7 +82,7 @@ const ChangedBoard kChangedBoards[] = {
      "has 22 lines; 2 lines do not fit their kind where they stand, none "
      "when moved); Kestran takes each setting by its line number alone: "
      "remove the line too many (it is line 17)\n",
-     1},
+     kExitFailed},
     // One line better is enough with the file's 20 lines: with line 20 on
     // line 20 the information lines are gone.
     {"line 18 lost",
@@ -141,7 +94,7 @@ const ChangedBoard kChangedBoards[] = {
      "20 lines; 1 line does not fit its kind where it stands, none when "
      "moved); Kestran takes each setting by its line number alone: put back "
      "the missing line (it is one of lines 18 to 20)\n",
-     1},
+     kExitFailed},
     {"line 17 lost",
      {{SettingsEdit::kErase, 17, ""}},
      {},
@@ -151,7 +104,7 @@ const ChangedBoard kChangedBoards[] = {
      "lines do not fit their kind where they stand, none when moved); "
      "Kestran takes each setting by its line number alone: put back the "
      "missing line (it is line 17)\n",
-     1},
+     kExitFailed},
     {"lines 3 and 4 lost",
      {{SettingsEdit::kErase, 3, ""}, {SettingsEdit::kErase, 3, ""}},
      {},
@@ -161,7 +114,7 @@ const ChangedBoard kChangedBoards[] = {
      "kind where they stand, none when moved); Kestran takes each setting "
      "by its line number alone: put back the 2 missing lines (the first is "
      "one of lines 3 to 8)\n",
-     1},
+     kExitFailed},
     {"two comments on top",
      {{SettingsEdit::kInsert, 1, "; two"}, {SettingsEdit::kInsert, 1, "; one"}},
      {},
@@ -171,7 +124,7 @@ const ChangedBoard kChangedBoards[] = {
      "fit their kind where they stand, none when moved); Kestran takes each "
      "setting by its line number alone: remove the 2 lines too many (the "
      "first is line 1)\n",
-     1},
+     kExitFailed},
     {"a comment before line 16",
      {{SettingsEdit::kInsert, 16, "; comment"}},
      {},
@@ -181,7 +134,7 @@ const ChangedBoard kChangedBoards[] = {
      "fit their kind where they stand, none when moved); Kestran takes each "
      "setting by its line number alone: remove the line too many (it is "
      "line 16)\n",
-     1},
+     kExitFailed},
     // The comment, taken as the answer file, the colour or the node count
     // it stands for, only follows from the shift.
     {"a comment before line 2",
@@ -193,7 +146,7 @@ const ChangedBoard kChangedBoards[] = {
      "do not fit their kind where they stand, none when moved); Kestran "
      "takes each setting by its line number alone: remove the line too many "
      "(it is line 2)\n",
-     1},
+     kExitFailed},
     {"a comment before line 4",
      {{SettingsEdit::kInsert, 4, "; comment"}},
      {},
@@ -203,7 +156,7 @@ const ChangedBoard kChangedBoards[] = {
      "their kind where they stand, none when moved); Kestran takes each "
      "setting by its line number alone: remove the line too many (it is "
      "line 4)\n",
-     1},
+     kExitFailed},
     {"a comment before line 15",
      {{SettingsEdit::kInsert, 15, "; comment"}},
      {},
@@ -213,124 +166,25 @@ const ChangedBoard kChangedBoards[] = {
      "their kind where they stand, none when moved); Kestran takes each "
      "setting by its line number alone: remove the line too many (it is "
      "line 15)\n",
-     1},
+     kExitFailed},
     {"line 20 is F",
      {{SettingsEdit::kReplace, 20, "F"}},
      {},
      "vazuvo.cfg:20: warning: \"F\" is not a count of information lines: "
      "Kestran takes none, and the boards' information answers are left out; "
      "write 1, 2, 3 or 4 alone, or 0 for none\n",
-     0},
+     kExitDone},
     {"line 21 lost",
      {{SettingsEdit::kErase, 21, ""}},
      {},
      "vazuvo.cfg: warning: the file has 20 lines, and line 16 does not end "
      "the reading before: line 21 keeps its default; write all 21 lines, or "
      "check that none was lost\n",
-     0},
-    // Another question's answer, in any case, is no concern of the list.
-    {"tags that do not count",
-     {},
-     {{"[Ref:009] Lighthouse Point BBS", "[Ref:009]Midnight Oil"},
-      {"[Ref:010] 555-201-3344", "[ref:010] 555-201-3344"},
-      {"[Ref:011] Host-B 2.5", "  [Ref:011] Host-B 2.5"},
-      {"[Ref:012] 2400", "[Ref:0012] 2400"},
-      {"[Ref:013] N", "[Ref:13] N"},
-      {"[Ref:024] Home of the regional echo",
-       "[Ref:024]Home of the regional echo"},
-      {"[Ref:001] Tom Reed", "[ref:001] Tom Reed"}},
-     "quest105.ans:3: warning: \"[Ref:009]\" has no blank after it: Kestran "
-     "skips character 10 as the separator, so the board name is \"idnight "
-     "Oil\"; put a blank between the tag and the answer\n"
-     "quest105.ans:4: warning: \"[ref:010]\" is not the tag \"[Ref:010]\": "
-     "its letter case differs; Kestran ignores the line: it does not set the "
-     "telephone number; write the tag as \"[Ref:010]\" at the start of the "
-     "line\n"
-     "quest105.ans:19: warning: \"  [Ref:011]\" is not the tag "
-     "\"[Ref:011]\": it does not start the line; Kestran ignores the line: it "
-     "does not set the software; write the tag as \"[Ref:011]\" at the start "
-     "of the line\n"
-     "quest105.ans:20: warning: \"[Ref:0012]\" is not the tag \"[Ref:012]\": "
-     "its number has 4 digits, not 3; Kestran ignores the line: it does not "
-     "set the speed; write the tag as \"[Ref:012]\" at the start of the "
-     "line\n"
-     "quest105.ans:21: warning: \"[Ref:13]\" is not the tag \"[Ref:013]\": "
-     "its number has 2 digits, not 3; Kestran ignores the line: it does not "
-     "set the answer for flag column 1; write the tag as \"[Ref:013]\" at "
-     "the start of the line\n"
-     "quest105.ans:26: warning: \"[Ref:024]\" has no blank after it: "
-     "Kestran skips character 10 as the separator, so the information line "
-     "is \"ome of the regional echo\"; put a blank between the tag and the "
-     "answer\n",
-     0},
-    {"closing tags in capitals, and another question's tag",
-     {},
-     {{"[Ref:017] Yes", "[REF:017] Yes"},
-      {"[Ref:025] Open 24 hours", "[Ref:018] Open 24 hours"}},
-     "quest105.ans:11: warning: \"[REF:017]\" is not the tag \"[Ref:017]\": "
-     "its letter case differs; Kestran ignores the line: it closes no board, "
-     "so the board gets no entry line; write the tag as \"[Ref:017]\" at the "
-     "start of the line\n"
-     "quest105.ans:25: warning: \"[REF:017]\" is not the tag \"[Ref:017]\": "
-     "its letter case differs; Kestran ignores the line: it closes no board, "
-     "so the board gets no entry line; write the tag as \"[Ref:017]\" at the "
-     "start of the line\n"
-     "quest105.ans: error: the file holds 562 bytes but no answer file "
-     "gives a board: the list would hold none; no \"[Ref:017]\" line counts "
-     "(does a \"[Ref:009]\" name come first?)\n",
-     1},
-    {"a tag after one blank",
-     {},
-     {{"[Ref:010] 555-201-3344", " [Ref:010] 555-201-3344"}},
-     "quest105.ans:4: warning: \" [Ref:010]\" is not the tag \"[Ref:010]\": "
-     "it does not start the line; Kestran ignores the line: it does not set "
-     "the telephone number; write the tag as \"[Ref:010]\" at the start of "
-     "the line\n",
-     0},
-    // Whatever the count of line 20, each information tag is one of those
-    // Kestran reads.
-    {"information tags in other letter cases",
-     {},
-     {{"[Ref:024] Files for OS/2 and DOS", "[ref:024] Files for OS/2 and DOS"},
-      {"[Ref:025] Open 24 hours", "[REF:025] Open 24 hours"},
-      {"[Ref:024] Home of the regional echo",
-       "[rEf:026] Home of the regional echo"},
-      {"[Ref:025] Free access for all callers",
-       "[ReF:027] Free access for all callers"}},
-     "quest105.ans:12: warning: \"[ref:024]\" is not the tag \"[Ref:024]\": "
-     "its letter case differs; Kestran ignores the line: it gives no "
-     "information line; write the tag as \"[Ref:024]\" at the start of the "
-     "line\n"
-     "quest105.ans:13: warning: \"[REF:025]\" is not the tag \"[Ref:025]\": "
-     "its letter case differs; Kestran ignores the line: it gives no "
-     "information line; write the tag as \"[Ref:025]\" at the start of the "
-     "line\n"
-     "quest105.ans:26: warning: \"[rEf:026]\" is not the tag \"[Ref:026]\": "
-     "its letter case differs; Kestran ignores the line: it gives no "
-     "information line; write the tag as \"[Ref:026]\" at the start of the "
-     "line\n"
-     "quest105.ans:27: warning: \"[ReF:027]\" is not the tag \"[Ref:027]\": "
-     "its letter case differs; Kestran ignores the line: it gives no "
-     "information line; write the tag as \"[Ref:027]\" at the start of the "
-     "line\n",
-     0},
-    // The closing tag keeps no answer: nothing is lost without the blank.
-    {"closing tags with no blank after them",
-     {},
-     {{"[Ref:017] Yes", "[Ref:017]Yes"}},
-     "",
-     0},
+     kExitDone},
 };
 
 TEST(ShiftedSettingsTest, EachChangedBoardGetsExactlyItsFindings) {
-  for (const ChangedBoard& board : kChangedBoards) {
-    SCOPED_TRACE(board.change);
-    TempDir dir;
-    changeRiverside(dir.path(), board);
-    const RunResult quiet = runCheck(dir.path(), {"-q"});
-    EXPECT_EQ(quiet.output, board.quiet);
-    EXPECT_EQ(quiet.exitCode, board.exitCode);
-  }
+  expectChangedBoardFindings(kChangedBoards);
 }
 
 // The range the fix names, from "(it is line N)" or "(it is one of lines A
@@ -371,7 +225,7 @@ TEST(ShiftedSettingsTest, ALostOrAddedLineIsFoundWhereItWas) {
         }
         writeFile(dir.file("vazuvo.cfg"), crlf(changed));
         const RunResult quiet = runCheck(dir.path(), {"-q"});
-        EXPECT_EQ(quiet.exitCode, 1);
+        EXPECT_EQ(quiet.exitCode, kExitFailed);
         int shifts = 0;
         for (const std::string& finding : splitLines(quiet.output, "\n")) {
           if (finding.find(lost ? "as if a line were missing"

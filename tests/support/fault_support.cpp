@@ -17,8 +17,7 @@
 namespace kestran::testing {
 
 void copyExampleBoard(std::string_view board, const TempDir& dir) {
-  std::filesystem::copy(kSourceDir + "/examples/" + std::string(board),
-                        dir.path(), std::filesystem::copy_options::recursive);
+  copyBoard(kSourceDir + "/examples/" + std::string(board), dir.path());
 }
 
 std::string goldenList(std::string_view name) {

@@ -92,6 +92,12 @@ bool becomeNobody(const std::vector<gid_t>& groups) {
          setresuid(kNobody, kNobody, kNobody) == 0;
 }
 
+void copyBoard(const std::string& from, const std::string& to) {
+  std::filesystem::copy(from, to,
+                        std::filesystem::copy_options::recursive |
+                            std::filesystem::copy_options::overwrite_existing);
+}
+
 std::set<std::string> entriesOf(const std::string& directory) {
   std::set<std::string> names;
   for (const auto& entry : std::filesystem::directory_iterator(directory)) {

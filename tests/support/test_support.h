@@ -52,6 +52,9 @@ inline constexpr uid_t kNobody = 65534;
 // the only others; false when the system refused a step.
 bool becomeNobody(const std::vector<gid_t>& groups = {});
 
+// A copy of the board directory `from` in `to`, over what is there.
+void copyBoard(const std::string& from, const std::string& to);
+
 // The names in `directory`, without "." and "..".
 std::set<std::string> entriesOf(const std::string& directory);
 
