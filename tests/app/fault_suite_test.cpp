@@ -116,6 +116,23 @@ class FaultSuiteTest : public ::testing::Test {
     copyExampleBoard(board, dir_);
   }
 
+  // Both builds end with 73, nothing on the screen and one line naming
+  // `cause`.
+  void expectListNotMade(const std::string& cause, bool unprivileged) {
+    for (const std::string& program : {kKestran, kKestranRtm}) {
+      SCOPED_TRACE(program);
+      RunOptions options;
+      options.unprivileged = unprivileged;
+      options.captureStderr = true;
+      options.timeoutSeconds = kTimeoutSeconds;
+      const RunResult result = runProgram(program, dir_.path(), options);
+      EXPECT_EQ(result.exitCode, kExitListNotMade);
+      EXPECT_EQ(result.output, "");
+      EXPECT_EQ(result.errors, "kestran: no list was made: " + cause +
+                                   "; nothing was written\n");
+    }
+  }
+
   void setSetting(int number, const std::string& text) {
     setSettingIn(dir_, number, text);
   }
@@ -472,19 +489,8 @@ TEST_F(FaultSuiteTest, ListThatCannotBeCreatedEndsTheRunWithStatus73) {
   const std::string cause =
       "the board directory, of uid 0, does not let this run (uid 65534) "
       "create kestran.lst";
-  for (const std::string& program : {kKestran, kKestranRtm}) {
-    SCOPED_TRACE(program);
-    RunOptions options;
-    options.unprivileged = true;
-    options.captureStderr = true;
-    options.timeoutSeconds = kTimeoutSeconds;
-    const RunResult result = runProgram(program, dir_.path(), options);
-    EXPECT_EQ(result.exitCode, kExitListNotMade);
-    EXPECT_EQ(result.output, "");
-    EXPECT_EQ(result.errors, "kestran: no list was made: " + cause +
-                                 "; nothing was written\n");
-    EXPECT_FALSE(fileExists(file("kestran.lst")));
-  }
+  expectListNotMade(cause, true);
+  EXPECT_FALSE(fileExists(file("kestran.lst")));
   RunOptions options;
   options.unprivileged = true;
   options.arguments = {dir_.path()};
@@ -507,26 +513,10 @@ TEST_F(FaultSuiteTest, ListNameTakenByADirectoryEndsTheRunNamingItsOwner) {
   const std::string cause =
       "kestran.lst is a directory of uid 65534, which this run (uid " +
       std::to_string(geteuid()) + ") may neither replace nor add to";
-  std::set<std::string> before;
-  for (const auto& entry : fs::directory_iterator(dir_.path())) {
-    before.insert(entry.path().filename().string());
-  }
+  std::set<std::string> before = entriesOf(dir_.path());
   before.insert(kLockFileName);  // the run's own, taken before the list
-  for (const std::string& program : {kKestran, kKestranRtm}) {
-    SCOPED_TRACE(program);
-    RunOptions options;
-    options.captureStderr = true;
-    options.timeoutSeconds = kTimeoutSeconds;
-    const RunResult result = runProgram(program, dir_.path(), options);
-    EXPECT_EQ(result.exitCode, kExitListNotMade);
-    EXPECT_EQ(result.output, "");
-    EXPECT_EQ(result.errors, "kestran: no list was made: " + cause +
-                                 "; nothing was written\n");
-  }
-  std::set<std::string> after;
-  for (const auto& entry : fs::directory_iterator(dir_.path())) {
-    after.insert(entry.path().filename().string());
-  }
+  expectListNotMade(cause, false);
+  std::set<std::string> after = entriesOf(dir_.path());
   EXPECT_EQ(after, before);
   EXPECT_TRUE(fs::is_empty(file("kestran.lst")));
   RunOptions options;
@@ -565,10 +555,7 @@ TEST_F(FaultSuiteTest,
       << faulty.fired[1].path;
   EXPECT_FALSE(fileExists(file("intruder.lst"))) << "it was not renamed";
   EXPECT_EQ(list(), goldenList("river.lst"));
-  std::set<std::string> names;
-  for (const auto& entry : fs::directory_iterator(dir_.path())) {
-    names.insert(entry.path().filename().string());
-  }
+  std::set<std::string> names = entriesOf(dir_.path());
   // No spare is left behind; the lock file stays for the next run.
   EXPECT_EQ(names, (std::set<std::string>{"kestran.lck", "kestran.lst",
                                           "quest105.ans", "vazuvo.cfg"}));
