@@ -159,7 +159,10 @@ TEST(CheckProgramTest, TheJsonIsOneObjectToAStrictParser) {
                      "length == 1 and (.[0] | keys_unsorted == [\"settings\", "
                      "\"boards\", \"infoBeforeFirstBoard\", \"plan\", "
                      "\"findings\", \"errors\", \"warnings\", \"notes\"] and "
-                     "(.boards | length) == .plan.entryLines)",
+                     "(.boards | length) == .plan.entryLines and "
+                     "all(.findings[]; keys_unsorted == [\"file\", \"line\", "
+                     "\"severity\", \"kind\", \"message\"] and "
+                     "(.kind | test(\"^[a-z][a-z-]*$\"))))",
                      dir.file("check.json")};
   parse.captureStderr = true;
   for (const std::string& board : boards) {
@@ -169,6 +172,12 @@ TEST(CheckProgramTest, TheJsonIsOneObjectToAStrictParser) {
     EXPECT_EQ(parsed.exitCode, 0)
         << parsed.errors << readFile(dir.file("check.json"));
   }
+  // A finding's kind is the id the docs' tables give its type.
+  const std::string json = runCheck(noEntries, {"--json"}).output;
+  EXPECT_NE(
+      json.find("\"severity\": \"note\", \"kind\": \"answer-file-empty\""),
+      std::string::npos)
+      << json;
 }
 
 struct ChangedRiverside {
