@@ -4,8 +4,6 @@
 
 namespace kestran {
 
-using std::to_string;
-
 void checkListFile(FindingList& f, const RunPlan& plan) {
   const Text name(kListFileName);
   if (plan.list == ListOutcome::kNoList) {
@@ -13,7 +11,7 @@ void checkListFile(FindingList& f, const RunPlan& plan) {
              "Kestran can neither delete nor make the list file here: " +
                  listBlockText(plan.listBlock) +
                  "; the run writes nothing and exits " +
-                 to_string(kExitListNotMade));
+                 std::to_string(kExitListNotMade));
   } else if (plan.list == ListOutcome::kAfterOldList) {
     f.addFor(FindingType::kListAppended, name,
              "the old list cannot be deleted (the directory is not "
