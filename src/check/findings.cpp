@@ -13,6 +13,7 @@
 #include "check/finding_list.h"
 #include "check/hard_link_findings.h"
 #include "check/input_line_ends.h"
+#include "check/layout_line_findings.h"
 #include "check/list_file_findings.h"
 #include "check/missing_settings.h"
 #include "check/node_files_beyond.h"
@@ -41,6 +42,7 @@ std::vector<Finding> settingsFindings(const SettingsReport& report,
   checkSettingsEnds(f);
   checkTooLongLines(f);
   checkSettingsLines(f);
+  checkLayoutLines(f);
   const std::optional<SettingsShift> shift = findSettingsShift(report, table);
   if (settingsEndsWrong(report)) {
     // What they read as a shift or a short file follows from them too.

@@ -3,7 +3,7 @@
 #include <string>
 #include <vector>
 
-#include "check/settings_line_findings.h"
+#include "check/settings_line_forms.h"
 #include "check/visible_text.h"
 #include "runtime/number_conversion.h"
 #include "runtime/text_ops.h"
