@@ -18,12 +18,12 @@ std::string markFix(std::string_view file) {
 
 std::optional<Finding> settingsByteOrderMark(const SettingsReport& report) {
   if (!report.found || !report.ends.byteOrderMark) return std::nullopt;
-  return Finding{std::string(kSettingsFileName), 1, Severity::kError,
+  return Finding{std::string(kSettingsFileName), 1,
+                 FindingType::kSettingsByteOrderMark,
                  "the file starts with a UTF-8 byte order mark (the bytes EF "
                  "BB BF), which Kestran reads as three characters of the "
                  "board name: the list's title shows them before it; " +
-                     markFix(kSettingsFileName),
-                 FindingKind::kByteOrderMark};
+                     markFix(kSettingsFileName)};
 }
 
 std::vector<Finding> answerByteOrderMarks(const RunPlan& plan,
@@ -33,12 +33,11 @@ std::vector<Finding> answerByteOrderMarks(const RunPlan& plan,
     if (!node.read || node.isTheList || !node.ends.byteOrderMark) continue;
     const std::string name = shownName(node.openedName, table);
     found.push_back(
-        {name, 1, Severity::kError,
+        {name, 1, FindingType::kAnswerByteOrderMark,
          "the file starts with a UTF-8 byte order mark (the bytes EF BB BF), "
          "which Kestran reads as the first three characters of line 1: a tag "
          "there does not start the line and is not read; " +
-             markFix(name),
-         FindingKind::kByteOrderMark});
+             markFix(name)});
   }
   return found;
 }

@@ -240,8 +240,8 @@ std::string jsonClosing(const RunPlan& plan, const std::string& tonight,
          ",\n    \"tonight\": " + tonight + "\n  },\n  \"findings\": ";
   std::vector<std::string> objects;
   for (const Finding& finding : findings) {
-    const bool error = finding.severity == Severity::kError;
-    const bool note = finding.severity == Severity::kNote;
+    const bool error = severityOf(finding) == Severity::kError;
+    const bool note = severityOf(finding) == Severity::kNote;
     errors += error ? 1 : 0;
     notes += note ? 1 : 0;
     objects.push_back("{\"file\": " + jsonUtf8(finding.file) + ", \"line\": " +
@@ -249,6 +249,7 @@ std::string jsonClosing(const RunPlan& plan, const std::string& tonight,
                       (error  ? "\"error\""
                        : note ? "\"note\""
                               : "\"warning\"") +
+                      ", \"kind\": \"" + std::string(idOf(finding)) + "\"" +
                       ", \"message\": " + jsonUtf8(finding.message) + "}");
   }
   out += objectLines(objects, kFindingIndent) + ",\n";

@@ -268,9 +268,10 @@ std::string adsLine(const RunPlan& plan, const ListSettings& settings,
 std::string findingLine(const Finding& finding) {
   std::string out = finding.file + ":";
   if (finding.line > 0) out += to_string(finding.line) + ":";
-  out += finding.severity == Severity::kError     ? " error: "
-         : finding.severity == Severity::kWarning ? " warning: "
-                                                  : " note: ";
+  const Severity severity = severityOf(finding);
+  out += severity == Severity::kError     ? " error: "
+         : severity == Severity::kWarning ? " warning: "
+                                          : " note: ";
   return out + finding.message + "\n";
 }
 

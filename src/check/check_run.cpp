@@ -119,8 +119,9 @@ void scanAnswers(Check& check) {
 std::size_t errorCount(const std::vector<Finding>& findings, bool strict) {
   std::size_t count = 0;
   for (const Finding& finding : findings) {
-    if (finding.severity == Severity::kError ||
-        (strict && finding.severity == Severity::kWarning)) {
+    const Severity severity = severityOf(finding);
+    if (severity == Severity::kError ||
+        (strict && severity == Severity::kWarning)) {
       ++count;
     }
   }

@@ -76,8 +76,8 @@ std::string headingPlaces(const std::vector<std::int64_t>& places) {
 }
 
 std::string note(std::string message) {
-  return findingLine(
-      {std::string(kListFileName), 0, Severity::kNote, std::move(message)});
+  return findingLine({std::string(kListFileName), 0,
+                      FindingType::kListNotCompared, std::move(message)});
 }
 
 std::string compared(const ReadList& now, const ReadList& tonight,

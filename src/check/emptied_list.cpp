@@ -27,10 +27,10 @@ std::vector<Finding> emptiedListFindings(const RunPlan& plan,
   for (const NodePlan& node : plan.nodes) {
     if (!opened(node)) continue;
     if (!holdsBytes(node)) {
-      out.push_back({shownName(node.openedName, table), 0, Severity::kNote,
+      out.push_back({shownName(node.openedName, table), 0,
+                     FindingType::kAnswerFileEmpty,
                      "the file is empty: node " + to_string(node.node) +
-                         " gives no board, as on a new board",
-                     FindingKind::kAnswerFileEmpty});
+                         " gives no board, as on a new board"});
     } else if (node.boards == 0 && !endsInLfAlone(node.ends)) {
       boardless.push_back(&node);
     }
@@ -39,7 +39,8 @@ std::vector<Finding> emptiedListFindings(const RunPlan& plan,
     const std::string bytes = to_string(node->ends.bytes) + " bytes";
     out.push_back(
         {shownName(node->openedName, table), 0,
-         plan.entryLines == 0 ? Severity::kError : Severity::kWarning,
+         plan.entryLines == 0 ? FindingType::kAnswersGiveNoBoard
+                              : FindingType::kAnswerFileClosesNoBoard,
          plan.entryLines == 0
              ? "the file holds " + bytes +
                    " but no answer file gives a board: the list would hold "
@@ -48,8 +49,7 @@ std::vector<Finding> emptiedListFindings(const RunPlan& plan,
                    tagText(kNameTag) + "\" name come first?)"
              : "the file holds " + bytes +
                    " but closes no board; a board it begins may run on "
-                   "into the next node's file",
-         FindingKind::kAnswerFileEmpty});
+                   "into the next node's file"});
   }
   return out;
 }

@@ -31,8 +31,9 @@ Finding firstNodeMissingFinding(const RunPlan& plan, const Cp437Table& table) {
                  : std::string("as on a new board");
   return {std::string(kSettingsFileName),
           settingsRowOf(&ListSettings::answerFileName).line,
-          other ? Severity::kWarning : Severity::kNote, std::move(message),
-          other ? FindingKind::kNodeFileMissing : FindingKind::kOther};
+          other ? FindingType::kFirstNodeMissingBesideOthers
+                : FindingType::kFirstNodeMissing,
+          std::move(message)};
 }
 
 }  // namespace kestran

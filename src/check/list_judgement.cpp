@@ -52,8 +52,6 @@ std::string_view faultText(FindingKind kind) {
       return "an answer file is not read";
     case FindingKind::kAnswerFileEmpty:
       return "an answer file gives no board";
-    case FindingKind::kAnswerFileLineEnds:
-      return "an answer file's line ends";
     case FindingKind::kAnswersMisread:
       return "answer lines do not count as written";
     default:
@@ -63,7 +61,7 @@ std::string_view faultText(FindingKind kind) {
 }
 
 bool isFault(const Finding& finding) {
-  return !faultText(finding.kind).empty();
+  return !faultText(kindOf(finding)).empty();
 }
 
 std::string placeOf(const Finding& finding) {
@@ -73,7 +71,7 @@ std::string placeOf(const Finding& finding) {
 
 // Why boards are lost or change, and whether it is plainly meant.
 struct Cause {
-  Severity severity = Severity::kError;
+  bool meant = false;
   std::string key;  // boards with the same key are named together
   std::string text;
 };
@@ -104,13 +102,13 @@ struct Judge {
     std::string text;
     for (std::size_t k = 0; k < faults.size() && k < kNamed; ++k) {
       if (k > 0) text += "; ";
-      text +=
-          placeOf(*faults[k]) + ", " + std::string(faultText(faults[k]->kind));
+      text += placeOf(*faults[k]) + ", " +
+              std::string(faultText(kindOf(*faults[k])));
     }
     if (faults.size() > kNamed) {
       text += "; and " + to_string(faults.size() - kNamed) + " more";
     }
-    return Cause{Severity::kError, "faults", text + " (see above)"};
+    return Cause{false, "faults", text + " (see above)"};
   }
 
   bool everyFileGivesBoards() const {
@@ -167,21 +165,21 @@ struct Judge {
     if (!place) {
       for (const MisreadPlace& file : misread) {
         if (readNode(file.file) != nullptr) {
-          return {Severity::kError, "misread " + file.file, misreadText(file)};
+          return {false, "misread " + file.file, misreadText(file)};
         }
       }
       if (everyFileGivesBoards()) {
-        return {Severity::kWarning, "taken out",
+        return {true, "taken out",
                 "its lines are gone from the answer files, which read "
                 "cleanly and still give their other boards: taken out on "
                 "purpose, it seems"};
       }
-      return {Severity::kError, "none", "no cause found in the files"};
+      return {false, "none", "no cause found in the files"};
     }
     const std::string file = shownName(place->file, table);
     const NodePlan* node = readNode(place->file);
     if (node == nullptr) {
-      return {Severity::kError, "unread " + file,
+      return {false, "unread " + file,
               file + " still names it (line " + to_string(place->line) +
                   "), but Kestran does not read that file: " + nodeCountText()};
     }
@@ -190,7 +188,7 @@ struct Judge {
     for (const MisreadPlace& other : misread) {
       if (other.file == place->file) text += "; " + misreadText(other);
     }
-    return {Severity::kError, "read " + file, text};
+    return {false, "read " + file, text};
   }
 
   // A change that only the information count explains: fewer or more of
@@ -214,7 +212,7 @@ struct Judge {
       return std::nullopt;
     }
     return Cause{
-        Severity::kWarning, "info count",
+        true, "info count",
         std::string(kSettingsFileName) + ":" +
             to_string(settingsRowOf(&ListSettings::infoLineCount).line) +
             ", the information count, reads cleanly and gives " +
@@ -251,8 +249,8 @@ std::string names(const std::vector<std::size_t>& items, auto nameOf) {
   return out;
 }
 
-Finding listFinding(Severity severity, FindingKind kind, std::string text) {
-  return {std::string(kListFileName), 0, severity, std::move(text), kind};
+Finding listFinding(FindingType type, std::string text) {
+  return {std::string(kListFileName), 0, type, std::move(text)};
 }
 
 void judgeLost(const Judge& judge, const ListDiff& diff,
@@ -292,13 +290,12 @@ void judgeLost(const Judge& judge, const ListDiff& diff,
       text = (count == 1 ? std::string("the board ")
                          : to_string(count) + " boards, ") +
              names(group.boards, nameOf) + (count == 1 ? " is" : ", are") +
-             " not in tonight's list: " +
-             (group.cause.severity == Severity::kError ? "cause: " : "") +
+             " not in tonight's list: " + (group.cause.meant ? "" : "cause: ") +
              group.cause.text +
-             (group.cause.severity == Severity::kError ? std::string(kAccept)
-                                                       : std::string());
+             (group.cause.meant ? std::string() : std::string(kAccept));
     }
-    out.push_back(listFinding(group.cause.severity, FindingKind::kLostBoards,
+    out.push_back(listFinding(group.cause.meant ? FindingType::kBoardsTakenOut
+                                                : FindingType::kBoardsLost,
                               std::move(text)));
   }
 }
@@ -312,7 +309,7 @@ void judgeChanged(const Judge& judge, const ListDiff& diff,
     std::optional<Cause> cause = faults;
     if (!cause) cause = judge.infoCountCause(diff.changed[k]);
     if (!cause) {
-      cause = Cause{Severity::kError, "none", "no cause found in the files"};
+      cause = Cause{false, "none", "no cause found in the files"};
     }
     addTo(groups, *cause, k);
   }
@@ -323,7 +320,7 @@ void judgeChanged(const Judge& judge, const ListDiff& diff,
   for (const Group& group : groups) {
     const std::size_t count = group.boards.size();
     const ChangedBoard& first = diff.changed[group.boards.front()];
-    const bool error = group.cause.severity == Severity::kError;
+    const bool error = !group.cause.meant;
     std::string text =
         (count == 1 ? std::string("the board ")
                     : to_string(count) + " boards, ") +
@@ -335,8 +332,9 @@ void judgeChanged(const Judge& judge, const ListDiff& diff,
              : std::string()) +
         "): " + (error ? "cause: " : "") + group.cause.text +
         (error ? std::string(kAccept) : std::string());
-    out.push_back(listFinding(group.cause.severity, FindingKind::kChangedBoards,
-                              std::move(text)));
+    out.push_back(listFinding(
+        error ? FindingType::kBoardsChanged : FindingType::kBoardsInfoCount,
+        std::move(text)));
   }
 }
 
@@ -357,7 +355,7 @@ ListJudgement judgeTonightsList(const ReadList& now, const ReadList& tonight,
   if (now.verdict == ListVerdict::kNotKestran ||
       now.verdict == ListVerdict::kUnreadable) {
     judgement.findings.push_back(listFinding(
-        Severity::kNote, FindingKind::kListNotCompared,
+        FindingType::kListNotCompared,
         std::string("the list there now ") +
             (now.verdict == ListVerdict::kNotKestran ? "is not one Kestran made"
                                                      : "cannot be read") +
@@ -374,14 +372,14 @@ ListJudgement judgeTonightsList(const ReadList& now, const ReadList& tonight,
   judgeChanged(judge, judgement.diff, judgement.findings);
   for (const TextChange& change : judgement.diff.otherLines) {
     judgement.findings.push_back(listFinding(
-        Severity::kWarning, FindingKind::kListLines,
+        FindingType::kListLinesChange,
         "a line changes in tonight's list: " + changeText(change, table)));
   }
   // Heading blocks stand before other boards when the number of boards
   // changes; with as many boards, the settings place them otherwise.
   if (judgement.diff.headingsChange && now.boardCount == tonight.boardCount) {
     judgement.findings.push_back(
-        listFinding(Severity::kWarning, FindingKind::kListLines,
+        listFinding(FindingType::kListLinesChange,
                     "tonight's list repeats the headings before other boards "
                     "(kestran-check --diff shows where)"));
   }
@@ -405,7 +403,7 @@ std::string judgementSummary(const ListJudgement& judgement,
   const std::size_t others = static_cast<std::size_t>(
       std::count_if(judgement.findings.begin(), judgement.findings.end(),
                     [](const Finding& finding) {
-                      return finding.kind == FindingKind::kListLines;
+                      return kindOf(finding) == FindingKind::kListLines;
                     }));
   return out + ", " + to_string(diff.added.size()) + " new, " +
          to_string(diff.lost.size()) + " lost, " +

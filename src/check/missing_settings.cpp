@@ -8,12 +8,12 @@
 namespace kestran {
 
 Finding missingSettingsFinding() {
-  return {std::string(kSettingsFileName), 0, Severity::kError,
+  return {std::string(kSettingsFileName), 0, FindingType::kSettingsMissing,
           "not found here: Kestran would run on every setting's default, "
           "with no answer file named, and list no board; copy the settings "
           "of one of the examples in " +
-              std::string(kExamplesFolder) + " here and write this board's own",
-          FindingKind::kNoSettings};
+              std::string(kExamplesFolder) +
+              " here and write this board's own"};
 }
 
 }  // namespace kestran

@@ -61,15 +61,15 @@ std::vector<Finding> nodeFilesBeyondFindings(const RunPlan& plan,
   const bool one = beyond.size() == 1;
   return {Finding{
       std::string(kSettingsFileName),
-      settingsRowOf(&ListSettings::nodeCount).line, Severity::kWarning,
+      settingsRowOf(&ListSettings::nodeCount).line,
+      FindingType::kNodeFilesBeyond,
       "the node count is " + to_string(nodeCount) + ", but the answer " +
           (one ? "file of " : "files of ") + names + (one ? " is" : " are") +
           " there too: Kestran does not read " + (one ? "it" : "them") +
           ", and " + (one ? "its" : "their") +
           " boards are not in the list; write " +
           to_string(beyond.back().node) + " to have " + (one ? "it" : "them") +
-          " read, or move " + (one ? "it" : "them") + " away",
-      FindingKind::kNodeFilesBeyond}};
+          " read, or move " + (one ? "it" : "them") + " away"}};
 }
 
 }  // namespace kestran

@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 
+#include "check/settings_line_forms.h"
 #include "check/visible_text.h"
 #include "runtime/number_conversion.h"
 #include "runtime/text_ops.h"
@@ -263,8 +264,8 @@ std::optional<SettingsShift> findSettingsShift(const SettingsReport& report,
       fix;
   SettingsShift shift;
   shift.firstLine = best->first;
-  shift.finding = {std::string(kSettingsFileName), shows, Severity::kError,
-                   std::move(message), FindingKind::kSettingsShift};
+  shift.finding = {std::string(kSettingsFileName), shows,
+                   FindingType::kSettingsShift, std::move(message)};
   return shift;
 }
 
@@ -273,7 +274,7 @@ void dropShiftedFindings(std::vector<Finding>& findings,
   std::erase_if(findings, [&shift](const Finding& finding) {
     return finding.file == kSettingsFileName &&
            finding.line >= shift.firstLine &&
-           finding.message != shift.finding.message;
+           kindOf(finding) != FindingKind::kSettingsShift;
   });
 }
 

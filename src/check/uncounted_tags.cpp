@@ -122,8 +122,8 @@ struct FileCheck {
   std::vector<Finding>& found;
 
   void add(int line, std::string message) {
-    found.push_back({shownFile, line, Severity::kWarning, std::move(message),
-                     FindingKind::kAnswersMisread});
+    found.push_back(
+        {shownFile, line, FindingType::kTagNotCounted, std::move(message)});
   }
   std::string quoted(std::string_view text) const {
     return quotedForTerminal(text, table);

@@ -49,12 +49,11 @@ std::optional<Finding> settingsLineEndFinding(const SettingsReport& report) {
   if (!settingsEndsWrong(report)) {
     if (!readsAsOneLine(report)) return std::nullopt;
     return Finding{
-        std::string(kSettingsFileName), 1, Severity::kError,
+        std::string(kSettingsFileName), 1, FindingType::kSettingsOneLine,
         "the lines end in LF alone, so Kestran reads the whole file as line "
         "1, the board name, and every other setting keeps its default; give "
         "the file CR LF line ends: " +
-            crLfFix(kSettingsFileName, ends),
-        FindingKind::kLineEnds};
+            crLfFix(kSettingsFileName, ends)};
   }
   const std::int64_t first = firstWrongEnd(ends);
   struct Kind {
@@ -81,15 +80,15 @@ std::optional<Finding> settingsLineEndFinding(const SettingsReport& report) {
   }
   const int line =
       static_cast<int>(std::min<std::int64_t>(first, kSettingsLineCount));
-  return Finding{std::string(kSettingsFileName), line, Severity::kError,
+  return Finding{std::string(kSettingsFileName), line,
+                 FindingType::kSettingsLineEnds,
                  "the line ends are wrong: " + kinds +
                      "; Kestran takes each setting by its line number alone, "
                      "so the settings after line " +
                      to_string(first) +
                      " are read from other lines than they were written on; "
                      "end every line with one CR LF: " +
-                     crLfFix(kSettingsFileName, ends),
-                 FindingKind::kLineEnds};
+                     crLfFix(kSettingsFileName, ends)};
 }
 
 void dropWrongEndFindings(std::vector<Finding>& findings,
@@ -98,7 +97,7 @@ void dropWrongEndFindings(std::vector<Finding>& findings,
   const std::int64_t first = firstWrongEnd(report.ends);
   std::erase_if(findings, [first](const Finding& finding) {
     return finding.file == kSettingsFileName &&
-           finding.kind != FindingKind::kLineEnds && finding.line >= first;
+           kindOf(finding) != FindingKind::kLineEnds && finding.line >= first;
   });
 }
 

@@ -11,6 +11,8 @@
 #include <map>
 
 #include "check/check_fixture.h"
+#include "check/finding_table.h"
+#include "check/run_plan.h"
 #include "runtime/front_end.h"
 
 namespace kestran::testing {
@@ -159,7 +161,10 @@ TEST(CheckProgramTest, TheJsonIsOneObjectToAStrictParser) {
                      "length == 1 and (.[0] | keys_unsorted == [\"settings\", "
                      "\"boards\", \"infoBeforeFirstBoard\", \"plan\", "
                      "\"findings\", \"errors\", \"warnings\", \"notes\"] and "
-                     "(.boards | length) == .plan.entryLines)",
+                     "(.boards | length) == .plan.entryLines and "
+                     "all(.findings[]; keys_unsorted == [\"file\", \"line\", "
+                     "\"severity\", \"kind\", \"message\"] and "
+                     "(.kind | test(\"^[a-z][a-z-]*$\"))))",
                      dir.file("check.json")};
   parse.captureStderr = true;
   for (const std::string& board : boards) {
@@ -168,6 +173,66 @@ TEST(CheckProgramTest, TheJsonIsOneObjectToAStrictParser) {
     const RunResult parsed = runProgram(jq, dir.path(), parse);
     EXPECT_EQ(parsed.exitCode, 0)
         << parsed.errors << readFile(dir.file("check.json"));
+  }
+  // A finding's kind is the id the docs' tables give its type.
+  const std::string json = runCheck(noEntries, {"--json"}).output;
+  EXPECT_NE(
+      json.find("\"severity\": \"note\", \"kind\": \"answer-file-empty\""),
+      std::string::npos)
+      << json;
+}
+
+// Each finding is about the file its type's row names: the settings file,
+// the list, the kernel's setting, or an answer or advertisement file.
+TEST(CheckProgramTest, EachFindingIsAboutTheFileOfItsType) {
+  TempDir dir;
+  std::vector<std::string> boards;
+  for (const auto& entry :
+       std::filesystem::directory_iterator(kBrokenBoardsDir)) {
+    boards.push_back(entry.path().string());
+  }
+  // Yesterday's list, then node 1's file emptied and the board renamed.
+  for (const std::string example : {"harbor", "riverside"}) {
+    const std::string board = dir.file(example);
+    copyBoard(kSourceDir + "/examples/" + example, board);
+    ASSERT_EQ(runProgram(kKestran, board).exitCode, kExitDone);
+    std::vector<std::string> lines =
+        splitLines(readFile(board + "/vazuvo.cfg"));
+    lines.front() = "Renamed BBS";
+    writeFile(board + "/vazuvo.cfg", crlf(lines));
+    writeFile(board + "/" + lines[1], "");
+    boards.push_back(board);
+  }
+  for (const std::string& board : boards) {
+    SCOPED_TRACE(board);
+    for (const std::string& line :
+         splitLines(runCheck(board, {"--json"}).output, "\n")) {
+      if (!line.starts_with("    {\"file\": ")) continue;
+      const std::vector<std::string> strings = jsonStrings(line);
+      ASSERT_EQ(strings.size(), 9u) << line;
+      const FindingRow* row = nullptr;
+      for (const FindingRow& each : findingRows()) {
+        if (each.id == strings[6]) row = &each;
+      }
+      ASSERT_NE(row, nullptr) << line;
+      const std::string& file = strings[1];
+      switch (row->file) {
+        case FindingFile::kSettings:
+          EXPECT_EQ(file, kSettingsFileName) << line;
+          break;
+        case FindingFile::kList:
+          EXPECT_EQ(file, kListFileName) << line;
+          break;
+        case FindingFile::kHardLinks:
+          EXPECT_EQ(file, kHardLinkProtectionFile) << line;
+          break;
+        case FindingFile::kAnswerFile:
+        case FindingFile::kAdvertisement:
+          EXPECT_NE(file, kSettingsFileName) << line;
+          EXPECT_NE(file, kListFileName) << line;
+          break;
+      }
+    }
   }
 }
 
