@@ -78,6 +78,11 @@ std::function<void(const TempDir&)> fileOf(std::string name,
   };
 }
 
+std::vector<CheckCase> withYesterdaysList(std::vector<CheckCase> rows) {
+  for (CheckCase& row : rows) row.yesterdaysList = true;
+  return rows;
+}
+
 std::string makeBoard(const CheckCase& row, const TempDir& dir) {
   if (row.board == kGenerated) {
     RunOptions generate;

@@ -57,7 +57,7 @@ struct CheckCase {
   const char* name;
   // A folder of examples/ or tests/check/boards/ by its name; kGenerated,
   // on two nodes; or kSettingsAlone, a folder with settingsLines() alone.
-  std::string_view board;
+  std::string_view board = "riverside";
   bool yesterdaysList = false;  // the real kestran writes the list first
   std::vector<SettingsEdit> settings = {};
   std::vector<AnswerEdit> answers = {};
@@ -71,6 +71,9 @@ struct CheckCase {
   bool needsRoot = false;      // to give a file to another user
   PrintedFix fix = PrintedFix::kNone;
 };
+
+// `rows`, each on a board that holds the list the real kestran wrote of it.
+std::vector<CheckCase> withYesterdaysList(std::vector<CheckCase> rows);
 
 // The row's board in `dir`, changed; gives the list there now as it was
 // before the changes ("<missing>" for none).

@@ -43,19 +43,23 @@ void writeAnswers(const TempDir& dir,
 const std::vector<std::string> kLighthouse = {"Files for OS/2 and DOS",
                                               "Open 24 hours"};
 
+// Each row run with --diff alone.
+std::vector<CheckCase> compared(std::vector<CheckCase> rows) {
+  for (CheckCase& row : rows) row.arguments = {"--diff"};
+  return rows;
+}
+
 // Each board with the list there now (mostly a run's): all that
 // kestran-check --diff prints.
-const CheckCase kDiffCases[] = {
+const std::vector<CheckCase> kDiffCases = compared({
     {.name = "the same list",
      .board = "harbor",
      .yesterdaysList = true,
      .expected =
          "diff: the list there now: 2 boards; tonight's list: 2 boards\n"
          "diff: no change (2 boards)\n",
-     .exitCode = kExitDone,
-     .arguments = {"--diff"}},
+     .exitCode = kExitDone},
     {.name = "new, lost and changed boards, a new title and title colour",
-     .board = "riverside",
      .yesterdaysList = true,
      .settings = {{SettingsEdit::kReplace, 1, "River BBS"},
                   {SettingsEdit::kReplace, 5, "D"}},
@@ -84,11 +88,9 @@ const CheckCase kDiffCases[] = {
          "before \"@0E@\", after \"@0D@\"\n"
          "diff: boards: 1 lost, 1 changed, 1 new, 0 the same; other lines: 2 "
          "changes\n",
-     .exitCode = kExitDone,
-     .arguments = {"--diff"}},
+     .exitCode = kExitDone},
     // The k-th board of a name is matched with the k-th of that name.
     {.name = "names that repeat",
-     .board = "riverside",
      // Yesterday's list is of other boards of the same names.
      .change =
          [](const TempDir& dir) {
@@ -109,8 +111,7 @@ const CheckCase kDiffCases[] = {
          "diff: new: \"Anchor Point\" (board 1 tonight)\n"
          "diff: boards: 0 lost, 1 changed, 1 new, 1 the same; other lines: 0 "
          "changes\n",
-     .exitCode = kExitDone,
-     .arguments = {"--diff"}},
+     .exitCode = kExitDone},
     // The same boards in another look: codes and colours apart from them.
     {.name = "text-only tonight",
      .board = "harbor",
@@ -138,10 +139,8 @@ const CheckCase kDiffCases[] = {
          "diff: line 5 of the advertisements: before \"@PAUSE@\", after none\n"
          "diff: boards: 0 lost, 0 changed, 0 new, 2 the same; other lines: 14 "
          "changes\n",
-     .exitCode = kExitDone,
-     .arguments = {"--diff"}},
+     .exitCode = kExitDone},
     {.name = "a rule character and the information count changed",
-     .board = "riverside",
      .yesterdaysList = true,
      .settings = {{SettingsEdit::kReplace, 16, "196"},
                   {SettingsEdit::kReplace, 20, "1"}},
@@ -157,11 +156,9 @@ const CheckCase kDiffCases[] = {
          "diff: rule: before 77 x \"═\", after 77 x \"─\"\n"
          "diff: boards: 0 lost, 2 changed, 0 new, 0 the same; other lines: 1 "
          "change\n",
-     .exitCode = kExitDone,
-     .arguments = {"--diff"}},
+     .exitCode = kExitDone},
     // The check's errors stop the nightly job; the comparison reports.
     {.name = "answer files with LF line ends: every board lost",
-     .board = "riverside",
      .yesterdaysList = true,
      .change =
          [](const TempDir& dir) {
@@ -177,10 +174,8 @@ const CheckCase kDiffCases[] = {
          "after not repeated\n"
          "diff: boards: 2 lost, 0 changed, 0 new, 0 the same; other lines: 1 "
          "change\n",
-     .exitCode = kExitDone,
-     .arguments = {"--diff"}},
+     .exitCode = kExitDone},
     {.name = "a board name with control bytes",
-     .board = "riverside",
      .yesterdaysList = true,
      .change =
          [](const TempDir& dir) {
@@ -194,17 +189,13 @@ const CheckCase kDiffCases[] = {
          "diff: new: \"Bell\\x07 [2J BBS\" (board 3 tonight)\n"
          "diff: boards: 0 lost, 0 changed, 1 new, 2 the same; other lines: 0 "
          "changes\n",
-     .exitCode = kExitDone,
-     .arguments = {"--diff"}},
+     .exitCode = kExitDone},
     {.name = "no list there",
-     .board = "riverside",
      .expected = "diff: the list there now: none; tonight's list: 2 boards\n"
                  "diff: no list there now: every board of tonight's list is "
                  "new, as on a new board\n",
-     .exitCode = kExitDone,
-     .arguments = {"--diff"}},
+     .exitCode = kExitDone},
     {.name = "a list Kestran did not make",
-     .board = "riverside",
      .change =
          [](const TempDir& dir) {
            writeFile(dir.file("kestran.lst"),
@@ -215,18 +206,15 @@ const CheckCase kDiffCases[] = {
          "boards\n"
          "kestran.lst: note: the list there now is not one Kestran made (it is "
          "shorter than the opening block of one): nothing is compared\n",
-     .exitCode = kExitDone,
-     .arguments = {"--diff"}},
+     .exitCode = kExitDone},
     {.name = "flag names that stop the run",
-     .board = "riverside",
      .yesterdaysList = true,
      .settings = {{SettingsEdit::kReplace, 11, "Echomail and more of it"}},
      .expected = "diff: the list there now: 2 boards; tonight's list: none: "
                  "Kestran deletes the list there now, then stops, as the flag "
                  "names (vazuvo.cfg lines 11 to 14) are too long\n",
-     .exitCode = kExitDone,
-     .arguments = {"--diff"}},
-};
+     .exitCode = kExitDone},
+});
 
 TEST(DiffTest, EachBoardGetsExactlyItsComparisonAndKeepsItsFiles) {
   expectCheckCases(kDiffCases);

@@ -180,7 +180,6 @@ const std::vector<CheckCase>& exactCases() {
            "lower-case t alone, with no blank, makes a text-only list\n",
        .exitCode = kExitDone},
       {.name = "LF answer files on two nodes",
-       .board = "riverside",
        .change = twoLfNodes,
        .expected =
            "quest105.ans: error: the lines end in LF alone (line ends: 27 LF "
@@ -196,7 +195,6 @@ const std::vector<CheckCase>& exactCases() {
        .exitCode = kExitFailed,
        .fix = PrintedFix::kFixes},
       {.name = "answers with no board",
-       .board = "riverside",
        .change = fileOf("quest105.ans", {"just some notes"}),
        .expected =
            "quest105.ans: error: the file holds 17 bytes but no answer file "
@@ -204,7 +202,6 @@ const std::vector<CheckCase>& exactCases() {
            "counts (does a \"[Ref:009]\" name come first?)\n",
        .exitCode = kExitFailed},
       {.name = "a second node's file with no board",
-       .board = "riverside",
        .settings = {{SettingsEdit::kReplace, 15, "2"}},
        .change = fileOf("quest105.an2", {"just some notes"}),
        .expected =
@@ -212,14 +209,12 @@ const std::vector<CheckCase>& exactCases() {
            "board; a board it begins may run on into the next node's file\n",
        .exitCode = kExitDone},
       {.name = "an empty answer file",
-       .board = "riverside",
        .change =
            [](const TempDir& dir) { writeFile(dir.file("quest105.ans"), ""); },
        .expected = "quest105.ans: note: the file is empty: node 1 gives no "
                    "board, as on a new board\n",
        .exitCode = kExitDone},
       {.name = "an advertisement with LF line ends",
-       .board = "riverside",
        .settings = {{SettingsEdit::kReplace, 10, "1"}},
        .change =
            [](const TempDir& dir) {
@@ -232,7 +227,6 @@ const std::vector<CheckCase>& exactCases() {
                    "with nothing to install: sed -i 's/\\r*$/\\r/' ad#1.bbs\n",
        .exitCode = kExitDone},
       {.name = "an advertisement with an LF among its CR LF line ends",
-       .board = "riverside",
        .settings = {{SettingsEdit::kReplace, 10, "1"}},
        .change = harborAdRunningOn,
        .expected = "ad#1.bbs: warning: an LF alone does not end a line (line "
@@ -243,7 +237,6 @@ const std::vector<CheckCase>& exactCases() {
        .fix = PrintedFix::kFixes},
       // Opened, not read: its boards are lost, whatever its line ends.
       {.name = "an LF node 2 file opened with a node count of 0",
-       .board = "riverside",
        .settings = {{SettingsEdit::kReplace, 15, "0"}},
        .change = lfNode2,
        .expected = "vazuvo.cfg:15: warning: the node count is 0, but the "
@@ -252,7 +245,6 @@ const std::vector<CheckCase>& exactCases() {
                    "write 2 to have it read, or move it away\n",
        .exitCode = kExitDone},
       {.name = "an LF node 2 file opened with a node count of -1",
-       .board = "riverside",
        .settings = {{SettingsEdit::kReplace, 15, "-1"}},
        .change = lfNode2,
        .expected = "vazuvo.cfg:15: warning: the node count is -1, but the "
@@ -261,7 +253,6 @@ const std::vector<CheckCase>& exactCases() {
                    "write 2 to have it read, or move it away\n",
        .exitCode = kExitDone},
       {.name = "a Ctrl-Z past the first 64 KiB of the settings",
-       .board = "riverside",
        .change =
            [](const TempDir& dir) {
              // 115 bytes of settings and 700 lines of 101: the Ctrl-Z is in the
@@ -275,7 +266,6 @@ const std::vector<CheckCase>& exactCases() {
                    "for Kestran: the 5 bytes after it are never read\n",
        .exitCode = kExitDone},
       {.name = "settings that end in a Ctrl-Z",
-       .board = "riverside",
        .change =
            [](const TempDir& dir) {
              writeFile(dir.file("vazuvo.cfg"),
@@ -284,18 +274,15 @@ const std::vector<CheckCase>& exactCases() {
        .expected = "",
        .exitCode = kExitDone},
       {.name = "rule character 26",
-       .board = "riverside",
        .settings = {{SettingsEdit::kReplace, 16, "26"}},
        .expected = kCtrlZRule,
        .exitCode = kExitDone},
       {.name = "rule character 282",
-       .board = "riverside",
        .settings = {{SettingsEdit::kReplace, 16, "282"}},
        .expected = kCtrlZRule,
        .exitCode = kExitDone},
       // "-230" itself would start with the dash that ends the reading.
       {.name = "rule character -230",
-       .board = "riverside",
        .settings = {{SettingsEdit::kReplace, 16, "&HFF1A"}},
        .expected =
            "vazuvo.cfg:16: warning: \"&HFF1A\" is not a plain number from "
@@ -305,17 +292,14 @@ const std::vector<CheckCase>& exactCases() {
            "(single line)\n",
        .exitCode = kExitDone},
       {.name = "rule character 0",
-       .board = "riverside",
        .settings = {{SettingsEdit::kReplace, 16, "0"}},
        .expected = kNulRule,
        .exitCode = kExitDone},
       {.name = "rule character 256",
-       .board = "riverside",
        .settings = {{SettingsEdit::kReplace, 16, "256"}},
        .expected = kNulRule,
        .exitCode = kExitDone},
       {.name = "settings lines ending in CR CR LF",
-       .board = "riverside",
        .change = lineEnds("vazuvo.cfg", "\r\r\n"),
        .expected = "vazuvo.cfg:1: error: the line ends are wrong: lines 1 to "
                    "21 end in CR CR LF, where each CR more than one ends an "
@@ -326,7 +310,6 @@ const std::vector<CheckCase>& exactCases() {
        .exitCode = kExitFailed,
        .fix = PrintedFix::kFixesToTheExample},
       {.name = "settings whose line 1 alone ends in LF",
-       .board = "riverside",
        .change = lineEnds("vazuvo.cfg", "\n", 1),
        .expected = "vazuvo.cfg:1: error: the line ends are wrong: line 1 ends "
                    "in LF alone, which does not end a line: the next line "
@@ -337,7 +320,6 @@ const std::vector<CheckCase>& exactCases() {
        .exitCode = kExitFailed,
        .fix = PrintedFix::kFixesToTheExample},
       {.name = "settings lines ending in LF CR LF",
-       .board = "riverside",
        .change = lineEnds("vazuvo.cfg", "\n\r\n"),
        .expected = "vazuvo.cfg:1: error: the line ends are wrong: lines 1 to "
                    "21 end in LF CR LF, where the LF and what follows it stay "
@@ -349,7 +331,6 @@ const std::vector<CheckCase>& exactCases() {
        .exitCode = kExitFailed,
        .fix = PrintedFix::kFixesToTheExample},
       {.name = "settings with three kinds of wrong line ends",
-       .board = "riverside",
        .change = threeWrongEnds,
        .expected =
            "vazuvo.cfg:3: error: the line ends are wrong: lines 3 to 5 end in "
@@ -364,7 +345,6 @@ const std::vector<CheckCase>& exactCases() {
        .exitCode = kExitFailed,
        .fix = PrintedFix::kFixesToTheExample},
       {.name = "settings whose last 11 lines end in LF",
-       .board = "riverside",
        .change =
            [](const TempDir& dir) {
              const std::string bytes = readFile(dir.file("vazuvo.cfg"));
@@ -386,7 +366,6 @@ const std::vector<CheckCase>& exactCases() {
       // Line 15 then holds 205: the nodes it asks for only follow from the
       // line end.
       {.name = "settings whose line 13 ends in LF",
-       .board = "riverside",
        .change =
            [](const TempDir& dir) {
              std::string bytes = readFile(dir.file("vazuvo.cfg"));
@@ -402,7 +381,6 @@ const std::vector<CheckCase>& exactCases() {
        .exitCode = kExitFailed},
       // What stands before the wrong end, and the Ctrl-Z, is read as it is.
       {.name = "a wrong colour, then line 20 ending in LF, then a Ctrl-Z",
-       .board = "riverside",
        .settings = {{SettingsEdit::kReplace, 8, "1F"}},
        .change =
            [](const TempDir& dir) {
@@ -423,7 +401,6 @@ const std::vector<CheckCase>& exactCases() {
                    "one CR LF: sed -i 's/\\r*$/\\r/' vazuvo.cfg\n",
        .exitCode = kExitFailed},
       {.name = "a byte order mark at the top of the settings",
-       .board = "riverside",
        .change = byteOrderMark("vazuvo.cfg"),
        .expected =
            "vazuvo.cfg:1: error: the file starts with a UTF-8 byte order mark "
@@ -432,7 +409,6 @@ const std::vector<CheckCase>& exactCases() {
            "file without it: sed -i '1s/^\\xEF\\xBB\\xBF//' vazuvo.cfg\n",
        .exitCode = kExitFailed},
       {.name = "a byte order mark at the top of the answer file",
-       .board = "riverside",
        .change = byteOrderMark("quest105.ans"),
        .expected = "quest105.ans:1: error: the file starts with a UTF-8 byte "
                    "order mark (the bytes EF BB BF), which Kestran reads as "
@@ -441,7 +417,6 @@ const std::vector<CheckCase>& exactCases() {
                    "sed -i '1s/^\\xEF\\xBB\\xBF//' quest105.ans\n",
        .exitCode = kExitFailed},
       {.name = "byte order marks at the top of the settings and the answers",
-       .board = "riverside",
        .change =
            [](const TempDir& dir) {
              byteOrderMark("vazuvo.cfg")(dir);
@@ -460,7 +435,6 @@ const std::vector<CheckCase>& exactCases() {
        .exitCode = kExitFailed,
        .fix = PrintedFix::kFixesToTheExample},
       {.name = "no settings file",
-       .board = "riverside",
        .change =
            [](const TempDir& dir) {
              std::filesystem::remove(dir.file("vazuvo.cfg"));
@@ -472,7 +446,6 @@ const std::vector<CheckCase>& exactCases() {
            "/usr/share/doc/kestran/examples/ here and write this board's own\n",
        .exitCode = kExitFailed},
       {.name = "node 1's file renamed on a board of two nodes",
-       .board = "riverside",
        .settings = {{SettingsEdit::kReplace, 15, "2"}},
        .change =
            [](const TempDir& dir) {
@@ -486,7 +459,6 @@ const std::vector<CheckCase>& exactCases() {
        .exitCode = kExitDone},
       // Node 2's name is the first 11 characters of node 1's and its number.
       {.name = "a node's file beyond a node count of 1",
-       .board = "riverside",
        .settings = {{SettingsEdit::kReplace, 2, "nodeans.1"}},
        .change =
            [](const TempDir& dir) {
@@ -501,7 +473,6 @@ const std::vector<CheckCase>& exactCases() {
                    "write 2 to have it read, or move it away\n",
        .exitCode = kExitDone},
       {.name = "two nodes' files beyond a node count of 1",
-       .board = "riverside",
        .change =
            [](const TempDir& dir) {
              std::filesystem::copy_file(dir.file("quest105.ans"),
@@ -516,7 +487,6 @@ const std::vector<CheckCase>& exactCases() {
            "write 3 to have them read, or move them away\n",
        .exitCode = kExitDone},
       {.name = "answers whose lines end in LF CR LF",
-       .board = "riverside",
        .change = lineEnds("quest105.ans", "\n\r\n"),
        .expected = "quest105.ans: error: the lines end in LF alone (line ends: "
                    "54 LF only (not a line end), 27 CR after an LF (not a line "
@@ -527,7 +497,6 @@ const std::vector<CheckCase>& exactCases() {
        .exitCode = kExitFailed,
        .fix = PrintedFix::kFixesToTheExample},
       {.name = "an LF inside an answer line",
-       .board = "riverside",
        .change = lfAfterThePhone,
        .expected =
            "quest105.ans:4: warning: line 4 holds an LF alone, which does not "
@@ -537,7 +506,6 @@ const std::vector<CheckCase>& exactCases() {
        .exitCode = kExitDone,
        .fix = PrintedFix::kFixesToTheExample},
       {.name = "an answer line of 40,000 bytes",
-       .board = "riverside",
        .change =
            [](const TempDir& dir) {
              std::vector<std::string> lines =
@@ -551,7 +519,6 @@ const std::vector<CheckCase>& exactCases() {
                    "line it is gets no entry line; shorten the answer\n",
        .exitCode = kExitDone},
       {.name = "a Ctrl-Z in the middle of the answers",
-       .board = "riverside",
        .change =
            [](const TempDir& dir) {
              const std::string answers = readFile(dir.file("quest105.ans"));
@@ -565,7 +532,6 @@ const std::vector<CheckCase>& exactCases() {
                    "them read: sed -i 's/\\x1a//g' quest105.ans\n",
        .exitCode = kExitDone},
       {.name = "NUL bytes in the answers",
-       .board = "riverside",
        .change =
            [](const TempDir& dir) {
              std::string answers = readFile(dir.file("quest105.ans"));
@@ -579,7 +545,6 @@ const std::vector<CheckCase>& exactCases() {
                    "them out: sed -i 's/\\x00//g' quest105.ans\n",
        .exitCode = kExitDone},
       {.name = "a Ctrl-Z and NUL bytes in the answers",
-       .board = "riverside",
        .change =
            [](const TempDir& dir) {
              std::string answers = readFile(dir.file("quest105.ans"));
@@ -599,7 +564,6 @@ const std::vector<CheckCase>& exactCases() {
        .exitCode = kExitDone,
        .fix = PrintedFix::kFixesToTheExample},
       {.name = "a warning beside a list that the run would empty",
-       .board = "riverside",
        .yesterdaysList = true,
        .change = emptiedWithAMissingNode,
        .expected =
@@ -684,10 +648,20 @@ TEST(ExactMessagesTest, TheReadmeSampleIsTheOutput) {
 // list: the nightly job of the README stops before kestran, with exit 1.
 // Each cause is an error once, and once the boards that tonight's list
 // would lose by them, but nothing else that only follows from a cause.
-const CheckCase kStoppedJobs[] = {
+// Each row with yesterday's list in place and failing on its errors, which
+// alone are compared; the job runs on it too.
+std::vector<CheckCase> stoppedJobs(std::vector<CheckCase> rows) {
+  rows = withYesterdaysList(std::move(rows));
+  for (CheckCase& row : rows) {
+    row.exitCode = kExitFailed;
+    row.errorsOnly = true;
+    row.runJob = true;
+  }
+  return rows;
+}
+
+const std::vector<CheckCase> kStoppedJobs = stoppedJobs({
     {.name = "LF answer files on two nodes",
-     .board = "riverside",
-     .yesterdaysList = true,
      .change = twoLfNodes,
      .expected =
          "quest105.ans: error: the lines end in LF alone (line ends: 27 LF "
@@ -705,13 +679,8 @@ const CheckCase kStoppedJobs[] = {
          "cause: quest105.ans, a file's line ends are wrong; quest105.an2, a "
          "file's line ends are wrong (see above); keep the old list until the "
          "answer files give boards again, or, if that is meant, run kestran by "
-         "hand once to accept it\n",
-     .exitCode = kExitFailed,
-     .errorsOnly = true,
-     .runJob = true},
+         "hand once to accept it\n"},
     {.name = "a settings line deleted",
-     .board = "riverside",
-     .yesterdaysList = true,
      .settings = {{SettingsEdit::kErase, 1, ""}},
      .expected =
          "vazuvo.cfg:2: error: the settings read as if a line were missing: "
@@ -725,13 +694,8 @@ const CheckCase kStoppedJobs[] = {
          "cause: vazuvo.cfg:2, the settings read as if lines were lost or "
          "added (see above); keep the old list until the answer files give "
          "boards again, or, if that is meant, run kestran by hand once to "
-         "accept it\n",
-     .exitCode = kExitFailed,
-     .errorsOnly = true,
-     .runJob = true},
+         "accept it\n"},
     {.name = "a settings line added",
-     .board = "riverside",
-     .yesterdaysList = true,
      .settings = {{SettingsEdit::kInsert, 1, "; the main board"}},
      .expected = "vazuvo.cfg:2: error: the settings read as if a line were one "
                  "too many: line 2 holds \"Riverside BBS\", the board name, "
@@ -744,13 +708,8 @@ const CheckCase kStoppedJobs[] = {
                  "of no board; cause: vazuvo.cfg:2, the settings read as if "
                  "lines were lost or added (see above); keep the old list "
                  "until the answer files give boards again, or, if that is "
-                 "meant, run kestran by hand once to accept it\n",
-     .exitCode = kExitFailed,
-     .errorsOnly = true,
-     .runJob = true},
+                 "meant, run kestran by hand once to accept it\n"},
     {.name = "an LF-only vazuvo.cfg",
-     .board = "riverside",
-     .yesterdaysList = true,
      .change =
          [](const TempDir& dir) {
            writeFile(dir.file("vazuvo.cfg"),
@@ -766,13 +725,8 @@ const CheckCase kStoppedJobs[] = {
          "would list none: it would replace them with a list of no board; "
          "cause: vazuvo.cfg:1, a file's line ends are wrong (see above); keep "
          "the old list until the answer files give boards again, or, if that "
-         "is meant, run kestran by hand once to accept it\n",
-     .exitCode = kExitFailed,
-     .errorsOnly = true,
-     .runJob = true},
+         "is meant, run kestran by hand once to accept it\n"},
     {.name = "the answer file gone",
-     .board = "riverside",
-     .yesterdaysList = true,
      .change =
          [](const TempDir& dir) {
            std::filesystem::remove(dir.file("quest105.ans"));
@@ -781,13 +735,8 @@ const CheckCase kStoppedJobs[] = {
                  "this run would list none: it would replace them with a list "
                  "of no board; cause: no cause found in the files; keep the "
                  "old list until the answer files give boards again, or, if "
-                 "that is meant, run kestran by hand once to accept it\n",
-     .exitCode = kExitFailed,
-     .errorsOnly = true,
-     .runJob = true},
+                 "that is meant, run kestran by hand once to accept it\n"},
     {.name = "answers with no board",
-     .board = "riverside",
-     .yesterdaysList = true,
      .change = fileOf("quest105.ans", {"just some notes"}),
      .expected =
          "quest105.ans: error: the file holds 17 bytes but no answer file "
@@ -797,13 +746,8 @@ const CheckCase kStoppedJobs[] = {
          "would list none: it would replace them with a list of no board; "
          "cause: quest105.ans, an answer file gives no board (see above); keep "
          "the old list until the answer files give boards again, or, if that "
-         "is meant, run kestran by hand once to accept it\n",
-     .exitCode = kExitFailed,
-     .errorsOnly = true,
-     .runJob = true},
+         "is meant, run kestran by hand once to accept it\n"},
     {.name = "the list named as the answer file",
-     .board = "riverside",
-     .yesterdaysList = true,
      .settings = {{SettingsEdit::kReplace, 2, "KESTRAN.LST"}},
      .expected =
          "vazuvo.cfg:2: error: \"KESTRAN.LST\" is the list itself, "
@@ -814,15 +758,10 @@ const CheckCase kStoppedJobs[] = {
          "would list none: it would replace them with a list of no board; "
          "cause: vazuvo.cfg:2, answer lines do not count as written (see "
          "above); keep the old list until the answer files give boards again, "
-         "or, if that is meant, run kestran by hand once to accept it\n",
-     .exitCode = kExitFailed,
-     .errorsOnly = true,
-     .runJob = true},
+         "or, if that is meant, run kestran by hand once to accept it\n"},
     // One error for the line ends, none for the settings they move, and
     // one for the boards they lose.
     {.name = "settings lines ending in CR CR LF",
-     .board = "riverside",
-     .yesterdaysList = true,
      .change = lineEnds("vazuvo.cfg", "\r\r\n"),
      .expected =
          "vazuvo.cfg:1: error: the line ends are wrong: lines 1 to 21 end in "
@@ -834,13 +773,8 @@ const CheckCase kStoppedJobs[] = {
          "would list none: it would replace them with a list of no board; "
          "cause: vazuvo.cfg:1, a file's line ends are wrong (see above); keep "
          "the old list until the answer files give boards again, or, if that "
-         "is meant, run kestran by hand once to accept it\n",
-     .exitCode = kExitFailed,
-     .errorsOnly = true,
-     .runJob = true},
+         "is meant, run kestran by hand once to accept it\n"},
     {.name = "settings whose line 1 alone ends in LF",
-     .board = "riverside",
-     .yesterdaysList = true,
      .change = lineEnds("vazuvo.cfg", "\n", 1),
      .expected =
          "vazuvo.cfg:1: error: the line ends are wrong: line 1 ends in LF "
@@ -852,13 +786,8 @@ const CheckCase kStoppedJobs[] = {
          "would list none: it would replace them with a list of no board; "
          "cause: vazuvo.cfg:1, a file's line ends are wrong (see above); keep "
          "the old list until the answer files give boards again, or, if that "
-         "is meant, run kestran by hand once to accept it\n",
-     .exitCode = kExitFailed,
-     .errorsOnly = true,
-     .runJob = true},
+         "is meant, run kestran by hand once to accept it\n"},
     {.name = "settings lines ending in LF CR LF",
-     .board = "riverside",
-     .yesterdaysList = true,
      .change = lineEnds("vazuvo.cfg", "\n\r\n"),
      .expected =
          "vazuvo.cfg:1: error: the line ends are wrong: lines 1 to 21 end in "
@@ -872,25 +801,15 @@ const CheckCase kStoppedJobs[] = {
          "would list none: it would replace them with a list of no board; "
          "cause: vazuvo.cfg:1, a file's line ends are wrong (see above); keep "
          "the old list until the answer files give boards again, or, if that "
-         "is meant, run kestran by hand once to accept it\n",
-     .exitCode = kExitFailed,
-     .errorsOnly = true,
-     .runJob = true},
+         "is meant, run kestran by hand once to accept it\n"},
     {.name = "a byte order mark at the top of the settings",
-     .board = "riverside",
-     .yesterdaysList = true,
      .change = byteOrderMark("vazuvo.cfg"),
      .expected =
          "vazuvo.cfg:1: error: the file starts with a UTF-8 byte order mark "
          "(the bytes EF BB BF), which Kestran reads as three characters of the "
          "board name: the list's title shows them before it; save the file "
-         "without it: sed -i '1s/^\\xEF\\xBB\\xBF//' vazuvo.cfg\n",
-     .exitCode = kExitFailed,
-     .errorsOnly = true,
-     .runJob = true},
+         "without it: sed -i '1s/^\\xEF\\xBB\\xBF//' vazuvo.cfg\n"},
     {.name = "no settings file",
-     .board = "riverside",
-     .yesterdaysList = true,
      .change =
          [](const TempDir& dir) {
            std::filesystem::remove(dir.file("vazuvo.cfg"));
@@ -904,14 +823,9 @@ const CheckCase kStoppedJobs[] = {
          "would list none: it would replace them with a list of no board; "
          "cause: vazuvo.cfg, there is no settings file (see above); keep the "
          "old list until the answer files give boards again, or, if that is "
-         "meant, run kestran by hand once to accept it\n",
-     .exitCode = kExitFailed,
-     .errorsOnly = true,
-     .runJob = true},
+         "meant, run kestran by hand once to accept it\n"},
     // The warning on the missing node must not hide the emptied list.
     {.name = "answers emptied, and a node asked for that is not there",
-     .board = "riverside",
-     .yesterdaysList = true,
      .change = emptiedWithAMissingNode,
      .expected =
          "kestran.lst: error: the list there now holds 2 boards, and this run "
@@ -919,11 +833,8 @@ const CheckCase kStoppedJobs[] = {
          "cause: vazuvo.cfg:15, an answer file is not read; quest105.ans, an "
          "answer file gives no board (see above); keep the old list until the "
          "answer files give boards again, or, if that is meant, run kestran by "
-         "hand once to accept it\n",
-     .exitCode = kExitFailed,
-     .errorsOnly = true,
-     .runJob = true},
-};
+         "hand once to accept it\n"},
+});
 
 TEST(ExactMessagesTest, TheNightlyJobKeepsYesterdaysListOfABrokenBoard) {
   // Yesterday's list: its repeated heading block and information lines are

@@ -45,14 +45,14 @@ std::string lostLine(const std::string& board, const std::string& cause) {
          " is not in tonight's list: cause: " + cause + kAccept;
 }
 
-// One mistake or one meant change on a board with yesterday's list: the
-// lines the check gives on the list, or its errors on the list alone.
+// One mistake or one meant change on a board with yesterday's list: all
+// that the check prints, or its lines on the list, or the errors among
+// those.
 const std::vector<CheckCase>& mistakes() {
-  static const std::vector<CheckCase> table = {
+  static const std::vector<CheckCase> table = withYesterdaysList({
       // Exit 1: a fault loses or changes boards.
       {.name = "a two-node board whose node 1 file was renamed",
        .board = "harbor",
-       .yesterdaysList = true,
        .change =
            [](const TempDir& dir) {
              std::filesystem::rename(dir.file("quest107.ans"),
@@ -65,8 +65,6 @@ const std::vector<CheckCase>& mistakes() {
        .file = "kestran.lst",
        .runJob = true},
       {.name = "settings line 1 alone in LF, fixed with the printed sed",
-       .board = "riverside",
-       .yesterdaysList = true,
        .change =
            [](const TempDir& dir) {
              std::string settings = readFile(dir.file("vazuvo.cfg"));
@@ -86,8 +84,6 @@ const std::vector<CheckCase>& mistakes() {
        .errorsOnly = true,
        .runJob = true},
       {.name = "settings line 19 deleted",
-       .board = "riverside",
-       .yesterdaysList = true,
        .settings = {{SettingsEdit::kErase, 19, ""}},
        .expected = lf(
            {"kestran.lst: error: 2 boards, \"Lighthouse Point BBS\" (board 1 "
@@ -100,8 +96,6 @@ const std::vector<CheckCase>& mistakes() {
        .file = "kestran.lst",
        .runJob = true},
       {.name = "settings line 1 deleted",
-       .board = "riverside",
-       .yesterdaysList = true,
        .settings = {{SettingsEdit::kErase, 1, ""}},
        .expected =
            lf({"kestran.lst: error: the list there now holds 2 boards, and "
@@ -115,7 +109,6 @@ const std::vector<CheckCase>& mistakes() {
        .errorsOnly = true},
       {.name = "node 1's answer file saved with LF line ends",
        .board = "harbor",
-       .yesterdaysList = true,
        .change =
            [](const TempDir& dir) {
              std::string answers = readFile(dir.file("quest107.ans"));
@@ -129,7 +122,6 @@ const std::vector<CheckCase>& mistakes() {
        .file = "kestran.lst"},
       {.name = "a node count of 1 with two node files",
        .board = "harbor",
-       .yesterdaysList = true,
        .settings = {{SettingsEdit::kReplace, 15, "1"}},
        .expected = lf({lostLine(
            "\"Anchor Point\" (board 2 there now)",
@@ -139,8 +131,6 @@ const std::vector<CheckCase>& mistakes() {
        .file = "kestran.lst",
        .runJob = true},
       {.name = "the answer file emptied",
-       .board = "riverside",
-       .yesterdaysList = true,
        .change =
            [](const TempDir& dir) { writeFile(dir.file("quest105.ans"), ""); },
        .expected = lf({"kestran.lst: error: the list there now holds 2 boards, "
@@ -152,8 +142,6 @@ const std::vector<CheckCase>& mistakes() {
        .exitCode = kExitFailed,
        .file = "kestran.lst"},
       {.name = "a Ctrl-Z in the middle of the answer file",
-       .board = "riverside",
-       .yesterdaysList = true,
        .change = riversideLineEnd(20, "\x1a\r\n"),
        .expected = lf({lostLine(
            "\"Cedar Hollow\" (board 2 there now)",
@@ -164,8 +152,6 @@ const std::vector<CheckCase>& mistakes() {
        .file = "kestran.lst",
        .runJob = true},
       {.name = "an LF inside an answer line",
-       .board = "riverside",
-       .yesterdaysList = true,
        .change = riversideLineEnd(3, "\n"),
        .expected = lf({lostLine(
            "\"Lighthouse Point BBS\" (board 1 there now)",
@@ -173,8 +159,6 @@ const std::vector<CheckCase>& mistakes() {
        .exitCode = kExitFailed,
        .file = "kestran.lst"},
       {.name = "a 40,000-byte answer line",
-       .board = "riverside",
-       .yesterdaysList = true,
        .change =
            [](const TempDir& dir) {
              editLines(dir, "quest105.ans", [](auto& lines) {
@@ -188,8 +172,6 @@ const std::vector<CheckCase>& mistakes() {
        .exitCode = kExitFailed,
        .file = "kestran.lst"},
       {.name = "a board's phone changed",
-       .board = "riverside",
-       .yesterdaysList = true,
        .change =
            [](const TempDir& dir) {
              editLines(dir, "quest105.ans", [](auto& lines) {
@@ -205,7 +187,6 @@ const std::vector<CheckCase>& mistakes() {
        .file = "kestran.lst"},
       {.name = "a generated board's node 2 file renamed",
        .board = kGenerated,
-       .yesterdaysList = true,
        .change =
            [](const TempDir& dir) {
              std::filesystem::rename(dir.file("answer05.an2"),
@@ -222,14 +203,8 @@ const std::vector<CheckCase>& mistakes() {
        .file = "kestran.lst",
        .runJob = true},
       // Exit 0: harmless or meant, with warnings at most.
-      {.name = "nothing changed",
-       .board = "riverside",
-       .yesterdaysList = true,
-       .exitCode = kExitDone,
-       .runJob = true},
+      {.name = "nothing changed", .exitCode = kExitDone, .runJob = true},
       {.name = "a new board appended",
-       .board = "riverside",
-       .yesterdaysList = true,
        .change =
            [](const TempDir& dir) {
              editLines(dir, "quest105.ans", [](auto& lines) {
@@ -241,8 +216,6 @@ const std::vector<CheckCase>& mistakes() {
        .exitCode = kExitDone,
        .runJob = true},
       {.name = "one board's lines deleted from its answer file",
-       .board = "riverside",
-       .yesterdaysList = true,
        .change =
            [](const TempDir& dir) {
              editLines(dir, "quest105.ans", [](auto& lines) {
@@ -258,15 +231,11 @@ const std::vector<CheckCase>& mistakes() {
        .file = "kestran.lst",
        .runJob = true},
       {.name = "a node added with its file",
-       .board = "riverside",
-       .yesterdaysList = true,
        .settings = {{SettingsEdit::kReplace, 15, "2"}},
        .change =
            fileOf("quest105.an2", {"[Ref:009] Pine Ridge", "[Ref:017] Yes"}),
        .exitCode = kExitDone},
       {.name = "a colour changed",
-       .board = "riverside",
-       .yesterdaysList = true,
        .settings = {{SettingsEdit::kReplace, 4, "A"}},
        .expected = lf(
            {"kestran.lst: warning: a line changes in tonight's list: colour of "
@@ -274,8 +243,6 @@ const std::vector<CheckCase>& mistakes() {
        .exitCode = kExitDone,
        .file = "kestran.lst"},
       {.name = "the board name changed",
-       .board = "riverside",
-       .yesterdaysList = true,
        .settings = {{SettingsEdit::kReplace, 1, "Riverbank BBS"}},
        .expected = lf({"kestran.lst: warning: a line changes in tonight's "
                        "list: title: before \"Riverside BBS  List of BBS's\", "
@@ -284,22 +251,17 @@ const std::vector<CheckCase>& mistakes() {
        .file = "kestran.lst"},
       {.name = "the rule character changed",
        .board = "harbor",
-       .yesterdaysList = true,
        .settings = {{SettingsEdit::kReplace, 16, "205"}},
        .expected = lf({"kestran.lst: warning: a line changes in tonight's "
                        "list: rule: before 77 x \"─\", after 77 x \"═\""}),
        .exitCode = kExitDone,
        .file = "kestran.lst"},
       {.name = "text mode changed",
-       .board = "riverside",
-       .yesterdaysList = true,
        .settings = {{SettingsEdit::kReplace, 3, "t"}},
        .exitCode = kExitDone,
        .file = "kestran.lst",
        .errorsOnly = true},
       {.name = "the information count changed",
-       .board = "riverside",
-       .yesterdaysList = true,
        .settings = {{SettingsEdit::kReplace, 20, "1"}},
        .expected =
            lf({"kestran.lst: warning: 2 boards, \"Lighthouse Point BBS\" "
@@ -312,8 +274,6 @@ const std::vector<CheckCase>& mistakes() {
        .file = "kestran.lst",
        .runJob = true},
       {.name = "trailing blanks on a flag name and a board's name",
-       .board = "riverside",
-       .yesterdaysList = true,
        .settings = {{SettingsEdit::kReplace, 11, "Echomail  "}},
        .change =
            [](const TempDir& dir) {
@@ -322,8 +282,6 @@ const std::vector<CheckCase>& mistakes() {
            },
        .exitCode = kExitDone},
       {.name = "a list there now that Kestran did not make",
-       .board = "riverside",
-       .yesterdaysList = true,
        .change =
            [](const TempDir& dir) {
              writeFile(dir.file("kestran.lst"), "my own notes\r\n");
@@ -333,7 +291,7 @@ const std::vector<CheckCase>& mistakes() {
                        "one): tonight's list is not compared with it"}),
        .exitCode = kExitDone,
        .file = "kestran.lst"},
-  };
+  });
   return table;
 }
 

@@ -38,7 +38,6 @@ constexpr const char* kCommentAmongFlagNames =
 
 const CheckCase kChangedBoards[] = {
     {.name = "line 10 removed",
-     .board = "riverside",
      .settings = {{SettingsEdit::kErase, 10, ""}},
      .expected =
          "vazuvo.cfg:10: error: the settings read as if a line were missing: "
@@ -51,23 +50,19 @@ const CheckCase kChangedBoards[] = {
     // The board name becomes the answer file's name: the missing file is
     // not named, it only follows from the shift.
     {.name = "a comment on top",
-     .board = "riverside",
      .settings = {{SettingsEdit::kInsert, 1, "; comment"}},
      .expected = kCommentOnTop,
      .exitCode = kExitFailed},
     {.name = "a # comment on top",
-     .board = "riverside",
      .settings = {{SettingsEdit::kInsert, 1, "# comment"}},
      .expected = kCommentOnTop,
      .exitCode = kExitFailed},
     // The flag names before the shift are too long with it: the run stops.
     {.name = "a comment among the flag names",
-     .board = "riverside",
      .settings = {{SettingsEdit::kInsert, 12, "; comment"}},
      .expected = kCommentAmongFlagNames,
      .exitCode = kExitFailed},
     {.name = "a # comment among the flag names",
-     .board = "riverside",
      .settings = {{SettingsEdit::kInsert, 12, "# comment"}},
      .expected = kCommentAmongFlagNames,
      .exitCode = kExitFailed},
@@ -75,7 +70,6 @@ const CheckCase kChangedBoards[] = {
     // tell a shift from two wrong settings, but the file's 22 lines tell
     // it; with line 16, three are enough.
     {.name = "a comment before line 17",
-     .board = "riverside",
      .settings = {{SettingsEdit::kInsert, 17, "; comment"}},
      .expected =
          "vazuvo.cfg:18: error: the settings read as if a line were one too "
@@ -88,7 +82,6 @@ const CheckCase kChangedBoards[] = {
     // One line better is enough with the file's 20 lines: with line 20 on
     // line 20 the information lines are gone.
     {.name = "line 18 lost",
-     .board = "riverside",
      .settings = {{SettingsEdit::kErase, 18, ""}},
      .expected =
          "vazuvo.cfg:20: error: the settings read as if a line were missing: "
@@ -99,7 +92,6 @@ const CheckCase kChangedBoards[] = {
          "back the missing line (it is one of lines 18 to 20)\n",
      .exitCode = kExitFailed},
     {.name = "line 17 lost",
-     .board = "riverside",
      .settings = {{SettingsEdit::kErase, 17, ""}},
      .expected =
          "vazuvo.cfg:17: error: the settings read as if a line were missing: "
@@ -110,7 +102,6 @@ const CheckCase kChangedBoards[] = {
          "missing line (it is line 17)\n",
      .exitCode = kExitFailed},
     {.name = "lines 3 and 4 lost",
-     .board = "riverside",
      .settings = {{SettingsEdit::kErase, 3, ""}, {SettingsEdit::kErase, 3, ""}},
      .expected =
          "vazuvo.cfg:8: error: the settings read as if 2 lines were missing: "
@@ -121,7 +112,6 @@ const CheckCase kChangedBoards[] = {
          "one of lines 3 to 8)\n",
      .exitCode = kExitFailed},
     {.name = "two comments on top",
-     .board = "riverside",
      .settings = {{SettingsEdit::kInsert, 1, "; two"},
                   {SettingsEdit::kInsert, 1, "; one"}},
      .expected =
@@ -133,7 +123,6 @@ const CheckCase kChangedBoards[] = {
          "many (the first is line 1)\n",
      .exitCode = kExitFailed},
     {.name = "a comment before line 16",
-     .board = "riverside",
      .settings = {{SettingsEdit::kInsert, 16, "; comment"}},
      .expected =
          "vazuvo.cfg:17: error: the settings read as if a line were one too "
@@ -146,7 +135,6 @@ const CheckCase kChangedBoards[] = {
     // The comment, taken as the answer file, the colour or the node count
     // it stands for, only follows from the shift.
     {.name = "a comment before line 2",
-     .board = "riverside",
      .settings = {{SettingsEdit::kInsert, 2, "; comment"}},
      .expected = "vazuvo.cfg:3: error: the settings read as if a line were one "
                  "too many: line 3 holds \"quest105.ans\", a file name, which "
@@ -156,7 +144,6 @@ const CheckCase kChangedBoards[] = {
                  "line number alone: remove the line too many (it is line 2)\n",
      .exitCode = kExitFailed},
     {.name = "a comment before line 4",
-     .board = "riverside",
      .settings = {{SettingsEdit::kInsert, 4, "; comment"}},
      .expected = "vazuvo.cfg:5: error: the settings read as if a line were one "
                  "too many: line 5 holds \"B\", a colour digit, which belongs "
@@ -166,7 +153,6 @@ const CheckCase kChangedBoards[] = {
                  "alone: remove the line too many (it is line 4)\n",
      .exitCode = kExitFailed},
     {.name = "a comment before line 15",
-     .board = "riverside",
      .settings = {{SettingsEdit::kInsert, 15, "; comment"}},
      .expected =
          "vazuvo.cfg:16: error: the settings read as if a line were one too "
@@ -177,7 +163,6 @@ const CheckCase kChangedBoards[] = {
          "is line 15)\n",
      .exitCode = kExitFailed},
     {.name = "line 20 is F",
-     .board = "riverside",
      .settings = {{SettingsEdit::kReplace, 20, "F"}},
      .expected =
          "vazuvo.cfg:20: warning: \"F\" is not a count of information lines: "
@@ -185,7 +170,6 @@ const CheckCase kChangedBoards[] = {
          "out; write 1, 2, 3 or 4 alone, or 0 for none\n",
      .exitCode = kExitDone},
     {.name = "line 21 lost",
-     .board = "riverside",
      .settings = {{SettingsEdit::kErase, 21, ""}},
      .expected = "vazuvo.cfg: warning: the file has 20 lines, and line 16 does "
                  "not end the reading before: line 21 keeps its default; write "

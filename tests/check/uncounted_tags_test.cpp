@@ -10,7 +10,6 @@ namespace {
 const CheckCase kChangedBoards[] = {
     // Another question's answer, in any case, is no concern of the list.
     {.name = "tags that do not count",
-     .board = "riverside",
      .answers = {{"[Ref:009] Lighthouse Point BBS", "[Ref:009]Midnight Oil"},
                  {"[Ref:010] 555-201-3344", "[ref:010] 555-201-3344"},
                  {"[Ref:011] Host-B 2.5", "  [Ref:011] Host-B 2.5"},
@@ -45,7 +44,6 @@ const CheckCase kChangedBoards[] = {
          "answer\n",
      .exitCode = kExitDone},
     {.name = "closing tags in capitals, and another question's tag",
-     .board = "riverside",
      .answers = {{"[Ref:017] Yes", "[REF:017] Yes"},
                  {"[Ref:025] Open 24 hours", "[Ref:018] Open 24 hours"}},
      .expected =
@@ -62,7 +60,6 @@ const CheckCase kChangedBoards[] = {
          "counts (does a \"[Ref:009]\" name come first?)\n",
      .exitCode = kExitFailed},
     {.name = "a tag after one blank",
-     .board = "riverside",
      .answers = {{"[Ref:010] 555-201-3344", " [Ref:010] 555-201-3344"}},
      .expected = "quest105.ans:4: warning: \" [Ref:010]\" is not the tag "
                  "\"[Ref:010]\": it does not start the line; Kestran ignores "
@@ -72,7 +69,6 @@ const CheckCase kChangedBoards[] = {
     // Whatever the count of line 20, each information tag is one of those
     // Kestran reads.
     {.name = "information tags in other letter cases",
-     .board = "riverside",
      .answers = {{"[Ref:024] Files for OS/2 and DOS",
                   "[ref:024] Files for OS/2 and DOS"},
                  {"[Ref:025] Open 24 hours", "[REF:025] Open 24 hours"},
@@ -99,7 +95,6 @@ const CheckCase kChangedBoards[] = {
      .exitCode = kExitDone},
     // The closing tag keeps no answer: nothing is lost without the blank.
     {.name = "closing tags with no blank after them",
-     .board = "riverside",
      .answers = {{"[Ref:017] Yes", "[Ref:017]Yes"}},
      .expected = "",
      .exitCode = kExitDone},
