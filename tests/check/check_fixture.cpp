@@ -78,6 +78,15 @@ std::function<void(const TempDir&)> fileOf(std::string name,
   };
 }
 
+std::string emptiedListError(const std::string& cause) {
+  return "kestran.lst: error: the list there now holds 2 boards, and this "
+         "run would list none: it would replace them with a list of no "
+         "board; cause: " +
+         cause +
+         "; keep the old list until the answer files give boards again, or, "
+         "if that is meant, run kestran by hand once to accept it";
+}
+
 std::vector<CheckCase> withYesterdaysList(std::vector<CheckCase> rows) {
   for (CheckCase& row : rows) row.yesterdaysList = true;
   return rows;

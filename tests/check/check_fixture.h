@@ -94,6 +94,10 @@ void expectNightlyJob(std::span<const CheckCase> rows);
 void editLines(const TempDir& dir, const std::string& name,
                const std::function<void(std::vector<std::string>&)>& change);
 
+// The error on kestran.lst when tonight's list would hold none of the 2
+// boards there now, naming `cause`.
+std::string emptiedListError(const std::string& cause);
+
 // A change that writes `lines` to `name`, each with CR LF.
 std::function<void(const TempDir&)> fileOf(std::string name,
                                            std::vector<std::string> lines);

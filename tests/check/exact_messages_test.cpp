@@ -567,17 +567,14 @@ const std::vector<CheckCase>& exactCases() {
        .yesterdaysList = true,
        .change = emptiedWithAMissingNode,
        .expected =
-           "vazuvo.cfg:15: warning: 2 nodes are asked for, but the answer file "
-           "of node 2 (quest105.an2) is not there: Kestran skips it; write the "
-           "number of nodes whose files exist\n"
-           "quest105.ans: note: the file is empty: node 1 gives no board, as "
-           "on a new board\n"
-           "kestran.lst: error: the list there now holds 2 boards, and this "
-           "run would list none: it would replace them with a list of no "
-           "board; cause: vazuvo.cfg:15, an answer file is not read; "
-           "quest105.ans, an answer file gives no board (see above); keep the "
-           "old list until the answer files give boards again, or, if that is "
-           "meant, run kestran by hand once to accept it\n",
+           lf({"vazuvo.cfg:15: warning: 2 nodes are asked for, but the answer "
+               "file of node 2 (quest105.an2) is not there: Kestran skips it; "
+               "write the number of nodes whose files exist",
+               "quest105.ans: note: the file is empty: node 1 gives no board, "
+               "as on a new board",
+               emptiedListError(
+                   "vazuvo.cfg:15, an answer file is not read; quest105.ans, "
+                   "an answer file gives no board (see above)")}),
        .exitCode = kExitFailed},
   };
   return cases;
@@ -664,51 +661,41 @@ const std::vector<CheckCase> kStoppedJobs = stoppedJobs({
     {.name = "LF answer files on two nodes",
      .change = twoLfNodes,
      .expected =
-         "quest105.ans: error: the lines end in LF alone (line ends: 27 LF "
-         "only (not a line end)), so Kestran reads the whole file as one line "
-         "and node 1 gives no board; give the file CR LF line ends: unix2dos "
-         "quest105.ans (Debian package dos2unix), or with nothing to install: "
-         "sed -i 's/\\r*$/\\r/' quest105.ans\n"
-         "quest105.an2: error: the lines end in LF alone (line ends: 27 LF "
-         "only (not a line end)), so Kestran reads the whole file as one line "
-         "and node 2 gives no board; give the file CR LF line ends: unix2dos "
-         "quest105.an2 (Debian package dos2unix), or with nothing to install: "
-         "sed -i 's/\\r*$/\\r/' quest105.an2\n"
-         "kestran.lst: error: the list there now holds 2 boards, and this run "
-         "would list none: it would replace them with a list of no board; "
-         "cause: quest105.ans, a file's line ends are wrong; quest105.an2, a "
-         "file's line ends are wrong (see above); keep the old list until the "
-         "answer files give boards again, or, if that is meant, run kestran by "
-         "hand once to accept it\n"},
+         lf({"quest105.ans: error: the lines end in LF alone (line ends: 27 LF "
+             "only (not a line end)), so Kestran reads the whole file as one "
+             "line and node 1 gives no board; give the file CR LF line ends: "
+             "unix2dos quest105.ans (Debian package dos2unix), or with nothing "
+             "to install: sed -i 's/\\r*$/\\r/' quest105.ans",
+             "quest105.an2: error: the lines end in LF alone (line ends: 27 LF "
+             "only (not a line end)), so Kestran reads the whole file as one "
+             "line and node 2 gives no board; give the file CR LF line ends: "
+             "unix2dos quest105.an2 (Debian package dos2unix), or with nothing "
+             "to install: sed -i 's/\\r*$/\\r/' quest105.an2",
+             emptiedListError(
+                 "quest105.ans, a file's line ends are wrong; quest105.an2, a "
+                 "file's line ends are wrong (see above)")})},
     {.name = "a settings line deleted",
      .settings = {{SettingsEdit::kErase, 1, ""}},
      .expected =
-         "vazuvo.cfg:2: error: the settings read as if a line were missing: "
-         "line 2 holds \"c\", a letter such as t, which belongs on line 3, and "
-         "the lines after it fit one line further on too (7 lines do not fit "
-         "their kind where they stand, none when moved); Kestran takes each "
-         "setting by its line number alone: put back the missing line (it is "
-         "one of lines 1 to 2)\n"
-         "kestran.lst: error: the list there now holds 2 boards, and this run "
-         "would list none: it would replace them with a list of no board; "
-         "cause: vazuvo.cfg:2, the settings read as if lines were lost or "
-         "added (see above); keep the old list until the answer files give "
-         "boards again, or, if that is meant, run kestran by hand once to "
-         "accept it\n"},
+         lf({"vazuvo.cfg:2: error: the settings read as if a line were "
+             "missing: line 2 holds \"c\", a letter such as t, which belongs "
+             "on line 3, and the lines after it fit one line further on too (7 "
+             "lines do not fit their kind where they stand, none when moved); "
+             "Kestran takes each setting by its line number alone: put back "
+             "the missing line (it is one of lines 1 to 2)",
+             emptiedListError("vazuvo.cfg:2, the settings read as if lines "
+                              "were lost or added (see above)")})},
     {.name = "a settings line added",
      .settings = {{SettingsEdit::kInsert, 1, "; the main board"}},
-     .expected = "vazuvo.cfg:2: error: the settings read as if a line were one "
-                 "too many: line 2 holds \"Riverside BBS\", the board name, "
-                 "which belongs on line 1, and the lines after it fit one line "
-                 "further back too (6 lines do not fit their kind where they "
-                 "stand, none when moved); Kestran takes each setting by its "
-                 "line number alone: remove the line too many (it is line 1)\n"
-                 "kestran.lst: error: the list there now holds 2 boards, and "
-                 "this run would list none: it would replace them with a list "
-                 "of no board; cause: vazuvo.cfg:2, the settings read as if "
-                 "lines were lost or added (see above); keep the old list "
-                 "until the answer files give boards again, or, if that is "
-                 "meant, run kestran by hand once to accept it\n"},
+     .expected =
+         lf({"vazuvo.cfg:2: error: the settings read as if a line were one too "
+             "many: line 2 holds \"Riverside BBS\", the board name, which "
+             "belongs on line 1, and the lines after it fit one line further "
+             "back too (6 lines do not fit their kind where they stand, none "
+             "when moved); Kestran takes each setting by its line number "
+             "alone: remove the line too many (it is line 1)",
+             emptiedListError("vazuvo.cfg:2, the settings read as if lines "
+                              "were lost or added (see above)")})},
     {.name = "an LF-only vazuvo.cfg",
      .change =
          [](const TempDir& dir) {
@@ -716,124 +703,96 @@ const std::vector<CheckCase> kStoppedJobs = stoppedJobs({
                      lfOnly(readFile(dir.file("vazuvo.cfg"))));
          },
      .expected =
-         "vazuvo.cfg:1: error: the lines end in LF alone, so Kestran reads the "
-         "whole file as line 1, the board name, and every other setting keeps "
-         "its default; give the file CR LF line ends: unix2dos vazuvo.cfg "
-         "(Debian package dos2unix), or with nothing to install: sed -i "
-         "'s/\\r*$/\\r/' vazuvo.cfg\n"
-         "kestran.lst: error: the list there now holds 2 boards, and this run "
-         "would list none: it would replace them with a list of no board; "
-         "cause: vazuvo.cfg:1, a file's line ends are wrong (see above); keep "
-         "the old list until the answer files give boards again, or, if that "
-         "is meant, run kestran by hand once to accept it\n"},
+         lf({"vazuvo.cfg:1: error: the lines end in LF alone, so Kestran reads "
+             "the whole file as line 1, the board name, and every other "
+             "setting keeps its default; give the file CR LF line ends: "
+             "unix2dos vazuvo.cfg (Debian package dos2unix), or with nothing "
+             "to install: sed -i 's/\\r*$/\\r/' vazuvo.cfg",
+             emptiedListError(
+                 "vazuvo.cfg:1, a file's line ends are wrong (see above)")})},
     {.name = "the answer file gone",
      .change =
          [](const TempDir& dir) {
            std::filesystem::remove(dir.file("quest105.ans"));
          },
-     .expected = "kestran.lst: error: the list there now holds 2 boards, and "
-                 "this run would list none: it would replace them with a list "
-                 "of no board; cause: no cause found in the files; keep the "
-                 "old list until the answer files give boards again, or, if "
-                 "that is meant, run kestran by hand once to accept it\n"},
+     .expected = lf({emptiedListError("no cause found in the files")})},
     {.name = "answers with no board",
      .change = fileOf("quest105.ans", {"just some notes"}),
      .expected =
-         "quest105.ans: error: the file holds 17 bytes but no answer file "
-         "gives a board: the list would hold none; no \"[Ref:017]\" line "
-         "counts (does a \"[Ref:009]\" name come first?)\n"
-         "kestran.lst: error: the list there now holds 2 boards, and this run "
-         "would list none: it would replace them with a list of no board; "
-         "cause: quest105.ans, an answer file gives no board (see above); keep "
-         "the old list until the answer files give boards again, or, if that "
-         "is meant, run kestran by hand once to accept it\n"},
+         lf({"quest105.ans: error: the file holds 17 bytes but no answer file "
+             "gives a board: the list would hold none; no \"[Ref:017]\" line "
+             "counts (does a \"[Ref:009]\" name come first?)",
+             emptiedListError(
+                 "quest105.ans, an answer file gives no board (see above)")})},
     {.name = "the list named as the answer file",
      .settings = {{SettingsEdit::kReplace, 2, "KESTRAN.LST"}},
-     .expected =
-         "vazuvo.cfg:2: error: \"KESTRAN.LST\" is the list itself, "
-         "kestran.lst: Kestran deletes it, makes it anew and then reads back "
-         "its own lines as node 1's answers, not the callers'; write the name "
-         "of node 1's answer file here\n"
-         "kestran.lst: error: the list there now holds 2 boards, and this run "
-         "would list none: it would replace them with a list of no board; "
-         "cause: vazuvo.cfg:2, answer lines do not count as written (see "
-         "above); keep the old list until the answer files give boards again, "
-         "or, if that is meant, run kestran by hand once to accept it\n"},
+     .expected = lf({"vazuvo.cfg:2: error: \"KESTRAN.LST\" is the list itself, "
+                     "kestran.lst: Kestran deletes it, makes it anew and then "
+                     "reads back its own lines as node 1's answers, not the "
+                     "callers'; write the name of node 1's answer file here",
+                     emptiedListError("vazuvo.cfg:2, answer lines do not count "
+                                      "as written (see above)")})},
     // One error for the line ends, none for the settings they move, and
     // one for the boards they lose.
     {.name = "settings lines ending in CR CR LF",
      .change = lineEnds("vazuvo.cfg", "\r\r\n"),
      .expected =
-         "vazuvo.cfg:1: error: the line ends are wrong: lines 1 to 21 end in "
-         "CR CR LF, where each CR more than one ends an empty line of its own; "
-         "Kestran takes each setting by its line number alone, so the settings "
-         "after line 1 are read from other lines than they were written on; "
-         "end every line with one CR LF: sed -i 's/\\r*$/\\r/' vazuvo.cfg\n"
-         "kestran.lst: error: the list there now holds 2 boards, and this run "
-         "would list none: it would replace them with a list of no board; "
-         "cause: vazuvo.cfg:1, a file's line ends are wrong (see above); keep "
-         "the old list until the answer files give boards again, or, if that "
-         "is meant, run kestran by hand once to accept it\n"},
+         lf({"vazuvo.cfg:1: error: the line ends are wrong: lines 1 to 21 end "
+             "in CR CR LF, where each CR more than one ends an empty line of "
+             "its own; Kestran takes each setting by its line number alone, so "
+             "the settings after line 1 are read from other lines than they "
+             "were written on; end every line with one CR LF: sed -i "
+             "'s/\\r*$/\\r/' vazuvo.cfg",
+             emptiedListError(
+                 "vazuvo.cfg:1, a file's line ends are wrong (see above)")})},
     {.name = "settings whose line 1 alone ends in LF",
      .change = lineEnds("vazuvo.cfg", "\n", 1),
      .expected =
-         "vazuvo.cfg:1: error: the line ends are wrong: line 1 ends in LF "
-         "alone, which does not end a line: the next line becomes part of it; "
-         "Kestran takes each setting by its line number alone, so the settings "
-         "after line 1 are read from other lines than they were written on; "
-         "end every line with one CR LF: sed -i 's/\\r*$/\\r/' vazuvo.cfg\n"
-         "kestran.lst: error: the list there now holds 2 boards, and this run "
-         "would list none: it would replace them with a list of no board; "
-         "cause: vazuvo.cfg:1, a file's line ends are wrong (see above); keep "
-         "the old list until the answer files give boards again, or, if that "
-         "is meant, run kestran by hand once to accept it\n"},
+         lf({"vazuvo.cfg:1: error: the line ends are wrong: line 1 ends in LF "
+             "alone, which does not end a line: the next line becomes part of "
+             "it; Kestran takes each setting by its line number alone, so the "
+             "settings after line 1 are read from other lines than they were "
+             "written on; end every line with one CR LF: sed -i 's/\\r*$/\\r/' "
+             "vazuvo.cfg",
+             emptiedListError(
+                 "vazuvo.cfg:1, a file's line ends are wrong (see above)")})},
     {.name = "settings lines ending in LF CR LF",
      .change = lineEnds("vazuvo.cfg", "\n\r\n"),
      .expected =
-         "vazuvo.cfg:1: error: the line ends are wrong: lines 1 to 21 end in "
-         "LF CR LF, where the LF and what follows it stay inside the line; "
-         "Kestran takes each setting by its line number alone, so the settings "
-         "after line 1 are read from other lines than they were written on; "
-         "end every line with one CR LF: sed -i -z "
-         "'s/\\([^\\r]\\)\\n\\r\\n/\\1\\r\\n/g; s/\\r*\\n/\\r\\n/g' "
-         "vazuvo.cfg\n"
-         "kestran.lst: error: the list there now holds 2 boards, and this run "
-         "would list none: it would replace them with a list of no board; "
-         "cause: vazuvo.cfg:1, a file's line ends are wrong (see above); keep "
-         "the old list until the answer files give boards again, or, if that "
-         "is meant, run kestran by hand once to accept it\n"},
+         lf({"vazuvo.cfg:1: error: the line ends are wrong: lines 1 to 21 end "
+             "in LF CR LF, where the LF and what follows it stay inside the "
+             "line; Kestran takes each setting by its line number alone, so "
+             "the settings after line 1 are read from other lines than they "
+             "were written on; end every line with one CR LF: sed -i -z "
+             "'s/\\([^\\r]\\)\\n\\r\\n/\\1\\r\\n/g; s/\\r*\\n/\\r\\n/g' "
+             "vazuvo.cfg",
+             emptiedListError(
+                 "vazuvo.cfg:1, a file's line ends are wrong (see above)")})},
     {.name = "a byte order mark at the top of the settings",
      .change = byteOrderMark("vazuvo.cfg"),
-     .expected =
-         "vazuvo.cfg:1: error: the file starts with a UTF-8 byte order mark "
-         "(the bytes EF BB BF), which Kestran reads as three characters of the "
-         "board name: the list's title shows them before it; save the file "
-         "without it: sed -i '1s/^\\xEF\\xBB\\xBF//' vazuvo.cfg\n"},
+     .expected = lf(
+         {"vazuvo.cfg:1: error: the file starts with a UTF-8 byte order mark "
+          "(the bytes EF BB BF), which Kestran reads as three characters of "
+          "the board name: the list's title shows them before it; save the "
+          "file without it: sed -i '1s/^\\xEF\\xBB\\xBF//' vazuvo.cfg"})},
     {.name = "no settings file",
      .change =
          [](const TempDir& dir) {
            std::filesystem::remove(dir.file("vazuvo.cfg"));
          },
      .expected =
-         "vazuvo.cfg: error: not found here: Kestran would run on every "
-         "setting's default, with no answer file named, and list no board; "
-         "copy the settings of one of the examples in "
-         "/usr/share/doc/kestran/examples/ here and write this board's own\n"
-         "kestran.lst: error: the list there now holds 2 boards, and this run "
-         "would list none: it would replace them with a list of no board; "
-         "cause: vazuvo.cfg, there is no settings file (see above); keep the "
-         "old list until the answer files give boards again, or, if that is "
-         "meant, run kestran by hand once to accept it\n"},
+         lf({"vazuvo.cfg: error: not found here: Kestran would run on every "
+             "setting's default, with no answer file named, and list no board; "
+             "copy the settings of one of the examples in "
+             "/usr/share/doc/kestran/examples/ here and write this board's own",
+             emptiedListError(
+                 "vazuvo.cfg, there is no settings file (see above)")})},
     // The warning on the missing node must not hide the emptied list.
     {.name = "answers emptied, and a node asked for that is not there",
      .change = emptiedWithAMissingNode,
-     .expected =
-         "kestran.lst: error: the list there now holds 2 boards, and this run "
-         "would list none: it would replace them with a list of no board; "
-         "cause: vazuvo.cfg:15, an answer file is not read; quest105.ans, an "
-         "answer file gives no board (see above); keep the old list until the "
-         "answer files give boards again, or, if that is meant, run kestran by "
-         "hand once to accept it\n"},
+     .expected = lf({emptiedListError(
+         "vazuvo.cfg:15, an answer file is not read; quest105.ans, an answer "
+         "file gives no board (see above)")})},
 });
 
 TEST(ExactMessagesTest, TheNightlyJobKeepsYesterdaysListOfABrokenBoard) {

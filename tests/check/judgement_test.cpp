@@ -98,12 +98,8 @@ const std::vector<CheckCase>& mistakes() {
       {.name = "settings line 1 deleted",
        .settings = {{SettingsEdit::kErase, 1, ""}},
        .expected =
-           lf({"kestran.lst: error: the list there now holds 2 boards, and "
-               "this run would list none: it would replace them with a list of "
-               "no board; cause: vazuvo.cfg:2, the settings read as if lines "
-               "were lost or added (see above); keep the old list until the "
-               "answer files give boards again, or, if that is meant, run "
-               "kestran by hand once to accept it"}),
+           lf({emptiedListError("vazuvo.cfg:2, the settings read as if lines "
+                                "were lost or added (see above)")}),
        .exitCode = kExitFailed,
        .file = "kestran.lst",
        .errorsOnly = true},
@@ -133,12 +129,8 @@ const std::vector<CheckCase>& mistakes() {
       {.name = "the answer file emptied",
        .change =
            [](const TempDir& dir) { writeFile(dir.file("quest105.ans"), ""); },
-       .expected = lf({"kestran.lst: error: the list there now holds 2 boards, "
-                       "and this run would list none: it would replace them "
-                       "with a list of no board; cause: quest105.ans, an "
-                       "answer file gives no board (see above); keep the old "
-                       "list until the answer files give boards again, or, if "
-                       "that is meant, run kestran by hand once to accept it"}),
+       .expected = lf({emptiedListError(
+           "quest105.ans, an answer file gives no board (see above)")}),
        .exitCode = kExitFailed,
        .file = "kestran.lst"},
       {.name = "a Ctrl-Z in the middle of the answer file",
