@@ -64,62 +64,143 @@ RunResult runCheck(const std::string& directory,
   return runProgram(kCheck, directory, options);
 }
 
+void editLines(const TempDir& dir, const std::string& name,
+               const std::function<void(std::vector<std::string>&)>& change) {
+  std::vector<std::string> lines = splitLines(readFile(dir.file(name)));
+  change(lines);
+  writeFile(dir.file(name), crlf(lines));
+}
+
+std::function<void(const TempDir&)> fileOf(std::string name,
+                                           std::vector<std::string> lines) {
+  return [name, lines](const TempDir& dir) {
+    writeFile(dir.file(name), crlf(lines));
+  };
+}
+
+std::string emptiedListError(const std::string& cause) {
+  return "kestran.lst: error: the list there now holds 2 boards, and this "
+         "run would list none: it would replace them with a list of no "
+         "board; cause: " +
+         cause +
+         "; keep the old list until the answer files give boards again, or, "
+         "if that is meant, run kestran by hand once to accept it";
+}
+
+std::vector<CheckCase> withYesterdaysList(std::vector<CheckCase> rows) {
+  for (CheckCase& row : rows) row.yesterdaysList = true;
+  return rows;
+}
+
+std::string makeBoard(const CheckCase& row, const TempDir& dir) {
+  if (row.board == kGenerated) {
+    RunOptions generate;
+    generate.arguments = {dir.path(), "40", "2", "7"};
+    EXPECT_EQ(runProgram(kBoardgen, dir.path(), generate).exitCode, 0);
+  } else if (row.board == kSettingsAlone) {
+    writeFile(dir.file("vazuvo.cfg"), crlf(settingsLines()));
+  } else {
+    const std::string example =
+        kSourceDir + "/examples/" + std::string(row.board);
+    copyBoard(std::filesystem::is_directory(example)
+                  ? example
+                  : kBrokenBoardsDir + "/" + std::string(row.board),
+              dir.path());
+  }
+  if (row.yesterdaysList) {
+    EXPECT_EQ(runProgram(kKestran, dir.path()).exitCode, 0);
+  }
+  const std::string yesterday = readFile(dir.file("kestran.lst"));
+  if (!row.settings.empty()) {
+    editLines(dir, "vazuvo.cfg", [&row](std::vector<std::string>& lines) {
+      for (const SettingsEdit& edit : row.settings) {
+        const auto at = lines.begin() + (edit.line - 1);
+        if (edit.what == SettingsEdit::kErase) {
+          lines.erase(at);
+        } else if (edit.what == SettingsEdit::kInsert) {
+          lines.insert(at, edit.text);
+        } else {
+          *at = edit.text;
+        }
+      }
+    });
+  }
+  if (!row.answers.empty()) {
+    editLines(dir, "quest105.ans", [&row](std::vector<std::string>& lines) {
+      for (const AnswerEdit& edit : row.answers) {
+        bool found = false;
+        for (std::string& line : lines) {
+          if (line != edit.from) continue;
+          line = edit.to;
+          found = true;
+        }
+        EXPECT_TRUE(found) << edit.from;
+      }
+    });
+  }
+  if (row.change) row.change(dir);
+  return yesterday;
+}
+
 namespace {
 
-// The example board with `board`'s edits made.
-void changeRiverside(const std::string& dir, const ChangedBoard& board) {
-  copyBoard(kSourceDir + "/examples/riverside", dir);
-  std::vector<std::string> settings = splitLines(readFile(dir + "/vazuvo.cfg"));
-  for (const SettingsEdit& edit : board.settings) {
-    const auto at = settings.begin() + (edit.line - 1);
-    if (edit.what == SettingsEdit::kErase) {
-      settings.erase(at);
-    } else if (edit.what == SettingsEdit::kInsert) {
-      settings.insert(at, edit.text);
-    } else {
-      *at = edit.text;
+// The lines of `output` that the row compares, each with its LF.
+std::string comparedLines(const std::string& output, const CheckCase& row) {
+  if (row.file == nullptr && !row.errorsOnly) return output;
+  std::string lines;
+  for (const std::string& line : splitLines(output, "\n")) {
+    if (row.file != nullptr && !line.starts_with(std::string(row.file) + ":")) {
+      continue;
     }
+    // A finding's place ends at its first ": ", its severity follows.
+    if (row.errorsOnly && line.find(": ") != line.find(": error: ")) continue;
+    lines += line + "\n";
   }
-  writeFile(dir + "/vazuvo.cfg", crlf(settings));
-  std::vector<std::string> answers =
-      splitLines(readFile(dir + "/quest105.ans"));
-  for (const AnswerEdit& edit : board.answers) {
-    bool found = false;
-    for (std::string& line : answers) {
-      if (line != edit.from) continue;
-      line = edit.to;
-      found = true;
-    }
-    ASSERT_TRUE(found) << edit.from;
-  }
-  writeFile(dir + "/quest105.ans", crlf(answers));
+  return lines;
 }
 
 }  // namespace
 
-void expectChangedBoardFindings(std::span<const ChangedBoard> boards) {
-  for (const ChangedBoard& board : boards) {
-    SCOPED_TRACE(board.change);
+void expectCheckCases(std::span<const CheckCase> rows) {
+  for (const CheckCase& row : rows) {
+    if (row.needsRoot && ::geteuid() != 0) continue;
+    SCOPED_TRACE(row.name);
     TempDir dir;
-    changeRiverside(dir.path(), board);
-    const RunResult quiet = runCheck(dir.path(), {"-q"});
-    EXPECT_EQ(quiet.output, board.quiet);
-    EXPECT_EQ(quiet.exitCode, board.exitCode);
+    makeBoard(row, dir);
+    const auto before = directoryContents(dir.path());
+    const RunResult run = runCheck(dir.path(), row.arguments);
+    EXPECT_EQ(comparedLines(run.output, row), row.expected) << run.output;
+    EXPECT_EQ(run.exitCode, row.exitCode) << run.output;
+    EXPECT_EQ(run.errors, "");
+    // Nothing made, changed or deleted: no list, no lock.
+    EXPECT_EQ(directoryContents(dir.path()), before);
   }
 }
 
-void expectSettingsBoardFindings(std::span<const SettingsBoard> boards) {
-  for (const SettingsBoard& c : boards) {
-    if (c.needsRoot && ::geteuid() != 0) continue;
+void expectNightlyJob(std::span<const CheckCase> rows) {
+  const std::string job = "kestran-check -q && kestran";
+  ASSERT_NE(readFile(kSourceDir + "/README.md").find("    " + job + "    #"),
+            std::string::npos);
+  const std::string bin = std::filesystem::path(kCheck).parent_path().string();
+  for (const CheckCase& row : rows) {
+    if (!row.runJob) continue;
+    SCOPED_TRACE(row.name);
     TempDir dir;
-    writeFile(dir.file("vazuvo.cfg"), crlf(settingsLines(c.settings)));
-    if (!c.answers.empty()) {
-      writeFile(dir.file("quest107.ans"), crlf(c.answers));
+    const std::string yesterday = makeBoard(row, dir);
+    RunOptions shell;
+    shell.arguments = {"-c", job};
+    shell.environment = {"PATH=" + bin + ":/usr/bin:/bin"};
+    shell.timeoutSeconds = 60;
+    const RunResult night = runProgram("/bin/sh", dir.path(), shell);
+    EXPECT_EQ(night.exitCode, row.exitCode) << night.output;
+    if (row.exitCode != kExitDone) {
+      EXPECT_EQ(readFile(dir.file("kestran.lst")), yesterday);
+    } else {
+      // The list kestran alone makes of the same board tonight.
+      const std::string tonight = readFile(dir.file("kestran.lst"));
+      ASSERT_EQ(runProgram(kKestran, dir.path()).exitCode, 0);
+      EXPECT_EQ(tonight, readFile(dir.file("kestran.lst")));
     }
-    if (c.setUp) c.setUp(dir);
-    const RunResult run = runCheck(dir.path(), {"-q"});
-    EXPECT_EQ(splitLines(run.output, "\n"), c.findings) << c.board;
-    EXPECT_EQ(run.exitCode, c.exitCode) << c.board << "\n" << run.errors;
   }
 }
 
@@ -134,9 +215,11 @@ std::string nobodyOwner() {
 std::vector<std::pair<std::string, std::string>> directoryContents(
     const std::string& directory) {
   std::vector<std::pair<std::string, std::string>> files;
-  for (const auto& entry : std::filesystem::directory_iterator(directory)) {
-    files.emplace_back(entry.path().filename().string(),
-                       readFile(entry.path().string()));
+  for (const auto& entry :
+       std::filesystem::recursive_directory_iterator(directory)) {
+    files.emplace_back(
+        std::filesystem::relative(entry.path(), directory).string(),
+        entry.is_directory() ? "<folder>" : readFile(entry.path().string()));
   }
   std::sort(files.begin(), files.end());
   return files;

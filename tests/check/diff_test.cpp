@@ -5,8 +5,6 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <filesystem>
-#include <functional>
 #include <string>
 #include <vector>
 
@@ -17,12 +15,6 @@ namespace kestran::testing {
 namespace {
 
 const std::string kExamples = kSourceDir + "/examples/";
-
-void changeSettings(const TempDir& dir, int line, const std::string& text) {
-  std::vector<std::string> lines = splitLines(readFile(dir.file("vazuvo.cfg")));
-  lines.at(static_cast<std::size_t>(line - 1)) = text;
-  writeFile(dir.file("vazuvo.cfg"), crlf(lines));
-}
 
 // A board's answers, from its name to its "[Ref:017]" line.
 std::vector<std::string> board(const std::string& name,
@@ -51,178 +43,181 @@ void writeAnswers(const TempDir& dir,
 const std::vector<std::string> kLighthouse = {"Files for OS/2 and DOS",
                                               "Open 24 hours"};
 
-struct DiffCase {
-  const char* name;
-  const char* example;
-  bool yesterdaysList;  // a run writes the list there now first
-  std::function<void(const TempDir&)> yesterday;  // the board before it
-  std::function<void(const TempDir&)> change;
-  const char* output;
-  ExitStatus exitCode;
-};
+// Each row run with --diff alone.
+std::vector<CheckCase> compared(std::vector<CheckCase> rows) {
+  for (CheckCase& row : rows) row.arguments = {"--diff"};
+  return rows;
+}
 
-const DiffCase kDiffCases[] = {
-    {"the same list", "harbor", true, nullptr, nullptr,
-     "diff: the list there now: 2 boards; tonight's list: 2 boards\n"
-     "diff: no change (2 boards)\n",
-     kExitDone},
-    {"new, lost and changed boards, a new title and title colour", "riverside",
-     true, nullptr,
-     [](const TempDir& dir) {
-       std::vector<std::string> lighthouse = board(
-           "Lighthouse Point BBS", "555-201-9999", "14400", {kLighthouse[0]});
-       writeAnswers(dir, {lighthouse, board("Anchor Point", "555-300-7788",
-                                            "28800", {"Door games"})});
-       changeSettings(dir, 1, "River BBS");
-       changeSettings(dir, 5, "D");
-     },
-     "diff: the list there now: 2 boards; tonight's list: 2 boards\n"
-     "diff: lost: \"Cedar Hollow\" (board 2 there now)\n"
-     "diff: changed: \"Lighthouse Point BBS\" (board 1 there now, board 1 "
-     "tonight)\n"
-     "diff:   phone: before \"555-201-3344\", after \"555-201-9999\"\n"
-     "diff:   software: before \"Host-A 1.0\", after \"Host-B 2.5\"\n"
-     "diff:   flag 1: before \"Y\", after \"N\"\n"
-     "diff:   flag 2: before \"N\", after \"Y\"\n"
-     "diff:   information line 2: before \"Open 24 hours\", after none\n"
-     "diff: new: \"Anchor Point\" (board 2 tonight)\n"
-     "diff: title: before \"Riverside BBS  List of BBS's\", after \"River BBS "
-     " List of BBS's\"\n"
-     "diff: colour of the title, the instruction line and the credit line: "
-     "before \"@0E@\", after \"@0D@\"\n"
-     "diff: boards: 1 lost, 1 changed, 1 new, 0 the same; other lines: 2 "
-     "changes\n",
-     kExitDone},
+// Each board with the list there now (mostly a run's): all that
+// kestran-check --diff prints.
+const std::vector<CheckCase> kDiffCases = compared({
+    {.name = "the same list",
+     .board = "harbor",
+     .yesterdaysList = true,
+     .expected =
+         "diff: the list there now: 2 boards; tonight's list: 2 boards\n"
+         "diff: no change (2 boards)\n",
+     .exitCode = kExitDone},
+    {.name = "new, lost and changed boards, a new title and title colour",
+     .yesterdaysList = true,
+     .settings = {{SettingsEdit::kReplace, 1, "River BBS"},
+                  {SettingsEdit::kReplace, 5, "D"}},
+     .change =
+         [](const TempDir& dir) {
+           std::vector<std::string> lighthouse =
+               board("Lighthouse Point BBS", "555-201-9999", "14400",
+                     {kLighthouse[0]});
+           writeAnswers(dir, {lighthouse, board("Anchor Point", "555-300-7788",
+                                                "28800", {"Door games"})});
+         },
+     .expected =
+         "diff: the list there now: 2 boards; tonight's list: 2 boards\n"
+         "diff: lost: \"Cedar Hollow\" (board 2 there now)\n"
+         "diff: changed: \"Lighthouse Point BBS\" (board 1 there now, board 1 "
+         "tonight)\n"
+         "diff:   phone: before \"555-201-3344\", after \"555-201-9999\"\n"
+         "diff:   software: before \"Host-A 1.0\", after \"Host-B 2.5\"\n"
+         "diff:   flag 1: before \"Y\", after \"N\"\n"
+         "diff:   flag 2: before \"N\", after \"Y\"\n"
+         "diff:   information line 2: before \"Open 24 hours\", after none\n"
+         "diff: new: \"Anchor Point\" (board 2 tonight)\n"
+         "diff: title: before \"Riverside BBS  List of BBS's\", after \"River "
+         "BBS  List of BBS's\"\n"
+         "diff: colour of the title, the instruction line and the credit line: "
+         "before \"@0E@\", after \"@0D@\"\n"
+         "diff: boards: 1 lost, 1 changed, 1 new, 0 the same; other lines: 2 "
+         "changes\n",
+     .exitCode = kExitDone},
     // The k-th board of a name is matched with the k-th of that name.
-    {"names that repeat", "riverside", true,
-     [](const TempDir& dir) {
-       writeAnswers(dir, {board("Cedar Hollow", "555-867-0101", "2400", {}),
-                          board("Cedar Hollow", "555-867-0102", "2400", {})});
-     },
-     [](const TempDir& dir) {
-       writeAnswers(dir, {board("Anchor Point", "555-300-7788", "28800", {}),
-                          board("Cedar Hollow", "555-867-0101", "2400", {}),
-                          board("Cedar Hollow", "555-867-0102", "9600", {})});
-     },
-     "diff: the list there now: 2 boards; tonight's list: 3 boards\n"
-     "diff: changed: \"Cedar Hollow\" (board 2 there now, board 3 tonight)\n"
-     "diff:   baud: before \"2400\", after \"9600\"\n"
-     "diff: new: \"Anchor Point\" (board 1 tonight)\n"
-     "diff: boards: 0 lost, 1 changed, 1 new, 1 the same; other lines: 0 "
-     "changes\n",
-     kExitDone},
+    {.name = "names that repeat",
+     // Yesterday's list is of other boards of the same names.
+     .change =
+         [](const TempDir& dir) {
+           writeAnswers(dir,
+                        {board("Cedar Hollow", "555-867-0101", "2400", {}),
+                         board("Cedar Hollow", "555-867-0102", "2400", {})});
+           ASSERT_EQ(runProgram(kKestran, dir.path()).exitCode, 0);
+           writeAnswers(dir,
+                        {board("Anchor Point", "555-300-7788", "28800", {}),
+                         board("Cedar Hollow", "555-867-0101", "2400", {}),
+                         board("Cedar Hollow", "555-867-0102", "9600", {})});
+         },
+     .expected =
+         "diff: the list there now: 2 boards; tonight's list: 3 boards\n"
+         "diff: changed: \"Cedar Hollow\" (board 2 there now, board 3 "
+         "tonight)\n"
+         "diff:   baud: before \"2400\", after \"9600\"\n"
+         "diff: new: \"Anchor Point\" (board 1 tonight)\n"
+         "diff: boards: 0 lost, 1 changed, 1 new, 1 the same; other lines: 0 "
+         "changes\n",
+     .exitCode = kExitDone},
     // The same boards in another look: codes and colours apart from them.
-    {"text-only tonight", "harbor", true, nullptr,
-     [](const TempDir& dir) { changeSettings(dir, 3, "t"); },
-     "diff: the list there now: 2 boards; tonight's list: 2 boards\n"
-     "diff: instruction line: before \"SysOp's... Press <Q> on the Main "
-     "Menu, then fill out questionnair number 7\", after none\n"
-     "diff: lower rule: before 77 x \"─\", after none\n"
-     "diff: colour of the rule: before \"@09@\", after none\n"
-     "diff: colour of the title and the credit line: before \"@04@\", after "
-     "none\n"
-     "diff: colour of the legend: before \"@0D@\", after none\n"
-     "diff: colour of the column heading: before \"@0E@\", after none\n"
-     "diff: colour of the odd entry lines: before \"@0B@\", after none\n"
-     "diff: colour of the even entry lines: before \"@03@\", after none\n"
-     "diff: colour of the information text: before \"@07@\", after none\n"
-     "diff: line 1 of the advertisements: before \"@PAUSE@\", after none\n"
-     "diff: line 2 of the advertisements: before \"Visit Harbor Nights "
-     "BBS\", after none\n"
-     "diff: line 3 of the advertisements: before \"555-300-1200, 24 hours\", "
-     "after none\n"
-     "diff: line 4 of the advertisements: before \"@PAUSE@\", after none\n"
-     "diff: line 5 of the advertisements: before \"@PAUSE@\", after none\n"
-     "diff: boards: 0 lost, 0 changed, 0 new, 2 the same; other lines: 14 "
-     "changes\n",
-     kExitDone},
-    {"a rule character and the information count changed", "riverside", true,
-     nullptr,
-     [](const TempDir& dir) {
-       changeSettings(dir, 16, "196");
-       changeSettings(dir, 20, "1");
-     },
-     "diff: the list there now: 2 boards; tonight's list: 2 boards\n"
-     "diff: changed: \"Lighthouse Point BBS\" (board 1 there now, board 1 "
-     "tonight)\n"
-     "diff:   information line 2: before \"Open 24 hours\", after none\n"
-     "diff: changed: \"Cedar Hollow\" (board 2 there now, board 2 tonight)\n"
-     "diff:   information line 2: before \"Free access for all callers\", "
-     "after none\n"
-     "diff: rule: before 77 x \"═\", after 77 x \"─\"\n"
-     "diff: boards: 0 lost, 2 changed, 0 new, 0 the same; other lines: 1 "
-     "change\n",
-     kExitDone},
+    {.name = "text-only tonight",
+     .board = "harbor",
+     .yesterdaysList = true,
+     .settings = {{SettingsEdit::kReplace, 3, "t"}},
+     .expected =
+         "diff: the list there now: 2 boards; tonight's list: 2 boards\n"
+         "diff: instruction line: before \"SysOp's... Press <Q> on the Main "
+         "Menu, then fill out questionnair number 7\", after none\n"
+         "diff: lower rule: before 77 x \"─\", after none\n"
+         "diff: colour of the rule: before \"@09@\", after none\n"
+         "diff: colour of the title and the credit line: before \"@04@\", "
+         "after none\n"
+         "diff: colour of the legend: before \"@0D@\", after none\n"
+         "diff: colour of the column heading: before \"@0E@\", after none\n"
+         "diff: colour of the odd entry lines: before \"@0B@\", after none\n"
+         "diff: colour of the even entry lines: before \"@03@\", after none\n"
+         "diff: colour of the information text: before \"@07@\", after none\n"
+         "diff: line 1 of the advertisements: before \"@PAUSE@\", after none\n"
+         "diff: line 2 of the advertisements: before \"Visit Harbor Nights "
+         "BBS\", after none\n"
+         "diff: line 3 of the advertisements: before \"555-300-1200, 24 "
+         "hours\", after none\n"
+         "diff: line 4 of the advertisements: before \"@PAUSE@\", after none\n"
+         "diff: line 5 of the advertisements: before \"@PAUSE@\", after none\n"
+         "diff: boards: 0 lost, 0 changed, 0 new, 2 the same; other lines: 14 "
+         "changes\n",
+     .exitCode = kExitDone},
+    {.name = "a rule character and the information count changed",
+     .yesterdaysList = true,
+     .settings = {{SettingsEdit::kReplace, 16, "196"},
+                  {SettingsEdit::kReplace, 20, "1"}},
+     .expected =
+         "diff: the list there now: 2 boards; tonight's list: 2 boards\n"
+         "diff: changed: \"Lighthouse Point BBS\" (board 1 there now, board 1 "
+         "tonight)\n"
+         "diff:   information line 2: before \"Open 24 hours\", after none\n"
+         "diff: changed: \"Cedar Hollow\" (board 2 there now, board 2 "
+         "tonight)\n"
+         "diff:   information line 2: before \"Free access for all callers\", "
+         "after none\n"
+         "diff: rule: before 77 x \"═\", after 77 x \"─\"\n"
+         "diff: boards: 0 lost, 2 changed, 0 new, 0 the same; other lines: 1 "
+         "change\n",
+     .exitCode = kExitDone},
     // The check's errors stop the nightly job; the comparison reports.
-    {"answer files with LF line ends: every board lost", "riverside", true,
-     nullptr,
-     [](const TempDir& dir) {
-       std::string answers = readFile(dir.file("quest105.ans"));
-       std::erase(answers, '\r');
-       writeFile(dir.file("quest105.ans"), answers);
-     },
-     "diff: the list there now: 2 boards; tonight's list: 0 boards\n"
-     "diff: lost: \"Lighthouse Point BBS\" (board 1 there now)\n"
-     "diff: lost: \"Cedar Hollow\" (board 2 there now)\n"
-     "diff: headings: before repeated before board 2 (1 heading block), "
-     "after not repeated\n"
-     "diff: boards: 2 lost, 0 changed, 0 new, 0 the same; other lines: 1 "
-     "change\n",
-     kExitDone},
-    {"a board name with control bytes", "riverside", true, nullptr,
-     [](const TempDir& dir) {
-       std::string answers = readFile(dir.file("quest105.ans"));
-       writeFile(dir.file("quest105.ans"),
-                 answers + crlf(board("Bell\x07\x1b[2J BBS", "555-0100", "2400",
-                                      {})));
-     },
-     "diff: the list there now: 2 boards; tonight's list: 3 boards\n"
-     "diff: new: \"Bell\\x07 [2J BBS\" (board 3 tonight)\n"
-     "diff: boards: 0 lost, 0 changed, 1 new, 2 the same; other lines: 0 "
-     "changes\n",
-     kExitDone},
-    {"no list there", "riverside", false, nullptr, nullptr,
-     "diff: the list there now: none; tonight's list: 2 boards\n"
-     "diff: no list there now: every board of tonight's list is new, as on "
-     "a new board\n",
-     kExitDone},
-    {"a list Kestran did not make", "riverside", false, nullptr,
-     [](const TempDir& dir) {
-       writeFile(dir.file("kestran.lst"), crlf({"Boards to call:", "Cedar"}));
-     },
-     "diff: the list there now: not one Kestran made; tonight's list: 2 "
-     "boards\n"
-     "kestran.lst: note: the list there now is not one Kestran made (it is "
-     "shorter than the opening block of one): nothing is compared\n",
-     kExitDone},
-    {"flag names that stop the run", "riverside", true, nullptr,
-     [](const TempDir& dir) {
-       changeSettings(dir, 11, "Echomail and more of it");
-     },
-     "diff: the list there now: 2 boards; tonight's list: none: Kestran "
-     "deletes the list there now, then stops, as the flag names (vazuvo.cfg "
-     "lines 11 to 14) are too long\n",
-     kExitDone},
-};
+    {.name = "answer files with LF line ends: every board lost",
+     .yesterdaysList = true,
+     .change =
+         [](const TempDir& dir) {
+           std::string answers = readFile(dir.file("quest105.ans"));
+           std::erase(answers, '\r');
+           writeFile(dir.file("quest105.ans"), answers);
+         },
+     .expected =
+         "diff: the list there now: 2 boards; tonight's list: 0 boards\n"
+         "diff: lost: \"Lighthouse Point BBS\" (board 1 there now)\n"
+         "diff: lost: \"Cedar Hollow\" (board 2 there now)\n"
+         "diff: headings: before repeated before board 2 (1 heading block), "
+         "after not repeated\n"
+         "diff: boards: 2 lost, 0 changed, 0 new, 0 the same; other lines: 1 "
+         "change\n",
+     .exitCode = kExitDone},
+    {.name = "a board name with control bytes",
+     .yesterdaysList = true,
+     .change =
+         [](const TempDir& dir) {
+           std::string answers = readFile(dir.file("quest105.ans"));
+           writeFile(dir.file("quest105.ans"),
+                     answers + crlf(board("Bell\x07\x1b[2J BBS", "555-0100",
+                                          "2400", {})));
+         },
+     .expected =
+         "diff: the list there now: 2 boards; tonight's list: 3 boards\n"
+         "diff: new: \"Bell\\x07 [2J BBS\" (board 3 tonight)\n"
+         "diff: boards: 0 lost, 0 changed, 1 new, 2 the same; other lines: 0 "
+         "changes\n",
+     .exitCode = kExitDone},
+    {.name = "no list there",
+     .expected = "diff: the list there now: none; tonight's list: 2 boards\n"
+                 "diff: no list there now: every board of tonight's list is "
+                 "new, as on a new board\n",
+     .exitCode = kExitDone},
+    {.name = "a list Kestran did not make",
+     .change =
+         [](const TempDir& dir) {
+           writeFile(dir.file("kestran.lst"),
+                     crlf({"Boards to call:", "Cedar"}));
+         },
+     .expected =
+         "diff: the list there now: not one Kestran made; tonight's list: 2 "
+         "boards\n"
+         "kestran.lst: note: the list there now is not one Kestran made (it is "
+         "shorter than the opening block of one): nothing is compared\n",
+     .exitCode = kExitDone},
+    {.name = "flag names that stop the run",
+     .yesterdaysList = true,
+     .settings = {{SettingsEdit::kReplace, 11, "Echomail and more of it"}},
+     .expected = "diff: the list there now: 2 boards; tonight's list: none: "
+                 "Kestran deletes the list there now, then stops, as the flag "
+                 "names (vazuvo.cfg lines 11 to 14) are too long\n",
+     .exitCode = kExitDone},
+});
 
 TEST(DiffTest, EachBoardGetsExactlyItsComparisonAndKeepsItsFiles) {
-  for (const DiffCase& c : kDiffCases) {
-    SCOPED_TRACE(c.name);
-    TempDir dir;
-    copyBoard(kExamples + c.example, dir.path());
-    if (c.yesterday) c.yesterday(dir);
-    if (c.yesterdaysList) {
-      ASSERT_EQ(runProgram(kKestran, dir.path()).exitCode, 0);
-    }
-    if (c.change) c.change(dir);
-    const auto before = directoryContents(dir.path());
-    const RunResult diff = runCheck(dir.path(), {"--diff"});
-    EXPECT_EQ(diff.output, c.output);
-    EXPECT_EQ(diff.exitCode, c.exitCode);
-    EXPECT_EQ(diff.errors, "");
-    // Nothing made, changed or deleted: no list, no lock.
-    EXPECT_EQ(directoryContents(dir.path()), before);
-  }
+  expectCheckCases(kDiffCases);
 }
 
 // The comparison docs/checking.md shows is the program's for the board it
@@ -237,7 +232,7 @@ TEST(DiffTest, TheComparisonInTheDocsIsTheOutput) {
   ASSERT_NE(end, std::string::npos);
   ASSERT_EQ(std::string(kDiffCases[1].name),
             "new, lost and changed boards, a new title and title colour");
-  EXPECT_EQ(docs.substr(start, end - start), kDiffCases[1].output);
+  EXPECT_EQ(docs.substr(start, end - start), kDiffCases[1].expected);
 }
 
 TEST(DiffTest, AListThereNowThatCannotBeReadIsANote) {

@@ -19,24 +19,6 @@ const std::string kExamples = kSourceDir + "/examples/";
 constexpr const char* kAccept =
     "; if that is meant, run kestran by hand once to accept it";
 
-// The lines of `name` in `dir` (cut at CR LF), changed by `change`, back in
-// place with CR LF.
-void editLines(const TempDir& dir, const std::string& name,
-               const std::function<void(std::vector<std::string>&)>& change) {
-  std::vector<std::string> lines = splitLines(readFile(dir.file(name)));
-  change(lines);
-  writeFile(dir.file(name), crlf(lines));
-}
-
-// Settings line `number` (from 1) set to `text`.
-std::function<void(const TempDir&)> setting(std::size_t number,
-                                            std::string text) {
-  return [number, text](const TempDir& dir) {
-    editLines(dir, "vazuvo.cfg",
-              [&](auto& lines) { lines.at(number - 1) = text; });
-  };
-}
-
 // Riverside's answer line `number` (from 1) given `bytes` in place of its
 // CR LF: the bytes and the next line become one.
 std::function<void(const TempDir&)> riversideLineEnd(std::size_t number,
@@ -63,322 +45,256 @@ std::string lostLine(const std::string& board, const std::string& cause) {
          " is not in tonight's list: cause: " + cause + kAccept;
 }
 
-struct Mistake {
-  const char* name;
-  const char* example;  // "": 40 boards of the generator on two nodes
-  std::function<void(const TempDir&)> change;
-  ExitStatus exitCode;
-  // The lines of `kestran-check -q` on the list, exactly; with `errorsOnly`
-  // its error lines alone.
-  std::vector<std::string> listLines;
-  bool errorsOnly = false;
-  bool runJob = false;  // the README's nightly job runs on it too
-};
-
-const std::vector<Mistake>& mistakes() {
-  static const std::vector<Mistake> table = {
+// One mistake or one meant change on a board with yesterday's list: all
+// that the check prints, or its lines on the list, or the errors among
+// those.
+const std::vector<CheckCase>& mistakes() {
+  static const std::vector<CheckCase> table = withYesterdaysList({
       // Exit 1: a fault loses or changes boards.
-      {"a two-node board whose node 1 file was renamed",
-       "harbor",
-       [](const TempDir& dir) {
-         std::filesystem::rename(dir.file("quest107.ans"),
-                                 dir.file("quest107.old"));
-       },
-       kExitFailed,
-       {lostLine("\"Tidewater Exchange\" (board 1 there now)",
-                 "vazuvo.cfg:2, an answer file is not read (see above)")},
-       false,
-       true},
-      {"settings line 1 alone in LF, fixed with the printed sed",
-       "riverside",
-       [](const TempDir& dir) {
-         std::string settings = readFile(dir.file("vazuvo.cfg"));
-         settings.erase(settings.find('\r'), 1);
-         writeFile(dir.file("vazuvo.cfg"), settings);
-         runShell(dir, "sed -i 's/$/\\r/' vazuvo.cfg");
-       },
-       kExitFailed,
-       {"kestran.lst: error: 2 boards, \"Lighthouse Point BBS\" (board 1 "
-        "there now), \"Cedar Hollow\" (board 2 there now), change in "
-        "tonight's list (the first: information line 1: before \"Files for "
-        "OS/2 and DOS\", after none; and 1 more): cause: vazuvo.cfg:2, a "
-        "file's line ends are wrong (see above)" +
-        std::string(kAccept)},
-       true,
-       true},
-      {"settings line 19 deleted",
-       "riverside",
-       [](const TempDir& dir) {
-         editLines(dir, "vazuvo.cfg",
-                   [](auto& lines) { lines.erase(lines.begin() + 18); });
-       },
-       kExitFailed,
-       {"kestran.lst: error: 2 boards, \"Lighthouse Point BBS\" (board 1 "
-        "there now), \"Cedar Hollow\" (board 2 there now), change in "
-        "tonight's list (the first: information line 1: before \"Files for "
-        "OS/2 and DOS\", after none; and 1 more): cause: vazuvo.cfg:20, the "
-        "settings read as if lines were lost or added (see above)" +
-        std::string(kAccept)},
-       false,
-       true},
-      {"settings line 1 deleted",
-       "riverside",
-       [](const TempDir& dir) {
-         editLines(dir, "vazuvo.cfg",
-                   [](auto& lines) { lines.erase(lines.begin()); });
-       },
-       kExitFailed,
-       {"kestran.lst: error: the list there now holds 2 boards, and this run "
-        "would list none: it would replace them with a list of no board; "
-        "cause: vazuvo.cfg:2, the settings read as if lines were lost or "
-        "added (see above); "
-        "keep the old list until the answer files give boards again, or, if "
-        "that is meant, run kestran by hand once to accept it"},
-       true},
-      {"node 1's answer file saved with LF line ends",
-       "harbor",
-       [](const TempDir& dir) {
-         std::string answers = readFile(dir.file("quest107.ans"));
-         std::erase(answers, '\r');
-         writeFile(dir.file("quest107.ans"), answers);
-       },
-       kExitFailed,
-       {lostLine("\"Tidewater Exchange\" (board 1 there now)",
-                 "quest107.ans, a file's line ends are wrong (see above)")}},
-      {"a node count of 1 with two node files",
-       "harbor",
-       setting(15, "1"),
-       kExitFailed,
-       {lostLine("\"Anchor Point\" (board 2 there now)",
-                 "quest107.an2 still names it (line 2), but Kestran does not "
-                 "read that file: a node count of 1 (vazuvo.cfg:15) reads "
-                 "node 1 alone")},
-       false,
-       true},
-      {"the answer file emptied",
-       "riverside",
-       [](const TempDir& dir) { writeFile(dir.file("quest105.ans"), ""); },
-       kExitFailed,
-       {"kestran.lst: error: the list there now holds 2 boards, and this run "
-        "would list none: it would replace them with a list of no board; "
-        "cause: quest105.ans, an answer file gives no board (see above); "
-        "keep the old list until the answer files give boards again, or, if "
-        "that is meant, run kestran by hand once to accept it"}},
-      {"a Ctrl-Z in the middle of the answer file",
-       "riverside",
-       riversideLineEnd(20, "\x1a\r\n"),
-       kExitFailed,
-       {lostLine("\"Cedar Hollow\" (board 2 there now)",
-                 "quest105.ans:17 still names it, but the run does not list "
-                 "it; quest105.ans:20: a Ctrl-Z at byte 418 ends the file for "
-                 "Kestran, and the 145 bytes after it are never read")},
-       false,
-       true},
-      {"an LF inside an answer line",
-       "riverside",
-       riversideLineEnd(3, "\n"),
-       kExitFailed,
-       {lostLine("\"Lighthouse Point BBS\" (board 1 there now)",
-                 "quest105.ans:3, a file's line ends are wrong (see above)")}},
-      {"a 40,000-byte answer line",
-       "riverside",
-       [](const TempDir& dir) {
-         editLines(dir, "quest105.ans",
-                   [](auto& lines) { lines.at(2) += std::string(40000, 'x'); });
-       },
-       kExitFailed,
-       {lostLine("\"Lighthouse Point BBS\" (board 1 there now)",
-                 "quest105.ans:3: the line is 32,767 bytes or longer: "
-                 "Kestran cannot read it and passes over it")}},
-      {"a board's phone changed",
-       "riverside",
-       [](const TempDir& dir) {
-         editLines(dir, "quest105.ans",
-                   [](auto& lines) { lines.at(3) = "[Ref:010] 555-201-9999"; });
-       },
-       kExitFailed,
-       {"kestran.lst: error: the board \"Lighthouse Point BBS\" (board 1 "
-        "there now) changes in tonight's list (phone: before \"555-201-3344\","
-        " after \"555-201-9999\"): cause: no cause found in the files" +
-        std::string(kAccept)}},
-      {"a generated board's node 2 file renamed",
-       "",
-       [](const TempDir& dir) {
-         std::filesystem::rename(dir.file("answer05.an2"),
-                                 dir.file("answer05.old"));
-       },
-       kExitFailed,
-       {"kestran.lst: error: 20 boards, \"Crystal Station\" (board 21 there "
-        "now), \"Eagle's Harbour Lights I\" (board 22 there now), "
-        "\"Lighthouse Point Board\" (board 23 there now) and 17 more, are "
-        "not in tonight's list: cause: vazuvo.cfg:15, an answer file is not "
-        "read (see above)" +
-        std::string(kAccept)},
-       false,
-       true},
+      {.name = "a two-node board whose node 1 file was renamed",
+       .board = "harbor",
+       .change =
+           [](const TempDir& dir) {
+             std::filesystem::rename(dir.file("quest107.ans"),
+                                     dir.file("quest107.old"));
+           },
+       .expected = lf(
+           {lostLine("\"Tidewater Exchange\" (board 1 there now)",
+                     "vazuvo.cfg:2, an answer file is not read (see above)")}),
+       .exitCode = kExitFailed,
+       .file = "kestran.lst",
+       .runJob = true},
+      {.name = "settings line 1 alone in LF, fixed with the printed sed",
+       .change =
+           [](const TempDir& dir) {
+             std::string settings = readFile(dir.file("vazuvo.cfg"));
+             settings.erase(settings.find('\r'), 1);
+             writeFile(dir.file("vazuvo.cfg"), settings);
+             runShell(dir, "sed -i 's/$/\\r/' vazuvo.cfg");
+           },
+       .expected =
+           lf({"kestran.lst: error: 2 boards, \"Lighthouse Point BBS\" (board "
+               "1 there now), \"Cedar Hollow\" (board 2 there now), change in "
+               "tonight's list (the first: information line 1: before \"Files "
+               "for OS/2 and DOS\", after none; and 1 more): cause: "
+               "vazuvo.cfg:2, a file's line ends are wrong (see above)" +
+               std::string(kAccept)}),
+       .exitCode = kExitFailed,
+       .file = "kestran.lst",
+       .errorsOnly = true,
+       .runJob = true},
+      {.name = "settings line 19 deleted",
+       .settings = {{SettingsEdit::kErase, 19, ""}},
+       .expected = lf(
+           {"kestran.lst: error: 2 boards, \"Lighthouse Point BBS\" (board 1 "
+            "there now), \"Cedar Hollow\" (board 2 there now), change in "
+            "tonight's list (the first: information line 1: before \"Files for "
+            "OS/2 and DOS\", after none; and 1 more): cause: vazuvo.cfg:20, "
+            "the settings read as if lines were lost or added (see above)" +
+            std::string(kAccept)}),
+       .exitCode = kExitFailed,
+       .file = "kestran.lst",
+       .runJob = true},
+      {.name = "settings line 1 deleted",
+       .settings = {{SettingsEdit::kErase, 1, ""}},
+       .expected =
+           lf({emptiedListError("vazuvo.cfg:2, the settings read as if lines "
+                                "were lost or added (see above)")}),
+       .exitCode = kExitFailed,
+       .file = "kestran.lst",
+       .errorsOnly = true},
+      {.name = "node 1's answer file saved with LF line ends",
+       .board = "harbor",
+       .change =
+           [](const TempDir& dir) {
+             std::string answers = readFile(dir.file("quest107.ans"));
+             std::erase(answers, '\r');
+             writeFile(dir.file("quest107.ans"), answers);
+           },
+       .expected = lf({lostLine(
+           "\"Tidewater Exchange\" (board 1 there now)",
+           "quest107.ans, a file's line ends are wrong (see above)")}),
+       .exitCode = kExitFailed,
+       .file = "kestran.lst"},
+      {.name = "a node count of 1 with two node files",
+       .board = "harbor",
+       .settings = {{SettingsEdit::kReplace, 15, "1"}},
+       .expected = lf({lostLine(
+           "\"Anchor Point\" (board 2 there now)",
+           "quest107.an2 still names it (line 2), but Kestran does not read "
+           "that file: a node count of 1 (vazuvo.cfg:15) reads node 1 alone")}),
+       .exitCode = kExitFailed,
+       .file = "kestran.lst",
+       .runJob = true},
+      {.name = "the answer file emptied",
+       .change =
+           [](const TempDir& dir) { writeFile(dir.file("quest105.ans"), ""); },
+       .expected = lf({emptiedListError(
+           "quest105.ans, an answer file gives no board (see above)")}),
+       .exitCode = kExitFailed,
+       .file = "kestran.lst"},
+      {.name = "a Ctrl-Z in the middle of the answer file",
+       .change = riversideLineEnd(20, "\x1a\r\n"),
+       .expected = lf({lostLine(
+           "\"Cedar Hollow\" (board 2 there now)",
+           "quest105.ans:17 still names it, but the run does not list it; "
+           "quest105.ans:20: a Ctrl-Z at byte 418 ends the file for Kestran, "
+           "and the 145 bytes after it are never read")}),
+       .exitCode = kExitFailed,
+       .file = "kestran.lst",
+       .runJob = true},
+      {.name = "an LF inside an answer line",
+       .change = riversideLineEnd(3, "\n"),
+       .expected = lf({lostLine(
+           "\"Lighthouse Point BBS\" (board 1 there now)",
+           "quest105.ans:3, a file's line ends are wrong (see above)")}),
+       .exitCode = kExitFailed,
+       .file = "kestran.lst"},
+      {.name = "a 40,000-byte answer line",
+       .change =
+           [](const TempDir& dir) {
+             editLines(dir, "quest105.ans", [](auto& lines) {
+               lines.at(2) += std::string(40000, 'x');
+             });
+           },
+       .expected =
+           lf({lostLine("\"Lighthouse Point BBS\" (board 1 there now)",
+                        "quest105.ans:3: the line is 32,767 bytes or longer: "
+                        "Kestran cannot read it and passes over it")}),
+       .exitCode = kExitFailed,
+       .file = "kestran.lst"},
+      {.name = "a board's phone changed",
+       .change =
+           [](const TempDir& dir) {
+             editLines(dir, "quest105.ans", [](auto& lines) {
+               lines.at(3) = "[Ref:010] 555-201-9999";
+             });
+           },
+       .expected = lf({"kestran.lst: error: the board \"Lighthouse Point BBS\" "
+                       "(board 1 there now) changes in tonight's list (phone: "
+                       "before \"555-201-3344\", after \"555-201-9999\"): "
+                       "cause: no cause found in the files" +
+                       std::string(kAccept)}),
+       .exitCode = kExitFailed,
+       .file = "kestran.lst"},
+      {.name = "a generated board's node 2 file renamed",
+       .board = kGenerated,
+       .change =
+           [](const TempDir& dir) {
+             std::filesystem::rename(dir.file("answer05.an2"),
+                                     dir.file("answer05.old"));
+           },
+       .expected =
+           lf({"kestran.lst: error: 20 boards, \"Crystal Station\" (board 21 "
+               "there now), \"Eagle's Harbour Lights I\" (board 22 there now), "
+               "\"Lighthouse Point Board\" (board 23 there now) and 17 more, "
+               "are not in tonight's list: cause: vazuvo.cfg:15, an answer "
+               "file is not read (see above)" +
+               std::string(kAccept)}),
+       .exitCode = kExitFailed,
+       .file = "kestran.lst",
+       .runJob = true},
       // Exit 0: harmless or meant, with warnings at most.
-      {"nothing changed", "riverside", nullptr, kExitDone, {}, false, true},
-      {"a new board appended",
-       "riverside",
-       [](const TempDir& dir) {
-         editLines(dir, "quest105.ans", [](auto& lines) {
-           lines.insert(lines.end(),
-                        {"[Ref:009] Pine Ridge", "[Ref:010] 555-100-2000",
-                         "[Ref:017] Yes"});
-         });
-       },
-       kExitDone,
-       {},
-       false,
-       true},
-      {"one board's lines deleted from its answer file",
-       "riverside",
-       [](const TempDir& dir) {
-         editLines(dir, "quest105.ans", [](auto& lines) {
-           lines.erase(lines.begin() + 14, lines.begin() + 27);
-         });
-       },
-       kExitDone,
-       {"kestran.lst: warning: the board \"Cedar Hollow\" (board 2 there now) "
-        "is not in tonight's list: its lines are gone from the answer files, "
-        "which read cleanly and still give their other boards: taken out on "
-        "purpose, it seems"},
-       false,
-       true},
-      {"a node added with its file",
-       "riverside",
-       [](const TempDir& dir) {
-         setting(15, "2")(dir);
-         writeFile(dir.file("quest105.an2"),
-                   crlf({"[Ref:009] Pine Ridge", "[Ref:017] Yes"}));
-       },
-       kExitDone,
-       {}},
-      {"a colour changed",
-       "riverside",
-       setting(4, "A"),
-       kExitDone,
-       {"kestran.lst: warning: a line changes in tonight's list: colour of "
-        "the rule and the lower rule: before \"@0B@\", after \"@0A@\""}},
-      {"the board name changed",
-       "riverside",
-       setting(1, "Riverbank BBS"),
-       kExitDone,
-       {"kestran.lst: warning: a line changes in tonight's list: title: "
-        "before \"Riverside BBS  List of BBS's\", after \"Riverbank BBS  List "
-        "of BBS's\""}},
-      {"the rule character changed",
-       "harbor",
-       setting(16, "205"),
-       kExitDone,
-       {"kestran.lst: warning: a line changes in tonight's list: rule: before "
-        "77 x \"─\", after 77 x \"═\""}},
-      {"text mode changed", "riverside", setting(3, "t"), kExitDone, {}, true},
-      {"the information count changed",
-       "riverside",
-       setting(20, "1"),
-       kExitDone,
-       {"kestran.lst: warning: 2 boards, \"Lighthouse Point BBS\" (board 1 "
-        "there now), \"Cedar Hollow\" (board 2 there now), change in "
-        "tonight's list (the first: information line 2: before \"Open 24 "
-        "hours\", after none): vazuvo.cfg:20, the information count, reads "
-        "cleanly and gives 1 information line at most: every board gets that "
-        "look"},
-       false,
-       true},
-      {"trailing blanks on a flag name and a board's name",
-       "riverside",
-       [](const TempDir& dir) {
-         setting(11, "Echomail  ")(dir);
-         editLines(dir, "quest105.ans",
-                   [](auto& lines) { lines.at(2) += "   "; });
-       },
-       kExitDone,
-       {}},
-      {"a list there now that Kestran did not make",
-       "riverside",
-       [](const TempDir& dir) {
-         writeFile(dir.file("kestran.lst"), "my own notes\r\n");
-       },
-       kExitDone,
-       {"kestran.lst: note: the list there now is not one Kestran made (it is "
-        "shorter than the opening block of one): tonight's list is not "
-        "compared with it"}},
-  };
+      {.name = "nothing changed", .exitCode = kExitDone, .runJob = true},
+      {.name = "a new board appended",
+       .change =
+           [](const TempDir& dir) {
+             editLines(dir, "quest105.ans", [](auto& lines) {
+               lines.insert(lines.end(),
+                            {"[Ref:009] Pine Ridge", "[Ref:010] 555-100-2000",
+                             "[Ref:017] Yes"});
+             });
+           },
+       .exitCode = kExitDone,
+       .runJob = true},
+      {.name = "one board's lines deleted from its answer file",
+       .change =
+           [](const TempDir& dir) {
+             editLines(dir, "quest105.ans", [](auto& lines) {
+               lines.erase(lines.begin() + 14, lines.begin() + 27);
+             });
+           },
+       .expected =
+           lf({"kestran.lst: warning: the board \"Cedar Hollow\" (board 2 "
+               "there now) is not in tonight's list: its lines are gone from "
+               "the answer files, which read cleanly and still give their "
+               "other boards: taken out on purpose, it seems"}),
+       .exitCode = kExitDone,
+       .file = "kestran.lst",
+       .runJob = true},
+      {.name = "a node added with its file",
+       .settings = {{SettingsEdit::kReplace, 15, "2"}},
+       .change =
+           fileOf("quest105.an2", {"[Ref:009] Pine Ridge", "[Ref:017] Yes"}),
+       .exitCode = kExitDone},
+      {.name = "a colour changed",
+       .settings = {{SettingsEdit::kReplace, 4, "A"}},
+       .expected = lf(
+           {"kestran.lst: warning: a line changes in tonight's list: colour of "
+            "the rule and the lower rule: before \"@0B@\", after \"@0A@\""}),
+       .exitCode = kExitDone,
+       .file = "kestran.lst"},
+      {.name = "the board name changed",
+       .settings = {{SettingsEdit::kReplace, 1, "Riverbank BBS"}},
+       .expected = lf({"kestran.lst: warning: a line changes in tonight's "
+                       "list: title: before \"Riverside BBS  List of BBS's\", "
+                       "after \"Riverbank BBS  List of BBS's\""}),
+       .exitCode = kExitDone,
+       .file = "kestran.lst"},
+      {.name = "the rule character changed",
+       .board = "harbor",
+       .settings = {{SettingsEdit::kReplace, 16, "205"}},
+       .expected = lf({"kestran.lst: warning: a line changes in tonight's "
+                       "list: rule: before 77 x \"─\", after 77 x \"═\""}),
+       .exitCode = kExitDone,
+       .file = "kestran.lst"},
+      {.name = "text mode changed",
+       .settings = {{SettingsEdit::kReplace, 3, "t"}},
+       .exitCode = kExitDone,
+       .file = "kestran.lst",
+       .errorsOnly = true},
+      {.name = "the information count changed",
+       .settings = {{SettingsEdit::kReplace, 20, "1"}},
+       .expected =
+           lf({"kestran.lst: warning: 2 boards, \"Lighthouse Point BBS\" "
+               "(board 1 there now), \"Cedar Hollow\" (board 2 there now), "
+               "change in tonight's list (the first: information line 2: "
+               "before \"Open 24 hours\", after none): vazuvo.cfg:20, the "
+               "information count, reads cleanly and gives 1 information line "
+               "at most: every board gets that look"}),
+       .exitCode = kExitDone,
+       .file = "kestran.lst",
+       .runJob = true},
+      {.name = "trailing blanks on a flag name and a board's name",
+       .settings = {{SettingsEdit::kReplace, 11, "Echomail  "}},
+       .change =
+           [](const TempDir& dir) {
+             editLines(dir, "quest105.ans",
+                       [](auto& lines) { lines.at(2) += "   "; });
+           },
+       .exitCode = kExitDone},
+      {.name = "a list there now that Kestran did not make",
+       .change =
+           [](const TempDir& dir) {
+             writeFile(dir.file("kestran.lst"), "my own notes\r\n");
+           },
+       .expected = lf({"kestran.lst: note: the list there now is not one "
+                       "Kestran made (it is shorter than the opening block of "
+                       "one): tonight's list is not compared with it"}),
+       .exitCode = kExitDone,
+       .file = "kestran.lst"},
+  });
   return table;
 }
 
-// The board of `mistake` in `dir`, with the list kestran writes of it.
-void makeBoard(const Mistake& mistake, const TempDir& dir) {
-  if (*mistake.example == '\0') {
-    RunOptions generate;
-    generate.arguments = {dir.path(), "40", "2", "7"};
-    ASSERT_EQ(runProgram(kBoardgen, dir.path(), generate).exitCode, 0);
-  } else {
-    copyBoard(kExamples + mistake.example, dir.path());
-  }
-  ASSERT_EQ(runProgram(kKestran, dir.path()).exitCode, 0);
-}
-
-// The lines of the check's output on the list.
-std::vector<std::string> listLines(const std::string& output, bool errorsOnly) {
-  std::vector<std::string> out;
-  for (const std::string& line : splitLines(output, "\n")) {
-    if (line.starts_with(errorsOnly ? "kestran.lst: error: "
-                                    : "kestran.lst: ")) {
-      out.push_back(line);
-    }
-  }
-  return out;
-}
-
 TEST(JudgementTest, EachMistakeWithYesterdaysListGetsItsJudgement) {
-  for (const Mistake& mistake : mistakes()) {
-    SCOPED_TRACE(mistake.name);
-    TempDir dir;
-    makeBoard(mistake, dir);
-    if (mistake.change) mistake.change(dir);
-    const RunResult quiet = runCheck(dir.path(), {"-q"});
-    EXPECT_EQ(listLines(quiet.output, mistake.errorsOnly), mistake.listLines)
-        << quiet.output;
-    EXPECT_EQ(quiet.exitCode, mistake.exitCode) << quiet.output;
-    if (mistake.exitCode == 0 && mistake.listLines.empty() &&
-        !mistake.errorsOnly) {
-      // A good night is quiet.
-      EXPECT_EQ(quiet.output, "");
-    }
-  }
+  expectCheckCases(mistakes());
 }
 
 // The README's nightly job keeps yesterday's list exactly when the check
 // fails, and lets kestran replace it when it passes.
 TEST(JudgementTest, TheNightlyJobKeepsYesterdaysListExactlyWhenTheCheckFails) {
-  const std::string job = "kestran-check -q && kestran";
-  ASSERT_NE(readFile(kSourceDir + "/README.md").find("    " + job + "    #"),
-            std::string::npos);
-  const std::string bin = std::filesystem::path(kCheck).parent_path().string();
-  for (const Mistake& mistake : mistakes()) {
-    if (!mistake.runJob) continue;
-    SCOPED_TRACE(mistake.name);
-    TempDir dir;
-    makeBoard(mistake, dir);
-    const std::string yesterday = readFile(dir.file("kestran.lst"));
-    if (mistake.change) mistake.change(dir);
-    RunOptions shell;
-    shell.arguments = {"-c", job};
-    shell.environment = {"PATH=" + bin + ":/usr/bin:/bin"};
-    shell.timeoutSeconds = 60;
-    const RunResult night = runProgram("/bin/sh", dir.path(), shell);
-    EXPECT_EQ(night.exitCode, mistake.exitCode) << night.output;
-    if (mistake.exitCode != kExitDone) {
-      EXPECT_EQ(readFile(dir.file("kestran.lst")), yesterday);
-    } else {
-      // The list kestran alone makes of the same board tonight.
-      const std::string tonight = readFile(dir.file("kestran.lst"));
-      ASSERT_EQ(runProgram(kKestran, dir.path()).exitCode, 0);
-      EXPECT_EQ(tonight, readFile(dir.file("kestran.lst")));
-    }
-  }
+  expectNightlyJob(mistakes());
 }
 
 // A night with two boards lost, one changed, three new and a colour
@@ -404,7 +320,7 @@ TEST(JudgementTest, ThePlanSumsUpTonightAndTheJsonCarriesItBoardByBoard) {
       lines.insert(lines.end(), added.begin(), added.end());
     }
   });
-  setting(4, "A")(dir);
+  editLines(dir, "vazuvo.cfg", [](auto& lines) { lines.at(3) = "A"; });
   const RunResult plain = runCheck(dir.path(), {});
   EXPECT_NE(plain.output.find("; the list there now: 3 entry lines\n"
                               "plan: tonight: 4 boards, 3 new, 2 lost, 1 "

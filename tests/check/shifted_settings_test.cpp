@@ -36,155 +36,149 @@ constexpr const char* kCommentAmongFlagNames =
     "setting by its line number alone: remove the line too many (it is line "
     "12)\n";
 
-const ChangedBoard kChangedBoards[] = {
-    {"line 10 removed",
-     {{SettingsEdit::kErase, 10, ""}},
-     {},
-     "vazuvo.cfg:10: error: the settings read as if a line were missing: "
-     "line 10 holds \"Echomail\", a flag name, which belongs on line 11, and "
-     "the lines after it fit one line further on too (5 lines do not fit "
-     "their kind where they stand, none when moved); Kestran takes each "
-     "setting by its line number alone: put back the missing line (it is "
-     "one of lines 3 to 10)\n",
-     kExitFailed},
+const CheckCase kChangedBoards[] = {
+    {.name = "line 10 removed",
+     .settings = {{SettingsEdit::kErase, 10, ""}},
+     .expected =
+         "vazuvo.cfg:10: error: the settings read as if a line were missing: "
+         "line 10 holds \"Echomail\", a flag name, which belongs on line 11, "
+         "and the lines after it fit one line further on too (5 lines do not "
+         "fit their kind where they stand, none when moved); Kestran takes "
+         "each setting by its line number alone: put back the missing line (it "
+         "is one of lines 3 to 10)\n",
+     .exitCode = kExitFailed},
     // The board name becomes the answer file's name: the missing file is
     // not named, it only follows from the shift.
-    {"a comment on top",
-     {{SettingsEdit::kInsert, 1, "; comment"}},
-     {},
-     kCommentOnTop,
-     kExitFailed},
-    {"a # comment on top",
-     {{SettingsEdit::kInsert, 1, "# comment"}},
-     {},
-     kCommentOnTop,
-     kExitFailed},
+    {.name = "a comment on top",
+     .settings = {{SettingsEdit::kInsert, 1, "; comment"}},
+     .expected = kCommentOnTop,
+     .exitCode = kExitFailed},
+    {.name = "a # comment on top",
+     .settings = {{SettingsEdit::kInsert, 1, "# comment"}},
+     .expected = kCommentOnTop,
+     .exitCode = kExitFailed},
     // The flag names before the shift are too long with it: the run stops.
-    {"a comment among the flag names",
-     {{SettingsEdit::kInsert, 12, "; comment"}},
-     {},
-     kCommentAmongFlagNames,
-     kExitFailed},
-    {"a # comment among the flag names",
-     {{SettingsEdit::kInsert, 12, "# comment"}},
-     {},
-     kCommentAmongFlagNames,
-     kExitFailed},
+    {.name = "a comment among the flag names",
+     .settings = {{SettingsEdit::kInsert, 12, "; comment"}},
+     .expected = kCommentAmongFlagNames,
+     .exitCode = kExitFailed},
+    {.name = "a # comment among the flag names",
+     .settings = {{SettingsEdit::kInsert, 12, "# comment"}},
+     .expected = kCommentAmongFlagNames,
+     .exitCode = kExitFailed},
     // Moved back, lines 17 and 18 fit: two lines better is too little to
     // tell a shift from two wrong settings, but the file's 22 lines tell
     // it; with line 16, three are enough.
-    {"a comment before line 17",
-     {{SettingsEdit::kInsert, 17, "; comment"}},
-     {},
-     "vazuvo.cfg:18: error: the settings read as if a line were one too "
-     "many: line 18 holds \"H\", a letter such as H, which belongs on line "
-     "17, and the lines after it fit one line further back too (the file "
-     "has 22 lines; 2 lines do not fit their kind where they stand, none "
-     "when moved); Kestran takes each setting by its line number alone: "
-     "remove the line too many (it is line 17)\n",
-     kExitFailed},
+    {.name = "a comment before line 17",
+     .settings = {{SettingsEdit::kInsert, 17, "; comment"}},
+     .expected =
+         "vazuvo.cfg:18: error: the settings read as if a line were one too "
+         "many: line 18 holds \"H\", a letter such as H, which belongs on line "
+         "17, and the lines after it fit one line further back too (the file "
+         "has 22 lines; 2 lines do not fit their kind where they stand, none "
+         "when moved); Kestran takes each setting by its line number alone: "
+         "remove the line too many (it is line 17)\n",
+     .exitCode = kExitFailed},
     // One line better is enough with the file's 20 lines: with line 20 on
     // line 20 the information lines are gone.
-    {"line 18 lost",
-     {{SettingsEdit::kErase, 18, ""}},
-     {},
-     "vazuvo.cfg:20: error: the settings read as if a line were missing: "
-     "line 20 holds \"9\", the information colour, which belongs on line "
-     "21, and the lines after it fit one line further on too (the file has "
-     "20 lines; 1 line does not fit its kind where it stands, none when "
-     "moved); Kestran takes each setting by its line number alone: put back "
-     "the missing line (it is one of lines 18 to 20)\n",
-     kExitFailed},
-    {"line 17 lost",
-     {{SettingsEdit::kErase, 17, ""}},
-     {},
-     "vazuvo.cfg:17: error: the settings read as if a line were missing: "
-     "line 17 holds \"2\", a page count, which belongs on line 18, and the "
-     "lines after it fit one line further on too (the file has 20 lines; 2 "
-     "lines do not fit their kind where they stand, none when moved); "
-     "Kestran takes each setting by its line number alone: put back the "
-     "missing line (it is line 17)\n",
-     kExitFailed},
-    {"lines 3 and 4 lost",
-     {{SettingsEdit::kErase, 3, ""}, {SettingsEdit::kErase, 3, ""}},
-     {},
-     "vazuvo.cfg:8: error: the settings read as if 2 lines were missing: "
-     "line 8 holds \"n\", n or a number, which belongs on line 10, and the "
-     "lines after it fit 2 lines further on too (7 lines do not fit their "
-     "kind where they stand, none when moved); Kestran takes each setting "
-     "by its line number alone: put back the 2 missing lines (the first is "
-     "one of lines 3 to 8)\n",
-     kExitFailed},
-    {"two comments on top",
-     {{SettingsEdit::kInsert, 1, "; two"}, {SettingsEdit::kInsert, 1, "; one"}},
-     {},
-     "vazuvo.cfg:3: error: the settings read as if 2 lines were too many: "
-     "line 3 holds \"Riverside BBS\", the board name, which belongs on line "
-     "1, and the lines after it fit 2 lines further back too (9 lines do not "
-     "fit their kind where they stand, none when moved); Kestran takes each "
-     "setting by its line number alone: remove the 2 lines too many (the "
-     "first is line 1)\n",
-     kExitFailed},
-    {"a comment before line 16",
-     {{SettingsEdit::kInsert, 16, "; comment"}},
-     {},
-     "vazuvo.cfg:17: error: the settings read as if a line were one too "
-     "many: line 17 holds \"205\", a rule code, which belongs on line 16, "
-     "and the lines after it fit one line further back too (3 lines do not "
-     "fit their kind where they stand, none when moved); Kestran takes each "
-     "setting by its line number alone: remove the line too many (it is "
-     "line 16)\n",
-     kExitFailed},
+    {.name = "line 18 lost",
+     .settings = {{SettingsEdit::kErase, 18, ""}},
+     .expected =
+         "vazuvo.cfg:20: error: the settings read as if a line were missing: "
+         "line 20 holds \"9\", the information colour, which belongs on line "
+         "21, and the lines after it fit one line further on too (the file has "
+         "20 lines; 1 line does not fit its kind where it stands, none when "
+         "moved); Kestran takes each setting by its line number alone: put "
+         "back the missing line (it is one of lines 18 to 20)\n",
+     .exitCode = kExitFailed},
+    {.name = "line 17 lost",
+     .settings = {{SettingsEdit::kErase, 17, ""}},
+     .expected =
+         "vazuvo.cfg:17: error: the settings read as if a line were missing: "
+         "line 17 holds \"2\", a page count, which belongs on line 18, and the "
+         "lines after it fit one line further on too (the file has 20 lines; 2 "
+         "lines do not fit their kind where they stand, none when moved); "
+         "Kestran takes each setting by its line number alone: put back the "
+         "missing line (it is line 17)\n",
+     .exitCode = kExitFailed},
+    {.name = "lines 3 and 4 lost",
+     .settings = {{SettingsEdit::kErase, 3, ""}, {SettingsEdit::kErase, 3, ""}},
+     .expected =
+         "vazuvo.cfg:8: error: the settings read as if 2 lines were missing: "
+         "line 8 holds \"n\", n or a number, which belongs on line 10, and the "
+         "lines after it fit 2 lines further on too (7 lines do not fit their "
+         "kind where they stand, none when moved); Kestran takes each setting "
+         "by its line number alone: put back the 2 missing lines (the first is "
+         "one of lines 3 to 8)\n",
+     .exitCode = kExitFailed},
+    {.name = "two comments on top",
+     .settings = {{SettingsEdit::kInsert, 1, "; two"},
+                  {SettingsEdit::kInsert, 1, "; one"}},
+     .expected =
+         "vazuvo.cfg:3: error: the settings read as if 2 lines were too many: "
+         "line 3 holds \"Riverside BBS\", the board name, which belongs on "
+         "line 1, and the lines after it fit 2 lines further back too (9 lines "
+         "do not fit their kind where they stand, none when moved); Kestran "
+         "takes each setting by its line number alone: remove the 2 lines too "
+         "many (the first is line 1)\n",
+     .exitCode = kExitFailed},
+    {.name = "a comment before line 16",
+     .settings = {{SettingsEdit::kInsert, 16, "; comment"}},
+     .expected =
+         "vazuvo.cfg:17: error: the settings read as if a line were one too "
+         "many: line 17 holds \"205\", a rule code, which belongs on line 16, "
+         "and the lines after it fit one line further back too (3 lines do not "
+         "fit their kind where they stand, none when moved); Kestran takes "
+         "each setting by its line number alone: remove the line too many (it "
+         "is line 16)\n",
+     .exitCode = kExitFailed},
     // The comment, taken as the answer file, the colour or the node count
     // it stands for, only follows from the shift.
-    {"a comment before line 2",
-     {{SettingsEdit::kInsert, 2, "; comment"}},
-     {},
-     "vazuvo.cfg:3: error: the settings read as if a line were one too "
-     "many: line 3 holds \"quest105.ans\", a file name, which belongs on "
-     "line 2, and the lines after it fit one line further back too (5 lines "
-     "do not fit their kind where they stand, none when moved); Kestran "
-     "takes each setting by its line number alone: remove the line too many "
-     "(it is line 2)\n",
-     kExitFailed},
-    {"a comment before line 4",
-     {{SettingsEdit::kInsert, 4, "; comment"}},
-     {},
-     "vazuvo.cfg:5: error: the settings read as if a line were one too "
-     "many: line 5 holds \"B\", a colour digit, which belongs on line 4, and "
-     "the lines after it fit one line further back too (4 lines do not fit "
-     "their kind where they stand, none when moved); Kestran takes each "
-     "setting by its line number alone: remove the line too many (it is "
-     "line 4)\n",
-     kExitFailed},
-    {"a comment before line 15",
-     {{SettingsEdit::kInsert, 15, "; comment"}},
-     {},
-     "vazuvo.cfg:16: error: the settings read as if a line were one too "
-     "many: line 16 holds \"1\", a node count, which belongs on line 15, and "
-     "the lines after it fit one line further back too (3 lines do not fit "
-     "their kind where they stand, none when moved); Kestran takes each "
-     "setting by its line number alone: remove the line too many (it is "
-     "line 15)\n",
-     kExitFailed},
-    {"line 20 is F",
-     {{SettingsEdit::kReplace, 20, "F"}},
-     {},
-     "vazuvo.cfg:20: warning: \"F\" is not a count of information lines: "
-     "Kestran takes none, and the boards' information answers are left out; "
-     "write 1, 2, 3 or 4 alone, or 0 for none\n",
-     kExitDone},
-    {"line 21 lost",
-     {{SettingsEdit::kErase, 21, ""}},
-     {},
-     "vazuvo.cfg: warning: the file has 20 lines, and line 16 does not end "
-     "the reading before: line 21 keeps its default; write all 21 lines, or "
-     "check that none was lost\n",
-     kExitDone},
+    {.name = "a comment before line 2",
+     .settings = {{SettingsEdit::kInsert, 2, "; comment"}},
+     .expected = "vazuvo.cfg:3: error: the settings read as if a line were one "
+                 "too many: line 3 holds \"quest105.ans\", a file name, which "
+                 "belongs on line 2, and the lines after it fit one line "
+                 "further back too (5 lines do not fit their kind where they "
+                 "stand, none when moved); Kestran takes each setting by its "
+                 "line number alone: remove the line too many (it is line 2)\n",
+     .exitCode = kExitFailed},
+    {.name = "a comment before line 4",
+     .settings = {{SettingsEdit::kInsert, 4, "; comment"}},
+     .expected = "vazuvo.cfg:5: error: the settings read as if a line were one "
+                 "too many: line 5 holds \"B\", a colour digit, which belongs "
+                 "on line 4, and the lines after it fit one line further back "
+                 "too (4 lines do not fit their kind where they stand, none "
+                 "when moved); Kestran takes each setting by its line number "
+                 "alone: remove the line too many (it is line 4)\n",
+     .exitCode = kExitFailed},
+    {.name = "a comment before line 15",
+     .settings = {{SettingsEdit::kInsert, 15, "; comment"}},
+     .expected =
+         "vazuvo.cfg:16: error: the settings read as if a line were one too "
+         "many: line 16 holds \"1\", a node count, which belongs on line 15, "
+         "and the lines after it fit one line further back too (3 lines do not "
+         "fit their kind where they stand, none when moved); Kestran takes "
+         "each setting by its line number alone: remove the line too many (it "
+         "is line 15)\n",
+     .exitCode = kExitFailed},
+    {.name = "line 20 is F",
+     .settings = {{SettingsEdit::kReplace, 20, "F"}},
+     .expected =
+         "vazuvo.cfg:20: warning: \"F\" is not a count of information lines: "
+         "Kestran takes none, and the boards' information answers are left "
+         "out; write 1, 2, 3 or 4 alone, or 0 for none\n",
+     .exitCode = kExitDone},
+    {.name = "line 21 lost",
+     .settings = {{SettingsEdit::kErase, 21, ""}},
+     .expected = "vazuvo.cfg: warning: the file has 20 lines, and line 16 does "
+                 "not end the reading before: line 21 keeps its default; write "
+                 "all 21 lines, or check that none was lost\n",
+     .exitCode = kExitDone},
 };
 
 TEST(ShiftedSettingsTest, EachChangedBoardGetsExactlyItsFindings) {
-  expectChangedBoardFindings(kChangedBoards);
+  expectCheckCases(kChangedBoards);
 }
 
 // The range the fix names, from "(it is line N)" or "(it is one of lines A

@@ -53,10 +53,23 @@ bool fileExists(const std::string& path) {
   return std::filesystem::exists(std::filesystem::symlink_status(path));
 }
 
-std::string crlf(const std::vector<std::string>& lines) {
+namespace {
+
+std::string joined(const std::vector<std::string>& lines,
+                   std::string_view end) {
   std::string out;
-  for (const std::string& line : lines) out += line + "\r\n";
+  for (const std::string& line : lines) (out += line) += end;
   return out;
+}
+
+}  // namespace
+
+std::string crlf(const std::vector<std::string>& lines) {
+  return joined(lines, "\r\n");
+}
+
+std::string lf(const std::vector<std::string>& lines) {
+  return joined(lines, "\n");
 }
 
 std::vector<std::string> settingsLines(

@@ -66,6 +66,8 @@ bool fileExists(const std::string& path);
 
 // Lines joined with CR LF after each: crlf({"a", "b"}) == "a\r\nb\r\n".
 std::string crlf(const std::vector<std::string>& lines);
+// Lines joined with LF after each, as a program's report prints them.
+std::string lf(const std::vector<std::string>& lines);
 
 // The 21 lines of a settings file: display codes, no advertisements, one
 // node whose answer file is quest107.ans, repeated headings and two

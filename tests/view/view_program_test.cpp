@@ -34,12 +34,6 @@ const std::vector<std::string> kExampleShown = {
     "       Open 24 hours",
 };
 
-std::string lf(const std::vector<std::string>& lines) {
-  std::string out;
-  for (const std::string& line : lines) out += line + "\n";
-  return out;
-}
-
 TEST(ViewProgramTest, HelpPrintsUsageAndEndsWithZero) {
   TempDir dir;
   for (std::string option : {"--help", "-h"}) {
