@@ -715,7 +715,8 @@ const std::vector<CheckCase> kStoppedJobs = stoppedJobs({
          [](const TempDir& dir) {
            std::filesystem::remove(dir.file("quest105.ans"));
          },
-     .expected = lf({emptiedListError("no cause found in the files")})},
+     .expected = lf({emptiedListError(
+         "vazuvo.cfg:2, an answer file is not read (see above)")})},
     {.name = "answers with no board",
      .change = fileOf("quest105.ans", {"just some notes"}),
      .expected =
