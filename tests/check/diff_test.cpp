@@ -111,6 +111,49 @@ const DiffCase kDiffCases[] = {
      "diff: boards: 0 lost, 1 changed, 1 new, 1 the same; other lines: 0 "
      "changes\n",
      kExitDone},
+    // A board the same as the one in its place is not matched with it while
+    // an earlier board of its name waits for its match.
+    {"a board renamed where names repeat", "riverside", true,
+     [](const TempDir& dir) {
+       writeAnswers(dir, {board("Cedar Hollow", "555-867-0101", "2400", {}),
+                          board("Anchor Point", "555-300-7788", "28800", {}),
+                          board("Cedar Hollow", "555-867-0102", "2400", {})});
+     },
+     [](const TempDir& dir) {
+       writeAnswers(dir, {board("Birch Hollow", "555-867-0101", "2400", {}),
+                          board("Anchor Point", "555-300-7788", "28800", {}),
+                          board("Cedar Hollow", "555-867-0102", "2400", {})});
+     },
+     "diff: the list there now: 3 boards; tonight's list: 3 boards\n"
+     "diff: lost: \"Cedar Hollow\" (board 3 there now)\n"
+     "diff: changed: \"Cedar Hollow\" (board 1 there now, board 3 tonight)\n"
+     "diff:   phone: before \"555-867-0101\", after \"555-867-0102\"\n"
+     "diff: new: \"Birch Hollow\" (board 1 tonight)\n"
+     "diff: boards: 1 lost, 1 changed, 1 new, 1 the same; other lines: 0 "
+     "changes\n",
+     kExitDone},
+    // Boards out of place are matched by name, and listed in tonight's order.
+    {"boards in reverse order, each changed", "riverside", true,
+     [](const TempDir& dir) {
+       writeAnswers(dir, {board("Anchor Point", "555-300-7788", "2400", {}),
+                          board("Birch Hollow", "555-867-0101", "2400", {}),
+                          board("Cedar Hollow", "555-867-0102", "2400", {})});
+     },
+     [](const TempDir& dir) {
+       writeAnswers(dir, {board("Cedar Hollow", "555-867-0102", "9600", {}),
+                          board("Birch Hollow", "555-867-0101", "9600", {}),
+                          board("Anchor Point", "555-300-7788", "9600", {})});
+     },
+     "diff: the list there now: 3 boards; tonight's list: 3 boards\n"
+     "diff: changed: \"Cedar Hollow\" (board 3 there now, board 1 tonight)\n"
+     "diff:   baud: before \"2400\", after \"9600\"\n"
+     "diff: changed: \"Birch Hollow\" (board 2 there now, board 2 tonight)\n"
+     "diff:   baud: before \"2400\", after \"9600\"\n"
+     "diff: changed: \"Anchor Point\" (board 1 there now, board 3 tonight)\n"
+     "diff:   baud: before \"2400\", after \"9600\"\n"
+     "diff: boards: 0 lost, 3 changed, 0 new, 0 the same; other lines: 0 "
+     "changes\n",
+     kExitDone},
     // The same boards in another look: codes and colours apart from them.
     {"text-only tonight", "harbor", true, nullptr,
      [](const TempDir& dir) { changeSettings(dir, 3, "t"); },
