@@ -125,8 +125,8 @@ std::string boardsAt(const ReadList& list,
                      const Cp437Table& table) {
   std::vector<std::string> objects;
   for (const std::size_t k : indexes) {
-    objects.push_back("{\"board\": " + to_string(k + 1) +
-                      ", \"name\": " + boardName(list.boards[k], table) + "}");
+    objects.push_back("{\"board\": " + to_string(k + 1) + ", \"name\": " +
+                      boardName(boardAt(list, k), table) + "}");
   }
   return objectLines(objects, kTonightItemIndent);
 }
@@ -144,7 +144,7 @@ std::string jsonTonight(const ListJudgement& judgement, const ReadList& now,
     changed.push_back(
         "{\"board\": " + to_string(board.before + 1) +
         ", \"tonight\": " + to_string(board.after + 1) +
-        ", \"name\": " + boardName(now.boards[board.before], table) +
+        ", \"name\": " + boardName(boardAt(now, board.before), table) +
         ", \"changes\": " + changes(board.changes, table) + "}");
   }
   out += ",\n      \"lost\": " + boardsAt(now, diff.lost, table) +

@@ -5,7 +5,6 @@
 #include <cerrno>
 #include <cstring>
 #include <new>
-#include <optional>
 #include <span>
 #include <string>
 #include <vector>
@@ -57,25 +56,34 @@ struct Check {
   PlanScan scan;
   std::vector<Text> infoBeforeFirstBoard;
   std::vector<Finding> planFound;
-  // The list there now and tonight's, read into boards.
-  ReadList current;
+  // The list there now and tonight's, read into boards in step.
+  CurrentList current;
   ListReader tonight;
-  // Tonight's boards against those there now, as the scan gives them.
-  std::optional<BoardMatcher> matcher;
+  // Tonight's boards against those there now, as the scan gives them,
+  // while the list there now is one Kestran made.
+  bool comparing = false;
+  BoardMatcher matcher;
   ToolOutput output{.program = kProgramName};
 };
 
 // Tonight's list as the scan makes it: its lines go into the reading of
-// tonight's list.
+// tonight's list, and the list there now is read as far, a board ahead.
 void takeTonightsLines(Check& check) {
   std::vector<ListLine>& held = check.scan.list.held;
   for (const ListLine& line : held) readHeldLine(check.tonight, line);
   held.clear();
-  // All boards but the last are whole.
-  const std::size_t boards = check.tonight.list.boards.size();
-  if (check.matcher && boards > 1) {
-    check.matcher->matchUpTo(check.tonight.list, boards - 1);
+  if (!check.comparing) return;
+  ReadList& now = check.current.reader.list;
+  ReadList& tonight = check.tonight.list;
+  readCurrentListPast(check.current, tonight.boardCount);
+  if (now.verdict == ListVerdict::kKestran) {
+    check.matcher.matchWhole(now, tonight);
+    return;
   }
+  // Nothing is compared: tonight's boards are only counted.
+  check.comparing = false;
+  check.tonight.keeping = BoardKeeping::kCount;
+  std::vector<ListBoard>().swap(tonight.boards);
 }
 
 // Scans the answers; in JSON each board goes out with the information
@@ -136,15 +144,16 @@ int reportFailed(Check& check) {
 // --diff: tonight's list, made as the run makes it, against the list there
 // now, board by board; it reports and judges nothing.
 int runDiff(Check& check) {
-  check.current = readCurrentList(BoardKeeping::kKeep);
+  startCurrentList(check.current, BoardKeeping::kKeep);
+  finishCurrentList(check.current);
   const bool stops = !flagNamesFit(check.report.settings);
   if (!stops) {
     startListReading(check.tonight, BoardKeeping::kKeep);
     scanAnswers(check);
   }
   put(check.output,
-      diffSection(check.current, stops ? nullptr : &check.tonight.list,
-                  check.table));
+      diffSection(check.current.reader.list,
+                  stops ? nullptr : &check.tonight.list, check.table));
   return flushOutput(check.output) ? kExitDone : reportFailed(check);
 }
 
@@ -152,38 +161,41 @@ int runCheck(Check& check) {
   readSettingsReport(check.report, check.settingsFile);
   if (check.options.diff) return runDiff(check);
   check.settingsFound = settingsFindings(check.report, check.table);
-  check.current = readCurrentList(BoardKeeping::kKeep);
-  if (check.current.verdict == ListVerdict::kKestran) {
-    check.matcher.emplace(check.current);
-  }
-  planBeforeScan(check.plan, check.report.settings, check.current);
+  startCurrentList(check.current, BoardKeeping::kKeep);
+  const ReadList& now = check.current.reader.list;
+  check.comparing = now.verdict == ListVerdict::kKestran;
+  planBeforeScan(check.plan, check.report.settings);
   if (check.options.json) {
     put(check.output, jsonOpening(check.report.settings, check.table));
   }
   if (!check.plan.flagNamesStop) {
-    startListReading(check.tonight, BoardKeeping::kKeep);
+    startListReading(check.tonight, check.comparing ? BoardKeeping::kKeep
+                                                    : BoardKeeping::kCount);
     scanAnswers(check);
     check.plan.callerCodes = callerCodes(check.plan, check.report.settings);
   }
+  finishCurrentList(check.current);
+  planCurrentList(check.plan, now);
   check.planFound = planFindings(check.report, check.plan, check.table);
   std::vector<Finding> all = check.settingsFound;
   all.insert(all.end(), check.planFound.begin(), check.planFound.end());
   const ListJudgement judgement = judgeTonightsList(
-      check.current, check.tonight.list,
-      check.matcher ? check.matcher->finish(check.tonight.list) : ListDiff{},
+      now, check.tonight.list,
+      now.verdict == ListVerdict::kKestran
+          ? check.matcher.finish(check.current.reader.list, check.tonight.list)
+          : ListDiff{},
       check.report, check.plan, all, check.table);
   all.insert(all.end(), judgement.findings.begin(), judgement.findings.end());
   if (check.options.json) {
     put(check.output,
-        jsonClosing(check.plan,
-                    jsonTonight(judgement, check.current, check.tonight.list,
-                                check.table),
-                    check.infoBeforeFirstBoard, all, check.table));
+        jsonClosing(
+            check.plan,
+            jsonTonight(judgement, now, check.tonight.list, check.table),
+            check.infoBeforeFirstBoard, all, check.table));
   } else {
     put(check.output,
         settingsSection(check.report, all, check.table, check.options.quiet));
-    const std::string summary =
-        judgementSummary(judgement, check.current, check.plan);
+    const std::string summary = judgementSummary(judgement, now, check.plan);
     put(check.output, planSection(check.report, check.plan, summary, all,
                                   check.table, check.options.quiet));
     // One line a night for the journal, whatever the findings: the board by

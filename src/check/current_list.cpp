@@ -2,6 +2,9 @@
 
 #include <sys/stat.h>
 
+#include <cstddef>
+#include <cstdint>
+#include <limits>
 #include <optional>
 #include <string>
 
@@ -13,6 +16,9 @@
 
 namespace kestran {
 namespace {
+
+// A list is read whole, in large blocks: the lines are the same.
+constexpr std::size_t kListReadBlock = 65536;
 
 ReadList unreadable(std::string why) {
   ReadList list;
@@ -40,40 +46,58 @@ std::optional<std::string> openingProblem(ErrorCode code,
 
 }  // namespace
 
-ReadList readCurrentList(BoardKeeping keeping) {
-  TextFile file;
-  const ErrorCode opened = openForReading(file, kListFileName);
+void startCurrentList(CurrentList& current, BoardKeeping keeping) {
+  startListReading(current.reader, keeping);
+  const ErrorCode opened =
+      openForReading(current.file, kListFileName, kListReadBlock);
   applyFailurePolicy(opened);
   if (opened != ErrorCode::kNone) {
-    const std::optional<std::string> problem = openingProblem(opened, file);
-    return problem ? unreadable(*problem) : ReadList{};
+    const std::optional<std::string> problem =
+        openingProblem(opened, current.file);
+    current.reader.list = problem ? unreadable(*problem) : ReadList{};
+    return;
   }
-  ListReader reader;
-  startListReading(reader, keeping);
-  Text line;
-  for (;;) {
+  current.reading = true;
+}
+
+void readCurrentListPast(CurrentList& current, std::int64_t boards) {
+  ListReader& reader = current.reader;
+  Text& line = current.line;
+  while (current.reading && reader.list.boardCount <= boards) {
     bool ended = false;
-    ErrorCode code = atEnd(file, ended);
-    if (code == ErrorCode::kNone && ended) break;
-    if (code == ErrorCode::kNone) {
-      code = readLineUpTo(file, line, kLongestListLine);
+    ErrorCode code = atEnd(current.file, ended);
+    if (code == ErrorCode::kNone && !ended) {
+      code = readLineUpTo(current.file, line, kLongestListLine);
     }
     applyFailurePolicy(code);
     if (code == ErrorCode::kIllegalFunctionCall) {
       reader.list.verdict = ListVerdict::kNotKestran;
       reader.list.why = "line " + std::to_string(reader.lineNumber + 1) +
                         " is longer than any line Kestran writes";
-      break;
     }
-    if (code != ErrorCode::kNone) break;
-    readListFileLine(reader, line);
-    if (reader.list.verdict != ListVerdict::kKestran) break;
+    if (code == ErrorCode::kNone && !ended) readListFileLine(reader, line);
+    current.reading = code == ErrorCode::kNone && !ended &&
+                      reader.list.verdict == ListVerdict::kKestran;
   }
-  const bool readFailed = file.readFailed;
-  applyFailurePolicy(closeFile(file));
-  if (readFailed) return unreadable("a read error");
-  finishListFile(reader);
-  return std::move(reader.list);
+}
+
+void finishCurrentList(CurrentList& current) {
+  if (!isOpen(current.file)) return;
+  readCurrentListPast(current, std::numeric_limits<std::int64_t>::max());
+  const bool readFailed = current.file.readFailed;
+  applyFailurePolicy(closeFile(current.file));
+  if (readFailed) {
+    current.reader.list = unreadable("a read error");
+    return;
+  }
+  finishListFile(current.reader);
+}
+
+ReadList readCurrentList(BoardKeeping keeping) {
+  CurrentList current;
+  startCurrentList(current, keeping);
+  finishCurrentList(current);
+  return std::move(current.reader.list);
 }
 
 }  // namespace kestran

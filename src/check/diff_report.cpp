@@ -80,17 +80,16 @@ std::string note(std::string message) {
                       FindingType::kListNotCompared, std::move(message)});
 }
 
-std::string compared(const ReadList& now, const ReadList& tonight,
-                     const Shown& s) {
+std::string compared(ReadList& now, ReadList& tonight, const Shown& s) {
   const ListDiff diff = compareLists(now, tonight);
   std::string out;
   for (const std::size_t k : diff.lost) {
-    out += std::string(kPrefix) + "lost: " + s.board(now.boards[k]) +
+    out += std::string(kPrefix) + "lost: " + s.board(boardAt(now, k)) +
            " (board " + to_string(k + 1) + " there now)\n";
   }
   for (const ChangedBoard& changed : diff.changed) {
     out += std::string(kPrefix) +
-           "changed: " + s.board(tonight.boards[changed.after]) + " (board " +
+           "changed: " + s.board(boardAt(tonight, changed.after)) + " (board " +
            to_string(changed.before + 1) + " there now, board " +
            to_string(changed.after + 1) + " tonight)\n";
     for (const TextChange& change : changed.changes) {
@@ -98,7 +97,7 @@ std::string compared(const ReadList& now, const ReadList& tonight,
     }
   }
   for (const std::size_t k : diff.added) {
-    out += std::string(kPrefix) + "new: " + s.board(tonight.boards[k]) +
+    out += std::string(kPrefix) + "new: " + s.board(boardAt(tonight, k)) +
            " (board " + to_string(k + 1) + " tonight)\n";
   }
   for (const TextChange& change : diff.otherLines) {
@@ -115,8 +114,8 @@ std::string compared(const ReadList& now, const ReadList& tonight,
     return out + std::string(kPrefix) + "no change (" +
            counted(tonight.boardCount, "board", "boards") + ")\n";
   }
-  const std::size_t same =
-      tonight.boards.size() - diff.added.size() - diff.changed.size();
+  const std::size_t same = static_cast<std::size_t>(tonight.boardCount) -
+                           diff.added.size() - diff.changed.size();
   return out + std::string(kPrefix) + "boards: " + to_string(diff.lost.size()) +
          " lost, " + to_string(diff.changed.size()) + " changed, " +
          to_string(diff.added.size()) + " new, " + to_string(same) +
@@ -130,7 +129,7 @@ std::string changeText(const TextChange& change, const Cp437Table& table) {
   return Shown{table}.change(change);
 }
 
-std::string diffSection(const ReadList& now, const ReadList* tonight,
+std::string diffSection(ReadList& now, ReadList* tonight,
                         const Cp437Table& table) {
   const Shown s{table};
   std::string out = std::string(kPrefix) + "the list there now: ";

@@ -17,7 +17,8 @@ namespace kestran {
 // character, "none" where a side lacks it.
 std::string changeText(const TextChange& change, const Cp437Table& table);
 
-std::string diffSection(const ReadList& now, const ReadList* tonight,
+// The boards found the same are let go from both lists.
+std::string diffSection(ReadList& now, ReadList* tonight,
                         const Cp437Table& table);
 
 }  // namespace kestran

@@ -5,7 +5,6 @@
 #include <cstdint>
 #include <functional>
 #include <map>
-#include <memory>
 #include <string_view>
 
 #include "check/entry_fields.h"
@@ -162,9 +161,9 @@ void compareCodes(const ReadList& now, const ReadList& tonight,
   constexpr std::array<std::string_view, 2> kEntryLines = {"odd entry lines",
                                                            "even entry lines"};
   for (std::size_t k = 0; k < kEntryLines.size(); ++k) {
-    if (k < now.boards.size() && k < tonight.boards.size()) {
-      changes.addColour(kEntryLines[k], maybe(now.boards[k].code),
-                        maybe(tonight.boards[k].code));
+    if (k < now.entryCodes.size() && k < tonight.entryCodes.size()) {
+      changes.addColour(kEntryLines[k], maybe(now.entryCodes[k]),
+                        maybe(tonight.entryCodes[k]));
     }
   }
   if (now.infoSeen && tonight.infoSeen) {
@@ -191,116 +190,129 @@ std::vector<TextChange> boardChanges(const ListBoard& now,
   return out;
 }
 
-// The boards there now by name, and for each name the next that tonight's
-// boards have not taken, in order: a table open to probing, one slot for
-// each name, and each board linked to the next of its name.
-struct BoardsByName {
-  static constexpr std::uint32_t kNone = 0xffffffff;
-  std::vector<std::string_view> names;  // of each board there now
-  std::vector<std::uint32_t> nextOfName;
-  std::vector<std::uint32_t> first;  // a slot's name: its first board
-  std::vector<std::uint32_t> next;   // a slot's next board not taken
-  std::size_t mask = 0;
+// The same board byte for byte, its codes aside.
+bool sameBoard(const ListBoard& now, const ListBoard& tonight) {
+  return now.entry == tonight.entry && now.info == tonight.info;
+}
 
-  explicit BoardsByName(const ReadList& now)
-      : names(now.boards.size()), nextOfName(now.boards.size(), kNone) {
-    std::size_t size = 16;
-    while (size < 2 * names.size()) size *= 2;
-    first.assign(size, kNone);
-    next.assign(size, kNone);
-    mask = size - 1;
-    std::vector<std::uint32_t> last(size, kNone);
-    for (std::size_t k = 0; k < now.boards.size(); ++k) {
-      names[k] = entryNameOf(now.boards[k].entry);
-      const std::size_t slot = slotOf(names[k]);
-      const auto board = static_cast<std::uint32_t>(k);
-      if (first[slot] == kNone) {
-        first[slot] = board;
-        next[slot] = board;
-      } else {
-        nextOfName[last[slot]] = board;
-      }
-      last[slot] = board;
-    }
+// Takes the boards let go out of `boards`, once they are half of it.
+void dropReleased(ReadList& list, std::size_t& released, bool all) {
+  constexpr std::size_t kFewBoards = 64;
+  if (released == 0 ||
+      (!all && (released < kFewBoards || 2 * released < list.boards.size()))) {
+    return;
   }
-
-  // The slot of `name`, or the free one where it would go.
-  std::size_t slotOf(std::string_view name) const {
-    std::size_t slot = std::hash<std::string_view>{}(name)&mask;
-    while (first[slot] != kNone && names[first[slot]] != name) {
-      slot = (slot + 1) & mask;
-    }
-    return slot;
-  }
-
-  // The next board there now of `name` not yet taken.
-  std::optional<std::size_t> take(std::string_view name) {
-    const std::size_t slot = slotOf(name);
-    const std::uint32_t board = next[slot];
-    if (board == kNone) return std::nullopt;
-    next[slot] = nextOfName[board];
-    return board;
-  }
-};
+  std::erase_if(list.boards,
+                [](const ListBoard& board) { return board.released; });
+  released = 0;
+}
 
 }  // namespace
 
-struct BoardMatcher::Index : BoardsByName {
-  using BoardsByName::BoardsByName;
-};
-
-BoardMatcher::BoardMatcher(const ReadList& now)
-    : now_(now),
-      index_(std::make_unique<Index>(now)),
-      matched_(now.boards.size(), false) {}
-
-BoardMatcher::~BoardMatcher() = default;
-
-bool BoardMatcher::match(const ListBoard& board, std::size_t k) {
-  const std::optional<std::size_t> before =
-      index_->take(entryNameOf(board.entry));
-  if (!before) {
-    diff_.added.push_back(k);
-    return false;
-  }
-  matched_[*before] = true;
-  std::vector<TextChange> changes = boardChanges(now_.boards[*before], board);
-  if (changes.empty()) return true;
-  diff_.changed.push_back({*before, k, std::move(changes)});
-  return false;
+void BoardMatcher::release(ReadList& list, std::size_t number,
+                           std::size_t& released) {
+  ListBoard& board = boardAt(list, number);
+  board.released = true;
+  Text().swap(board.code);
+  Text().swap(board.entry);
+  std::vector<Text>().swap(board.info);
+  ++released;
 }
 
-void BoardMatcher::matchUpTo(ReadList& tonight, std::size_t end) {
-  for (; matchedUpTo_ < end; ++matchedUpTo_) {
-    ListBoard& board = tonight.boards[matchedUpTo_];
-    if (match(board, matchedUpTo_)) {
-      Text().swap(board.entry);
-      std::vector<Text>().swap(board.info);
+void BoardMatcher::take(ReadList& now, ReadList& tonight, bool fromNow,
+                        std::size_t number) {
+  const ListBoard& board = boardAt(fromNow ? now : tonight, number);
+  const std::string_view name = entryNameOf(board.entry);
+  const auto found = waiting_.find(name);
+  if (found == waiting_.end() || found->second.fromNow == fromNow) {
+    Waiting& wait = found != waiting_.end()
+                        ? found->second
+                        : waiting_.try_emplace(Text(name)).first->second;
+    wait.fromNow = fromNow;
+    wait.numbers.push_back(number);
+    return;
+  }
+  Waiting& wait = found->second;
+  const std::size_t other = wait.numbers[wait.next++];
+  if (wait.next == wait.numbers.size()) waiting_.erase(found);
+  const std::size_t before = fromNow ? number : other;
+  const std::size_t after = fromNow ? other : number;
+  std::vector<TextChange> changes =
+      boardChanges(boardAt(now, before), boardAt(tonight, after));
+  if (!changes.empty()) {
+    diff_.changed.push_back({before, after, std::move(changes)});
+    return;
+  }
+  release(now, before, nowReleased_);
+  release(tonight, after, tonightReleased_);
+}
+
+void BoardMatcher::matchUpTo(ReadList& now, ReadList& tonight,
+                             std::size_t nowEnd, std::size_t tonightEnd) {
+  // In step: a board the same as the one in its place pairs with it when
+  // no other board of its name waits, as the boards before were matched
+  // alike; any other pair is taken one board at a time.
+  for (; taken_ < std::min(nowEnd, tonightEnd); ++taken_) {
+    const ListBoard& before = boardAt(now, taken_);
+    if (sameBoard(before, boardAt(tonight, taken_)) &&
+        (waiting_.empty() || !waiting_.contains(entryNameOf(before.entry)))) {
+      release(now, taken_, nowReleased_);
+      release(tonight, taken_, tonightReleased_);
+      continue;
     }
+    take(now, tonight, true, taken_);
+    take(now, tonight, false, taken_);
   }
+  dropReleased(now, nowReleased_, false);
+  dropReleased(tonight, tonightReleased_, false);
 }
 
-ListDiff BoardMatcher::finish(const ReadList& tonight) {
-  for (; matchedUpTo_ < tonight.boards.size(); ++matchedUpTo_) {
-    match(tonight.boards[matchedUpTo_], matchedUpTo_);
+void BoardMatcher::matchWhole(ReadList& now, ReadList& tonight) {
+  const auto whole = [](const ReadList& list) {
+    return static_cast<std::size_t>(
+        std::max<std::int64_t>(list.boardCount - 1, 0));
+  };
+  matchUpTo(now, tonight, whole(now), whole(tonight));
+}
+
+ListDiff BoardMatcher::finish(ReadList& now, ReadList& tonight) {
+  const auto nowEnd = static_cast<std::size_t>(now.boardCount);
+  const auto tonightEnd = static_cast<std::size_t>(tonight.boardCount);
+  matchUpTo(now, tonight, nowEnd, tonightEnd);
+  // The longer list's boards beyond the other's end.
+  for (std::size_t k = taken_; k < nowEnd; ++k) take(now, tonight, true, k);
+  for (std::size_t k = taken_; k < tonightEnd; ++k) {
+    take(now, tonight, false, k);
   }
   ListDiff diff = std::move(diff_);
-  for (std::size_t k = 0; k < matched_.size(); ++k) {
-    if (!matched_[k]) diff.lost.push_back(k);
+  for (const auto& [name, wait] : waiting_) {
+    std::vector<std::size_t>& into = wait.fromNow ? diff.lost : diff.added;
+    into.insert(into.end(),
+                wait.numbers.begin() + static_cast<std::ptrdiff_t>(wait.next),
+                wait.numbers.end());
   }
+  waiting_.clear();
+  std::sort(diff.lost.begin(), diff.lost.end());
+  std::sort(diff.added.begin(), diff.added.end());
+  std::sort(diff.changed.begin(), diff.changed.end(),
+            [](const ChangedBoard& a, const ChangedBoard& b) {
+              return a.after < b.after;
+            });
+  dropReleased(now, nowReleased_, true);
+  dropReleased(tonight, tonightReleased_, true);
   Changes changes{diff.otherLines, {}};
-  compareRoles(now_, tonight, changes);
-  compareCodes(now_, tonight, changes);
+  compareRoles(now, tonight, changes);
+  compareCodes(now, tonight, changes);
   changes.putColours();
   changes.addLines("information line", " above the first board",
-                   now_.infoBeforeFirstBoard, tonight.infoBeforeFirstBoard);
-  changes.addLines("line", " of the advertisements", now_.ads, tonight.ads);
-  diff.headingsChange = now_.headingsBefore != tonight.headingsBefore;
+                   now.infoBeforeFirstBoard, tonight.infoBeforeFirstBoard);
+  changes.addLines("line", " of the advertisements", now.ads, tonight.ads);
+  diff.headingsChange = now.headingsBefore != tonight.headingsBefore;
   return diff;
 }
 
-ListDiff compareLists(const ReadList& now, const ReadList& tonight) {
-  return BoardMatcher(now).finish(tonight);
+ListDiff compareLists(ReadList& now, ReadList& tonight) {
+  return BoardMatcher().finish(now, tonight);
 }
 
 }  // namespace kestran

@@ -1,9 +1,11 @@
 #pragma once
 
 #include <cstdint>
-#include <memory>
+#include <functional>
 #include <optional>
 #include <string>
+#include <string_view>
+#include <unordered_map>
 #include <vector>
 
 #include "check/list_reader.h"
@@ -41,34 +43,51 @@ struct ListDiff {
   bool headingsChange = false;  // heading blocks before other boards
 };
 
-// Both lists must be lists Kestran made, read with their boards kept.
-ListDiff compareLists(const ReadList& now, const ReadList& tonight);
+// Both lists must be lists Kestran made, read with their boards kept; the
+// boards found the same are let go, as BoardMatcher does.
+ListDiff compareLists(ReadList& now, ReadList& tonight);
 
-// The same comparison while tonight's list is being read: its boards are
-// matched as they are whole, and the text of each that is the same as its
-// board there now is let go (its code stays, for the entry colours), so
-// that only the boards that differ are held. `now` must outlive it.
+// The comparison while both lists are being read: boards are matched as
+// they are whole, and each pair found the same is let go from both lists
+// (its codes stay in entryCodes), so that only the boards that differ, or
+// whose match has not come yet, are held.
 class BoardMatcher {
  public:
-  explicit BoardMatcher(const ReadList& now);
-  ~BoardMatcher();
-  BoardMatcher(const BoardMatcher&) = delete;
-  BoardMatcher& operator=(const BoardMatcher&) = delete;
-
-  // Matches tonight's boards before `end`, which are whole.
-  void matchUpTo(ReadList& tonight, std::size_t end);
-  // Matches the rest and compares the other lines.
-  ListDiff finish(const ReadList& tonight);
+  // Matches the boards of both lists that are whole: all but the last.
+  void matchWhole(ReadList& now, ReadList& tonight);
+  // Matches the rest, takes the boards let go out of both lists and
+  // compares the other lines.
+  ListDiff finish(ReadList& now, ReadList& tonight);
 
  private:
-  struct Index;
-  // Whether `board`, tonight's k-th, is the same as its board there now.
-  bool match(const ListBoard& board, std::size_t k);
+  // The boards of one name that wait for their match, from one list only:
+  // two that could match are matched at once.
+  struct Waiting {
+    bool fromNow = false;
+    std::vector<std::size_t> numbers;
+    std::size_t next = 0;  // the first of `numbers` still waiting
+  };
+  // Matches the boards of both in step, place by place, up to the end of
+  // either.
+  void matchUpTo(ReadList& now, ReadList& tonight, std::size_t nowEnd,
+                 std::size_t tonightEnd);
+  // Matches board `number` of one list with the first of its name waiting
+  // from the other, or lets it wait.
+  void take(ReadList& now, ReadList& tonight, bool fromNow, std::size_t number);
+  void release(ReadList& list, std::size_t number, std::size_t& released);
 
-  const ReadList& now_;
-  std::unique_ptr<Index> index_;
-  std::vector<bool> matched_;
-  std::size_t matchedUpTo_ = 0;
+  // Boards' names, looked up without a copy.
+  struct NameHash {
+    using is_transparent = void;
+    std::size_t operator()(std::string_view name) const {
+      return std::hash<std::string_view>{}(name);
+    }
+  };
+  std::unordered_map<Text, Waiting, NameHash, std::equal_to<>> waiting_;
+  // The boards of both lists matched in step, or waiting, by their places.
+  std::size_t taken_ = 0;
+  std::size_t nowReleased_ = 0;  // boards let go, still in `boards`
+  std::size_t tonightReleased_ = 0;
   ListDiff diff_;
 };
 

@@ -194,8 +194,8 @@ struct Judge {
   // A change that only the information count explains: fewer or more of
   // the same information lines, at most as many as it gives.
   std::optional<Cause> infoCountCause(const ChangedBoard& changed) const {
-    const ListBoard& before = now.boards[changed.before];
-    const ListBoard& after = tonight.boards[changed.after];
+    const ListBoard& before = boardAt(now, changed.before);
+    const ListBoard& after = boardAt(tonight, changed.after);
     const bool onlyInfo =
         std::all_of(changed.changes.begin(), changed.changes.end(),
                     [](const TextChange& change) {
@@ -264,7 +264,7 @@ void judgeLost(const Judge& judge, const ListDiff& diff,
   } else {
     std::vector<std::string_view> wanted;
     for (const std::size_t k : diff.lost) {
-      wanted.push_back(entryNameOf(judge.now.boards[k].entry));
+      wanted.push_back(entryNameOf(boardAt(judge.now, k).entry));
     }
     const BoardSearch search = findBoardNames(wanted, judge.searchedFiles());
     for (std::size_t k = 0; k < diff.lost.size(); ++k) {
@@ -272,14 +272,15 @@ void judgeLost(const Judge& judge, const ListDiff& diff,
     }
   }
   const auto nameOf = [&](std::size_t k) {
-    return judge.nameOf(judge.now.boards[diff.lost[k]]) + " (board " +
+    return judge.nameOf(boardAt(judge.now, diff.lost[k])) + " (board " +
            to_string(diff.lost[k] + 1) + " there now)";
   };
   for (const Group& group : groups) {
     std::string text;
     if (judge.tonight.boardCount == 0) {
       text = "the list there now holds " + to_string(judge.now.boardCount) +
-             " " + pluralBoards(judge.now.boards.size()) +
+             " " +
+             pluralBoards(static_cast<std::size_t>(judge.now.boardCount)) +
              ", and this run would list none: it would replace them with a "
              "list of no board; cause: " +
              group.cause.text +
@@ -314,8 +315,8 @@ void judgeChanged(const Judge& judge, const ListDiff& diff,
     addTo(groups, *cause, k);
   }
   const auto nameOf = [&](std::size_t k) {
-    return judge.nameOf(judge.now.boards[diff.changed[k].before]) + " (board " +
-           to_string(diff.changed[k].before + 1) + " there now)";
+    return judge.nameOf(boardAt(judge.now, diff.changed[k].before)) +
+           " (board " + to_string(diff.changed[k].before + 1) + " there now)";
   };
   for (const Group& group : groups) {
     const std::size_t count = group.boards.size();

@@ -26,8 +26,8 @@ struct ListJudgement {
   std::vector<Finding> findings;
 };
 
-// Both lists read with their boards kept, but for the boards of tonight's
-// that `diff`, their comparison, finds the same; `found`: the findings on
+// Both lists read with their boards kept, but for the boards that `diff`,
+// their comparison, found the same and let go; `found`: the findings on
 // the inputs, whose kinds give the causes.
 ListJudgement judgeTonightsList(const ReadList& now, const ReadList& tonight,
                                 ListDiff diff, const SettingsReport& report,

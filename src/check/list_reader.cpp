@@ -4,6 +4,7 @@
 #include <cstddef>
 #include <optional>
 #include <string>
+#include <utility>
 
 #include "check/entry_fields.h"
 #include "core/board_list.h"
@@ -24,6 +25,7 @@ constexpr std::size_t kHeadingAt = openingLineAt(OpeningLine::kHeading);
 constexpr std::size_t kCodedClosingTail = 6;
 constexpr std::size_t kTextClosingTail = 4;
 constexpr std::size_t kHeadingBlockLines = 3;
+constexpr auto kEntryColours = static_cast<std::size_t>(kEntryColourCount);
 constexpr std::size_t kLabelWidth = kInfoLabel.size();
 static_assert(kInfoNoLabel.size() == kLabelWidth);
 
@@ -90,12 +92,16 @@ std::optional<std::size_t> entryStart(std::string_view line, bool textOnly) {
 
 void takeEntry(ListReader& reader, std::string_view line) {
   ReadList& list = reader.list;
-  ++list.boardCount;
-  if (reader.keeping == BoardKeeping::kCount) return;
-  ListBoard& board = list.boards.emplace_back();
+  const auto number = static_cast<std::size_t>(list.boardCount++);
+  const bool colourShown = list.entryCodes.size() < kEntryColours;
+  if (reader.keeping == BoardKeeping::kCount && !colourShown) return;
   // A line the writer made that the layout cannot split (a refused part)
   // stands for the board whole.
   const std::size_t start = entryStart(line, list.textOnly).value_or(0);
+  if (colourShown) list.entryCodes.emplace_back(line.substr(0, start));
+  if (reader.keeping == BoardKeeping::kCount) return;
+  ListBoard& board = list.boards.emplace_back();
+  board.number = number;
   board.code = line.substr(0, start);
   board.entry = line.substr(start);
 }
@@ -243,6 +249,18 @@ bool continuesHeadingBlock(const ListReader& reader, std::string_view line) {
 }
 
 }  // namespace
+
+const ListBoard& boardAt(const ReadList& list, std::size_t number) {
+  // The boards stand in order of their places.
+  const auto at = std::lower_bound(
+      list.boards.begin(), list.boards.end(), number,
+      [](const ListBoard& board, std::size_t k) { return board.number < k; });
+  return *at;
+}
+
+ListBoard& boardAt(ReadList& list, std::size_t number) {
+  return const_cast<ListBoard&>(boardAt(std::as_const(list), number));
+}
 
 CodedLine codedLine(std::string_view line) {
   std::size_t codes =

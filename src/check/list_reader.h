@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <string_view>
 #include <vector>
@@ -12,6 +13,10 @@ namespace kestran {
 // A board of a list: its entry line and the information lines under it,
 // with the list's own codes set apart.
 struct ListBoard {
+  std::size_t number = 0;  // its place among the list's boards, from 0
+  // Let go once found the same in both lists: its texts are gone, and it
+  // waits only to be taken out of `boards`.
+  bool released = false;
   Text code;   // the entry colour in front of the entry line; none text-only
   Text entry;  // the rest of the entry line, its fields (entry_fields.h)
   std::vector<Text> info;  // the information lines' texts, after the label
@@ -33,7 +38,12 @@ struct ReadList {
   bool textOnly = false;
   std::vector<Text> opening;  // the opening block's lines
   std::int64_t boardCount = 0;
-  std::vector<ListBoard> boards;  // when they are kept
+  // When they are kept: in order, all of them, or those a comparison has
+  // not let go.
+  std::vector<ListBoard> boards;
+  // The codes of the first two entry lines, kept or not: the entry colours
+  // alternate from there.
+  std::vector<Text> entryCodes;
   std::vector<Text> infoBeforeFirstBoard;
   // Display codes: the code between the label and the text of the first
   // information line, and whether there was one.
@@ -78,6 +88,10 @@ void readListFileLine(ListReader& reader, std::string_view line);
 // Ends the reading of a list file: the lines after its body are its
 // advertisements and its closing block, or the file is none of Kestran's.
 void finishListFile(ListReader& reader);
+
+// The kept board whose place among the list's boards is `number`.
+const ListBoard& boardAt(const ReadList& list, std::size_t number);
+ListBoard& boardAt(ReadList& list, std::size_t number);
 
 // The codes a list line starts with, set apart from its text: the clear
 // screen code and one colour code, as the list writer puts them in front.

@@ -150,20 +150,22 @@ NodePlan& nodeInUse(PlanScan& scan, RunPlan& plan) {
 
 }  // namespace
 
-void planBeforeScan(RunPlan& plan, const ListSettings& settings,
-                    const ReadList& current) {
+void planBeforeScan(RunPlan& plan, const ListSettings& settings) {
   plan.list = listOutcome(plan.listBlock);
   plan.hardLinksProtected = hardLinksProtected();
   plan.boardWritableByOthers = writableByOthers(".");
-  plan.currentList = current.verdict;
-  if (current.verdict == ListVerdict::kKestran) {
-    plan.currentListBoards = current.boardCount;
-  }
   plan.flagNamesStop = !flagNamesFit(settings);
   if (plan.flagNamesStop) return;
   planNodes(plan, settings);
   plan.nodesBeyond = findNodeFilesBeyond(plan.nodes);
   planAds(plan, settings);
+}
+
+void planCurrentList(RunPlan& plan, const ReadList& current) {
+  plan.currentList = current.verdict;
+  if (current.verdict == ListVerdict::kKestran) {
+    plan.currentListBoards = current.boardCount;
+  }
 }
 
 void startPlanScan(PlanScan& scan, const ListSettings& settings) {

@@ -89,9 +89,11 @@ struct RunPlan {
 
 // The plan up to the answers: the list file, the stop, the nodes' files
 // (named and opened by the node sequence on a cursor of its own) and the
-// advertisement files; `current` is the list there now as it was read.
-void planBeforeScan(RunPlan& plan, const ListSettings& settings,
-                    const ReadList& current);
+// advertisement files.
+void planBeforeScan(RunPlan& plan, const ListSettings& settings);
+
+// The list there now, once it is read.
+void planCurrentList(RunPlan& plan, const ReadList& current);
 
 // What one step of the scan gave.
 enum class PlanEvent { kEntryLine, kInfoLine, kDone };

@@ -21,8 +21,6 @@ constexpr std::string_view kFlagEquals = " = ";
 constexpr std::string_view kLegendGap = "   ";
 constexpr std::string_view kLetterGap = "  ";
 constexpr std::string_view kColumnGap = "  ";
-// Entry lines alternate between entryCodeA and entryCodeB.
-constexpr std::int16_t kEntryColourCount = 2;
 // Enough blanks to fill the widest padded field.
 constexpr std::string_view kBlanks = "                        ";
 static_assert(kBlanks.size() >= kNameWidth &&

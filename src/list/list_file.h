@@ -19,6 +19,8 @@ namespace kestran {
 inline constexpr int kListWidth = 77;
 inline constexpr int kInfoTextWidth = 72;
 inline constexpr int kLowerRuleCharCode = 196;
+// Entry lines alternate between entryCodeA and entryCodeB.
+inline constexpr std::int16_t kEntryColourCount = 2;
 // White on black, in front of every information label.
 inline constexpr std::string_view kInfoColourCode = "@0F@";
 inline constexpr std::string_view kInfoLabel = " Info -";

@@ -112,6 +112,59 @@ const std::vector<CheckCase> kDiffCases = compared({
          "diff: boards: 0 lost, 1 changed, 1 new, 1 the same; other lines: 0 "
          "changes\n",
      .exitCode = kExitDone},
+    // A board the same as the one in its place is not matched with it while
+    // an earlier board of its name waits for its match.
+    {.name = "a board renamed where names repeat",
+     .change =
+         [](const TempDir& dir) {
+           writeAnswers(dir,
+                        {board("Cedar Hollow", "555-867-0101", "2400", {}),
+                         board("Anchor Point", "555-300-7788", "28800", {}),
+                         board("Cedar Hollow", "555-867-0102", "2400", {})});
+           ASSERT_EQ(runProgram(kKestran, dir.path()).exitCode, 0);
+           writeAnswers(dir,
+                        {board("Birch Hollow", "555-867-0101", "2400", {}),
+                         board("Anchor Point", "555-300-7788", "28800", {}),
+                         board("Cedar Hollow", "555-867-0102", "2400", {})});
+         },
+     .expected =
+         "diff: the list there now: 3 boards; tonight's list: 3 boards\n"
+         "diff: lost: \"Cedar Hollow\" (board 3 there now)\n"
+         "diff: changed: \"Cedar Hollow\" (board 1 there now, board 3 "
+         "tonight)\n"
+         "diff:   phone: before \"555-867-0101\", after \"555-867-0102\"\n"
+         "diff: new: \"Birch Hollow\" (board 1 tonight)\n"
+         "diff: boards: 1 lost, 1 changed, 1 new, 1 the same; other lines: 0 "
+         "changes\n",
+     .exitCode = kExitDone},
+    // Boards out of place are matched by name, and listed in tonight's order.
+    {.name = "boards in reverse order, each changed",
+     .change =
+         [](const TempDir& dir) {
+           writeAnswers(dir,
+                        {board("Anchor Point", "555-300-7788", "2400", {}),
+                         board("Birch Hollow", "555-867-0101", "2400", {}),
+                         board("Cedar Hollow", "555-867-0102", "2400", {})});
+           ASSERT_EQ(runProgram(kKestran, dir.path()).exitCode, 0);
+           writeAnswers(dir,
+                        {board("Cedar Hollow", "555-867-0102", "9600", {}),
+                         board("Birch Hollow", "555-867-0101", "9600", {}),
+                         board("Anchor Point", "555-300-7788", "9600", {})});
+         },
+     .expected =
+         "diff: the list there now: 3 boards; tonight's list: 3 boards\n"
+         "diff: changed: \"Cedar Hollow\" (board 3 there now, board 1 "
+         "tonight)\n"
+         "diff:   baud: before \"2400\", after \"9600\"\n"
+         "diff: changed: \"Birch Hollow\" (board 2 there now, board 2 "
+         "tonight)\n"
+         "diff:   baud: before \"2400\", after \"9600\"\n"
+         "diff: changed: \"Anchor Point\" (board 1 there now, board 3 "
+         "tonight)\n"
+         "diff:   baud: before \"2400\", after \"9600\"\n"
+         "diff: boards: 0 lost, 3 changed, 0 new, 0 the same; other lines: 0 "
+         "changes\n",
+     .exitCode = kExitDone},
     // The same boards in another look: codes and colours apart from them.
     {.name = "text-only tonight",
      .board = "harbor",
