@@ -84,22 +84,24 @@ struct Changes {
   std::vector<ColourChange> colours;
 
   void add(std::string what, const std::optional<Text>& before,
-           const std::optional<Text>& after) {
+           const std::optional<Text>& after, bool informationLine = false) {
     if (before == after) return;
     const bool known = std::any_of(out.begin(), out.end(), [&](auto& c) {
       return c.what == what && c.before == before && c.after == after;
     });
-    if (!known) out.push_back({std::move(what), before, after});
+    if (!known)
+      out.push_back({std::move(what), before, after, informationLine});
   }
 
   // The k-th of each, none beyond the end, named with their number.
   void addLines(const std::string& what, std::string_view where,
-                const std::vector<Text>& before,
-                const std::vector<Text>& after) {
+                const std::vector<Text>& before, const std::vector<Text>& after,
+                bool informationLines = false) {
     for (std::size_t k = 0; k < std::max(before.size(), after.size()); ++k) {
       add(what + " " + to_string(k + 1) + std::string(where),
           k < before.size() ? std::optional<Text>(before[k]) : std::nullopt,
-          k < after.size() ? std::optional<Text>(after[k]) : std::nullopt);
+          k < after.size() ? std::optional<Text>(after[k]) : std::nullopt,
+          informationLines);
     }
   }
 
@@ -186,7 +188,7 @@ std::vector<TextChange> boardChanges(const ListBoard& now,
       changes.add("flag " + to_string(k + 1), before.flags[k], after.flags[k]);
     }
   }
-  changes.addLines("information line", "", now.info, tonight.info);
+  changes.addLines("information line", "", now.info, tonight.info, true);
   return out;
 }
 

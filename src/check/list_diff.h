@@ -19,6 +19,7 @@ struct TextChange {
   std::string what;  // "phone", "information line 2", "title colour", ...
   std::optional<Text> before;
   std::optional<Text> after;
+  bool informationLine = false;  // a board's information line, not a field
 };
 
 // A board in both lists whose fields or information lines differ.

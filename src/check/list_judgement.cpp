@@ -196,11 +196,9 @@ struct Judge {
   std::optional<Cause> infoCountCause(const ChangedBoard& changed) const {
     const ListBoard& before = boardAt(now, changed.before);
     const ListBoard& after = boardAt(tonight, changed.after);
-    const bool onlyInfo =
-        std::all_of(changed.changes.begin(), changed.changes.end(),
-                    [](const TextChange& change) {
-                      return change.what.starts_with("information line");
-                    });
+    const bool onlyInfo = std::all_of(
+        changed.changes.begin(), changed.changes.end(),
+        [](const TextChange& change) { return change.informationLine; });
     const std::size_t shorter = std::min(before.info.size(), after.info.size());
     const bool prefix =
         std::equal(before.info.begin(),
