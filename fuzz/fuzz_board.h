@@ -4,6 +4,7 @@
 // loaded as the run loads them.
 
 #include <dirent.h>
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -82,17 +83,15 @@ inline bool boardHoldsAnything() {
 
 // An empty board directory as the current directory. The last input's files
 // and the run's list and lock file are deleted by name, but the settings
-// file, which every input writes over; when something else is left (a file
-// the run made), the board is emptied whole. A lock file left in place would
-// keep the run from ever making one.
+// file, which stays open and every input writes over; when something else
+// is left (a file the run made), the board is emptied whole. A lock file
+// left in place would keep the run from ever making one.
 inline void enterFreshBoard() {
   require(fchdir(dirfd(boardDirectory())) == 0, "board dir can be entered");
   std::vector<std::string>& written = boardFilesWritten();
   written.emplace_back(kListFile);
   written.emplace_back(kLockFileName);
-  for (const std::string& name : written) {
-    if (name != kSettingsFileName) (void)unlink(name.c_str());
-  }
+  for (const std::string& name : written) (void)unlink(name.c_str());
   written.clear();
   if (!boardHoldsAnything()) return;
   for (const auto& entry : std::filesystem::directory_iterator(".")) {
@@ -106,8 +105,11 @@ inline void enterFreshBoard() {
 // for a board the harness turns away: answer files outside the board
 // directory, or more nodes or advertisements than it takes.
 inline bool loadBoardSettings(std::string_view bytes, ListSettings& settings) {
-  require(writeBoardFile(std::string(kSettingsFileName), bytes),
-          "settings file is written");
+  // Kept open for good and written over for each input.
+  static const int settingsFile =
+      open(std::string(kSettingsFileName).c_str(), O_RDWR | O_CREAT, 0644);
+  require(settingsFile >= 0, "settings file is made");
+  writeOver(settingsFile, bytes);
   {
     TextFile file;
     loadSettings(settings, file);
