@@ -10,6 +10,7 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <set>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -40,6 +41,13 @@ inline std::vector<std::string_view> partsOf(std::string_view input) {
     if (cut == std::string_view::npos) return parts;
     input.remove_prefix(cut + 1);
   }
+}
+
+// The names of the board's own files, which no answer file or advertisement
+// is written under: the settings file, and the run's lock file, which the
+// run refuses unless it is its user's alone.
+inline std::set<Text> boardOwnNames() {
+  return {Text(kSettingsFileName), Text(kLockFileName)};
 }
 
 // The names of the files written into the board since it was last emptied.
