@@ -186,7 +186,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data,
 
   std::vector<Text> names = nodeNames(settings.answerFileName);
   names.insert(names.end(), std::begin(kAdFiles), std::end(kAdFiles));
-  std::set<Text> taken = {Text(kSettingsFileName)};
+  std::set<Text> taken = boardOwnNames();
   // The run deletes an old list before it reads the answers, the check
   // reads what is there: they agree only on a board without one.
   bool listNamed = false;

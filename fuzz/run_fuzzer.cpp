@@ -78,7 +78,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data,
 
   const Text firstNode = settings.answerFileName;
   const Text secondNode = firstNode.substr(0, kNodeNameStem) + "2";
-  std::set<Text> taken = {Text(kSettingsFileName)};
+  std::set<Text> taken = boardOwnNames();
   const Text names[] = {firstNode, secondNode, Text(kFirstAdFile)};
   for (std::size_t k = 0; k < std::size(names); ++k) {
     if (k + 1 < parts.size() && !names[k].empty() &&
