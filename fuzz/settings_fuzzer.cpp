@@ -209,7 +209,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data,
 
   // Loaded over settings that are all off their defaults: a load that does
   // not reset them first keeps some, and is then off the rules.
-  ListSettings settings = staleSettings();
+  static const ListSettings stale = staleSettings();
+  ListSettings settings = stale;
   TextFile file;
   loadSettings(settings, file);
   require(closeFile(file) == ErrorCode::kNone, "settings file closes");
