@@ -52,19 +52,26 @@ constexpr std::int64_t kHeadingBlockLines = 3;
 constexpr std::int64_t kTextOnlyClosingLines = 5;
 constexpr std::int64_t kCodedClosingLines = 7;
 
-void sendStandardOutputTo(const std::string& path, int flags) {
-  const int fd = open(path.c_str(), flags, 0644);
-  require(fd >= 0 && dup2(fd, STDOUT_FILENO) == STDOUT_FILENO && close(fd) == 0,
-          "standard output can be redirected");
+// The report file as standard output, from the first check on: each check
+// writes it from the start and what it wrote is read back from there, so
+// the memory file system keeps its pages from one report to the next. The
+// run's screen goes there too, after the report.
+void reportToStandardOutput() {
+  static const bool redirected = [] {
+    const std::string report = scratchDir() + "/" + std::string(kReportFile);
+    const int fd = open(report.c_str(), O_RDWR | O_CREAT, 0644);
+    return fd >= 0 && dup2(fd, STDOUT_FILENO) == STDOUT_FILENO &&
+           close(fd) == 0;
+  }();
+  require(redirected, "standard output goes to the report file");
 }
 
 // The check's report with these options, from a process that has read no
 // directory yet.
 std::string checkReport(std::vector<std::string> arguments) {
-  const std::string report = scratchDir() + "/" + std::string(kReportFile);
-  // Written over from the start and cut where the check stopped writing:
-  // the memory file system then keeps its pages from one report to the next.
-  sendStandardOutputTo(report, O_WRONLY | O_CREAT);
+  reportToStandardOutput();
+  require(lseek(STDOUT_FILENO, 0, SEEK_SET) == 0,
+          "the report is written from the start");
   forgetDirectoryListings();
   arguments.insert(arguments.begin(), "kestran-check");
   std::vector<char*> argv;
@@ -75,11 +82,15 @@ std::string checkReport(std::vector<std::string> arguments) {
   require(lowestFreeDescriptor() == descriptors, "the check closes its files");
   require(status == 0 || status == 1, "the check ends with 0 or 1");
   const off_t written = lseek(STDOUT_FILENO, 0, SEEK_CUR);
-  require(written >= 0 && ftruncate(STDOUT_FILENO, written) == 0,
-          "the report is cut to what the check wrote");
-  sendStandardOutputTo("/dev/null", O_WRONLY);
-  std::string text;
-  require(readBytes(report, text), "the report can be read");
+  require(written >= 0, "the report's length is known");
+  std::string text(static_cast<std::size_t>(written), '\0');
+  std::size_t done = 0;
+  while (done < text.size()) {
+    const ssize_t n = pread(STDOUT_FILENO, text.data() + done,
+                            text.size() - done, static_cast<off_t>(done));
+    require(n > 0, "the report can be read");
+    done += static_cast<std::size_t>(n);
+  }
   return text;
 }
 
@@ -175,7 +186,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data,
 
   std::vector<Text> names = nodeNames(settings.answerFileName);
   names.insert(names.end(), std::begin(kAdFiles), std::end(kAdFiles));
-  std::set<Text> taken = {Text(kSettingsFileName)};
+  std::set<Text> taken = boardOwnNames();
   // The run deletes an old list before it reads the answers, the check
   // reads what is there: they agree only on a board without one.
   bool listNamed = false;

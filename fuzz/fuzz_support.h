@@ -42,21 +42,27 @@ inline const std::string& scratchDir() {
   return *path;
 }
 
-// Writes `bytes` to `path` exactly; false when the name cannot be created
-// (too long, taken by a directory). A file that is there is written over
-// and then cut to its new length, which keeps the memory file system from
-// freeing its pages and taking them again for every input.
-inline bool writeBytes(const std::string& path, std::string_view bytes) {
-  const int fd = open(path.c_str(), O_WRONLY | O_CREAT, 0644);
-  if (fd < 0) return false;
+// Writes `bytes` over the open file `fd` from its start and cuts it to
+// their length, which keeps the memory file system from freeing its pages
+// and taking them again for every input.
+inline void writeOver(int fd, std::string_view bytes) {
   std::size_t done = 0;
   while (done < bytes.size()) {
-    const ssize_t n = write(fd, bytes.data() + done, bytes.size() - done);
+    const ssize_t n = pwrite(fd, bytes.data() + done, bytes.size() - done,
+                             static_cast<off_t>(done));
     require(n > 0, "scratch file can be written");
     done += static_cast<std::size_t>(n);
   }
   require(ftruncate(fd, static_cast<off_t>(bytes.size())) == 0,
           "scratch file can be cut to its length");
+}
+
+// Writes `bytes` to `path` exactly, as writeOver does; false when the name
+// cannot be created (too long, taken by a directory).
+inline bool writeBytes(const std::string& path, std::string_view bytes) {
+  const int fd = open(path.c_str(), O_WRONLY | O_CREAT, 0644);
+  if (fd < 0) return false;
+  writeOver(fd, bytes);
   require(close(fd) == 0, "scratch file closes");
   return true;
 }

@@ -39,8 +39,9 @@ void silenceTheScreen() {
   require(quiet, "standard output goes to /dev/null");
 }
 
-std::string listAfterRun() {
-  const int descriptors = lowestFreeDescriptor();
+// The list a run leaves, from a run that must leave `descriptors` the
+// lowest free descriptor, as it was before.
+std::string listAfterRun(int descriptors) {
   require(runKestran() == 0, "the exit code is 0");
   require(lowestFreeDescriptor() == descriptors, "every file is closed");
   std::string list;
@@ -77,7 +78,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data,
 
   const Text firstNode = settings.answerFileName;
   const Text secondNode = firstNode.substr(0, kNodeNameStem) + "2";
-  std::set<Text> taken = {Text(kSettingsFileName)};
+  std::set<Text> taken = boardOwnNames();
   const Text names[] = {firstNode, secondNode, Text(kFirstAdFile)};
   for (std::size_t k = 0; k < std::size(names); ++k) {
     if (k + 1 < parts.size() && !names[k].empty() &&
@@ -87,13 +88,15 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data,
     }
   }
 
-  const std::string list = listAfterRun();
+  const int descriptors = lowestFreeDescriptor();
+  const std::string list = listAfterRun(descriptors);
   if (!flagNamesFit(settings)) {
     require(list == "<missing>", "no list when the flag names are too long");
   } else {
     require(list != "<missing>", "the list exists");
     checkFrame(settings, list);
   }
-  require(listAfterRun() == list, "a second run gives the same list");
+  require(listAfterRun(descriptors) == list,
+          "a second run gives the same list");
   return 0;
 }

@@ -2,6 +2,7 @@
 // with the line reader and turned into settings once more, rule by rule, to
 // hold loadSettings to the table of the 21 lines.
 
+#include <fcntl.h>
 #include <unistd.h>
 
 #include <cstddef>
@@ -169,6 +170,25 @@ void checkInvariants(const ListSettings& s, const std::optional<Text>& line16) {
   }
 }
 
+// Settings with every field off its default.
+ListSettings staleSettings() {
+  ListSettings s;
+  for (Text* text : {&s.boardName, &s.answerFileName, &s.ruleCode, &s.titleCode,
+                     &s.legendCode, &s.headingCode, &s.entryCodeA,
+                     &s.entryCodeB, &s.adCountText, &s.infoCode}) {
+    *text = "stale";
+  }
+  s.flagName.fill("stale");
+  s.flagLetter.fill("s");
+  s.textOnly = s.adsEnabled = s.repeatHeadings = true;
+  for (std::int16_t* number :
+       {&s.nodeCount, &s.ruleCharCode, &s.firstPageEntries, &s.pageEntries,
+        &s.infoLineCount}) {
+    *number = 99;
+  }
+  return s;
+}
+
 }  // namespace
 }  // namespace kestran::fuzz
 
@@ -176,15 +196,21 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data,
                                       std::size_t size) {
   using namespace kestran;
   using namespace kestran::fuzz;
-  static const bool inScratchDir = chdir(scratchDir().c_str()) == 0;
-  require(inScratchDir, "scratch dir is the current directory");
-  require(
-      writeBytes(std::string(kSettingsFileName),
-                 std::string_view(reinterpret_cast<const char*>(data), size)),
-      "settings file is written");
+  // Kept open for good and written over for each input.
+  static const int settingsFile = [] {
+    require(chdir(scratchDir().c_str()) == 0,
+            "scratch dir is the current directory");
+    return open(std::string(kSettingsFileName).c_str(), O_RDWR | O_CREAT, 0644);
+  }();
+  require(settingsFile >= 0, "settings file is made");
+  writeOver(settingsFile,
+            std::string_view(reinterpret_cast<const char*>(data), size));
   const int descriptors = lowestFreeDescriptor();
 
-  ListSettings settings;
+  // Loaded over settings that are all off their defaults: a load that does
+  // not reset them first keeps some, and is then off the rules.
+  static const ListSettings stale = staleSettings();
+  ListSettings settings = stale;
   TextFile file;
   loadSettings(settings, file);
   require(closeFile(file) == ErrorCode::kNone, "settings file closes");
@@ -193,15 +219,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data,
   std::optional<Text> line16;
   const ListSettings expected = expectedSettings(line16);
   checkInvariants(settings, line16);
-  require(settings == expected, "settings follow the rules of the 21 lines");
-
-  // Loading again, over the settings just loaded, resets them first.
-  TextFile again;
-  ListSettings reloaded = settings;
-  reloaded.boardName += "stale";
-  reloaded.nodeCount = 99;
-  loadSettings(reloaded, again);
-  require(closeFile(again) == ErrorCode::kNone, "settings file closes");
-  require(settings == reloaded, "loading twice gives the same");
+  require(settings == expected,
+          "settings over old ones follow the rules of the 21 lines");
   return 0;
 }

@@ -1,5 +1,6 @@
 #include "check/shifted_settings.h"
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -119,44 +120,45 @@ bool known(const SettingsReport& report, int number) {
          state == SettingsLineState::kNotRead;
 }
 
-// The file line that holds setting `number` when the settings from `from`
-// on are moved: further on by k, settings `from` to from + k - 1 have no
-// line of their own.
-int sourceOf(int number, Move move, int from) {
-  return number < from ? number : number - move;
-}
-
-// For each setting, whether the file line it comes from is known and out of
-// the setting's kind, for every line a move can take it from (up to
-// kLongestShift lines before or after its own): worked out once, since every
-// move from every line asks again.
+// How many settings are out of their kind, by where the lines move: worked
+// out once, since every move from every line asks again. A setting is out
+// of its kind when the file line it comes from is known and does not fit;
+// when the settings from `from` on are moved further on by k, setting n
+// comes from line n - k and settings `from` to from + k - 1 have no line.
 struct MisfitTable {
-  bool misfit[kSettingsLineCount + 1][2 * kLongestShift + 1] = {};
+  // Settings before `number` out of their kind on their own lines.
+  int standingBefore[kSettingsLineCount + 2] = {};
+  // Settings from `number` on out of their kind on the line `offset` from
+  // their own (offset + kLongestShift), up to kLongestShift either way.
+  int movedFrom[2 * kLongestShift + 1][kSettingsLineCount + 2] = {};
 };
 
 MisfitTable misfitTable(const SettingsReport& report) {
   MisfitTable table;
-  for (int number = 1; number <= kSettingsLineCount; ++number) {
-    for (int offset = -kLongestShift; offset <= kLongestShift; ++offset) {
+  for (int offset = -kLongestShift; offset <= kLongestShift; ++offset) {
+    int* counts = table.movedFrom[offset + kLongestShift];
+    for (int number = kSettingsLineCount; number >= 1; --number) {
       const int source = number + offset;
-      table.misfit[number][offset + kLongestShift] =
-          known(report, source) &&
-          !fitsKind(number, fileLine(report, source).text);
+      const bool misfit = known(report, source) &&
+                          !fitsKind(number, fileLine(report, source).text);
+      counts[number] = counts[number + 1] + (misfit ? 1 : 0);
     }
+  }
+  const int* standing = table.movedFrom[kLongestShift];
+  for (int number = 1; number <= kSettingsLineCount + 1; ++number) {
+    table.standingBefore[number] = standing[1] - standing[number];
   }
   return table;
 }
 
-// Settings lines, of those whose line is known, that do not fit their kind.
+// Settings lines, of those whose line is known, that do not fit their kind
+// when the lines from setting `from` (1 or more) on are moved.
 int misfits(const MisfitTable& table, Move move, int from) {
-  int count = 0;
-  for (int number = 1; number <= kSettingsLineCount; ++number) {
-    // A missing line leaves its own setting unknown.
-    if (move > 0 && number >= from && number < from + move) continue;
-    const int source = sourceOf(number, move, from);
-    if (table.misfit[number][source - number + kLongestShift]) ++count;
-  }
-  return count;
+  // A missing line leaves its own setting unknown.
+  const int firstMoved =
+      std::min(from + std::max(move, 0), kSettingsLineCount + 1);
+  return table.standingBefore[from] +
+         table.movedFrom[kLongestShift - move][firstMoved];
 }
 
 // The places from which moving the lines fits best: a range, since lines
@@ -198,7 +200,7 @@ std::string linesText(int count) {
 std::optional<SettingsShift> findSettingsShift(const SettingsReport& report,
                                                const Cp437Table& table) {
   const MisfitTable misfitsOf = misfitTable(report);
-  const int asTheyStand = misfits(misfitsOf, 0, 0);
+  const int asTheyStand = misfits(misfitsOf, 0, 1);
   std::optional<BestMove> best;
   bool byLength = false;
   for (int length = 1; length <= kLongestShift; ++length) {
