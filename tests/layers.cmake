@@ -29,7 +29,8 @@ foreach(folder IN LISTS folders)
     string(APPEND problems "src/${folder}/ is no known layer\n")
     continue()
   endif()
-  file(GLOB sources ${SOURCE_DIR}/src/${folder}/*.h
+  # A layer's own folders are part of it.
+  file(GLOB_RECURSE sources ${SOURCE_DIR}/src/${folder}/*.h
        ${SOURCE_DIR}/src/${folder}/*.cpp)
   foreach(source IN LISTS sources)
     file(STRINGS ${source} includes REGEX "^#include \"[a-z_]+/")

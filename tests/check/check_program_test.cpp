@@ -11,8 +11,8 @@
 #include <map>
 
 #include "check/check_fixture.h"
-#include "check/finding_table.h"
-#include "check/run_plan.h"
+#include "check/findings/finding_table.h"
+#include "check/plan/run_plan.h"
 #include "runtime/front_end.h"
 
 namespace kestran::testing {

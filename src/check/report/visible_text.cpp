@@ -1,0 +1,91 @@
+#include "check/report/visible_text.h"
+
+#include <algorithm>
+
+#include "tools/escaped_text.h"
+
+namespace kestran {
+namespace {
+
+constexpr unsigned char kFirstPrintable = 0x20;
+constexpr unsigned char kDelete = 0x7f;
+constexpr unsigned char kFirstPcGlyph = 0x80;
+// A no-break space at the end of a line would look like nothing at all.
+constexpr unsigned char kNoBreakSpace = 0xff;
+
+// The escape of a byte that has one of its own, or nothing.
+std::string_view namedEscape(unsigned char byte) {
+  switch (byte) {
+    case '"':
+      return "\\\"";
+    case '\\':
+      return "\\\\";
+    case '\t':
+      return "\\t";
+    case '\n':
+      return "\\n";
+    case '\r':
+      return "\\r";
+    default:
+      return {};
+  }
+}
+
+bool isPlainAscii(unsigned char byte) {
+  return byte >= kFirstPrintable && byte < kDelete;
+}
+
+}  // namespace
+
+std::string quotedForTerminal(std::string_view text, const Cp437Table& table) {
+  std::string out = "\"";
+  for (char c : text) {
+    const auto byte = static_cast<unsigned char>(c);
+    if (std::string_view named = namedEscape(byte); !named.empty()) {
+      out += named;
+    } else if (isPlainAscii(byte)) {
+      out += c;
+    } else if (byte >= kFirstPcGlyph && byte != kNoBreakSpace) {
+      out += table.utf8[byte];
+    } else {
+      appendHexEscape(out, "\\x", byte, 2);
+    }
+  }
+  out += '"';
+  return out;
+}
+
+std::string shownName(std::string_view name, const Cp437Table& table) {
+  const bool plain =
+      !name.empty() && std::all_of(name.begin(), name.end(), [](char c) {
+        const auto byte = static_cast<unsigned char>(c);
+        return isPlainAscii(byte) && byte != ' ' && byte != '"' && byte != '\\';
+      });
+  return plain ? std::string(name) : quotedForTerminal(name, table);
+}
+
+std::string jsonText(std::string_view text, const Cp437Table& table) {
+  std::string utf8;
+  utf8.reserve(text.size());
+  for (char c : text) utf8 += table.utf8[static_cast<unsigned char>(c)];
+  return jsonUtf8(utf8);
+}
+
+std::string jsonUtf8(std::string_view utf8) {
+  std::string out = "\"";
+  for (char c : utf8) {
+    const auto byte = static_cast<unsigned char>(c);
+    if (byte == '"' || byte == '\\') {
+      out += '\\';
+      out += c;
+    } else if (byte < kFirstPrintable || byte == kDelete) {
+      appendHexEscape(out, "\\u", byte, 4);
+    } else {
+      out += c;
+    }
+  }
+  out += '"';
+  return out;
+}
+
+}  // namespace kestran
