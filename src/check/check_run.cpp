@@ -162,7 +162,6 @@ int runCheck(Check& check) {
   if (!check.plan.flagNamesStop) {
     startListReading(check.tonight, BoardKeeping::kKeep);
     scanAnswers(check);
-    check.plan.callerCodes = callerCodes(check.plan, check.report.settings);
   }
   check.planFound = planFindings(check.report, check.plan, check.table);
   std::vector<Finding> all = check.settingsFound;

@@ -42,19 +42,28 @@ std::int16_t adCountOf(const ListSettings& settings) {
   return adCount;
 }
 
-void writeAdvertisements(ListFile& list, const ListSettings& settings,
-                         TextFile& adFile, TextConsole& console) {
+std::int16_t startAdvertisements(ListFile& list, const ListSettings& settings,
+                                 TextConsole& console) {
   writeListLine(list, ListLineKind::kAdPause, kPauseCode);
   const std::int16_t adCount = adCountOf(settings);
   writeScreenLine(console, "");
   writeScreenLine(console, kAddingAds);
   if (adCount == 0) writeScreenLine(console, kNoAds);
+  return adCount;
+}
+
+void copyAdvertisement(ListFile& list, TextFile& adFile, std::int16_t number) {
+  applyFailurePolicy(openForReading(adFile, adFileName(number)));
+  copyAdFile(list, adFile);
+  writeListLine(list, ListLineKind::kAdPause, kPauseCode);
+}
+
+void writeAdvertisements(ListFile& list, const ListSettings& settings,
+                         TextFile& adFile, TextConsole& console) {
+  const std::int16_t adCount = startAdvertisements(list, settings, console);
   // Counted in int: a 16-bit counter could not pass 32767 to end the loop.
   for (int number = 1; number <= adCount; ++number) {
-    applyFailurePolicy(
-        openForReading(adFile, adFileName(static_cast<std::int16_t>(number))));
-    copyAdFile(list, adFile);
-    writeListLine(list, ListLineKind::kAdPause, kPauseCode);
+    copyAdvertisement(list, adFile, static_cast<std::int16_t>(number));
     applyFailurePolicy(closeFile(adFile));
   }
 }

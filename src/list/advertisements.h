@@ -17,6 +17,15 @@ Text adFileName(std::int16_t number);
 // adCountText, 0 when it has none.
 std::int16_t adCountOf(const ListSettings& settings);
 
+// The advertisement section's start: the pause before the first file and
+// the progress lines; gives how many files follow.
+std::int16_t startAdvertisements(ListFile& list, const ListSettings& settings,
+                                 TextConsole& console);
+
+// Opens advertisement file `number` and copies it into the list, with the
+// pause after it; the file is left for its closing.
+void copyAdvertisement(ListFile& list, TextFile& adFile, std::int16_t number);
+
 // Copies ad#1.bbs .. ad#N.bbs (N the whole-number value of adCountText) into
 // the list, "@PAUSE@" before the first and after each; a missing file counts
 // as an empty one. Writes its progress lines at the cursor.

@@ -242,6 +242,10 @@ bool fillBuffer(TextFile& file) {
     return false;
   }
   file.readOffset += got;
+  if (file.keepsBytes) {
+    file.keptBytes.append(reinterpret_cast<const char*>(file.buffer.get()),
+                          static_cast<std::size_t>(got));
+  }
   file.bufferCount = static_cast<std::size_t>(got);
   file.bufferPosition = 0;
   return true;
