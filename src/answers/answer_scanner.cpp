@@ -86,8 +86,8 @@ AnswerKind takeAnswerLine(int tag, Text& answerLine,
 void examineAnswerLine(Text& answerLine, const ListSettings& settings,
                        BoardEntry& entry, Answer& answer) {
   const int tag = tagNumber(answerLine);
-  answer.kind = takeAnswerLine(tag, answerLine, settings, entry,
-                               answer.infoText);
+  answer.kind =
+      takeAnswerLine(tag, answerLine, settings, entry, answer.infoText);
   answer.field =
       answer.kind == AnswerKind::kFieldTaken ? answerFieldOf(tag) : nullptr;
 }
@@ -100,8 +100,8 @@ void startAnswerScan(AnswerScan& scan, const ListSettings& settings) {
 ScanRead readAnswerLine(AnswerScan& scan, TextConsole& console) {
   // Right after the step to a node, its file is read without an end test.
   const LineRead got = scan.switched
-                            ? readWithoutEndTest(scan.file, scan.answerLine)
-                            : readNextLine(scan.file, scan.answerLine);
+                           ? readWithoutEndTest(scan.file, scan.answerLine)
+                           : readNextLine(scan.file, scan.answerLine);
   scan.switched = false;
   switch (got) {
     case LineRead::kRead:
@@ -120,7 +120,8 @@ ScanRead readAnswerLine(AnswerScan& scan, TextConsole& console) {
 
 bool nextListEvent(AnswerScan& scan, const ListSettings& settings,
                    TextConsole& console, ListEvent& event) {
-  for (ScanRead got; (got = readAnswerLine(scan, console)) != ScanRead::kDone;) {
+  for (ScanRead got;
+       (got = readAnswerLine(scan, console)) != ScanRead::kDone;) {
     if (got != ScanRead::kLine) continue;
     examineAnswerLine(scan.answerLine, settings, scan.entry, scan.answer);
     switch (scan.answer.kind) {

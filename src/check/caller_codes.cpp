@@ -21,8 +21,8 @@ void search(CallerCodeSearch& s, std::string_view before, std::string_view text,
     if (piece.kind == PieceKind::kText || position <= before.size()) {
       continue;
     }
-    s.found.push_back(
-        {node, file, line, what, joined.substr(start, position - start), piece});
+    s.found.push_back({node, file, line, what,
+                       joined.substr(start, position - start), piece});
   }
 }
 
@@ -45,7 +45,7 @@ void searchAnswerLine(CallerCodeSearch& s, const Answer& answer,
       break;
     }
   } else if (answer.kind == AnswerKind::kBoardClosed) {
-    const Text& entryCode = settings.textOnly    ? Text()
+    const Text& entryCode = settings.textOnly     ? Text()
                             : entryLines % 2 == 1 ? settings.entryCodeA
                                                   : settings.entryCodeB;
     for (std::size_t k = s.nameShown ? 1 : 0; k < s.sources.size(); ++k) {

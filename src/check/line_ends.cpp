@@ -162,8 +162,8 @@ void countLineEnds(int descriptor, LineEnds& ends) {
     const ssize_t got =
         os::readFileAt(descriptor, block.data(), block.size(), count.offset);
     if (got <= 0) break;
-    countBytes(count, std::string_view(block.data(),
-                                       static_cast<std::size_t>(got)));
+    countBytes(count,
+               std::string_view(block.data(), static_cast<std::size_t>(got)));
   }
   finishCount(count, count.offset);
   ends = std::move(count.ends);

@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <map>
 
@@ -516,6 +517,35 @@ TEST(CheckProgramTest, UnprivilegedAndTracedItWritesNothing) {
     }
   }
   EXPECT_GT(calls, 10u);
+}
+
+// Traced: the check opens each of its inputs once, the answer files and
+// advertisements among them, with yesterday's list in place.
+TEST(CheckProgramTest, TracedItOpensEachInputOnce) {
+  if (KESTRAN_SANITIZED)
+    GTEST_SKIP() << "LeakSanitizer does not run under a tracer";
+  if (!fileExists("/usr/bin/strace")) GTEST_SKIP() << "strace missing";
+  TempDir dir;
+  const std::string board = dir.file("board");
+  copyBoard(kSourceDir + "/examples/harbor", board);
+  ASSERT_EQ(runProgram(kKestran, board).exitCode, 0);
+  const std::string trace = dir.file("trace");
+  const int status = std::system(
+      ("cd " + board +
+       " && /usr/bin/strace -f -qq -e trace=open,openat,openat2 -o " + trace +
+       " " + kCheck + " -q . >/dev/null 2>&1")
+          .c_str());
+  ASSERT_EQ(status, 0) << readFile(trace);
+  std::map<std::string, int> opened;
+  for (const std::string& line : lines(readFile(trace))) {
+    const std::size_t name = line.find("\"");
+    if (name == std::string::npos) continue;
+    opened[line.substr(name + 1, line.find('"', name + 1) - name - 1)] += 1;
+  }
+  for (const char* input : {"vazuvo.cfg", "quest107.ans", "quest107.an2",
+                            "ad#1.bbs", "kestran.lst"}) {
+    EXPECT_EQ(opened[input], 1) << input << "\n" << readFile(trace);
+  }
 }
 
 }  // namespace
