@@ -83,16 +83,51 @@ void endReaderLine(LineEndCount& c) {
   c.lineBytes = 0;
 }
 
+bool endsOrDrops(unsigned char byte) {
+  return byte <= kCtrlZ &&
+         (byte == kCr || byte == kLf || byte == 0 || byte == kCtrlZ);
+}
+
 }  // namespace
 
 void countBytes(LineEndCount& c, std::string_view bytes) {
   LineEnds& ends = c.ends;
-  for (const char at : bytes) {
-    const auto byte = static_cast<unsigned char>(at);
+  const auto* const begin =
+      reinterpret_cast<const unsigned char*>(bytes.data());
+  const auto* const end = begin + bytes.size();
+  for (const unsigned char* at = begin; at != end; ++at) {
+    // Most bytes are plain ones inside a line, and most lines end in CR
+    // LF: with no end pending, they only add to the counts.
+    while (!c.endingCr && c.crRun == 0 && c.afterLf == LineEndCount::kInLine &&
+           c.started && c.offset >= std::ssize(kByteOrderMark) &&
+           ends.ctrlZAt < 0) {
+      const unsigned char* stop = at;
+      while (stop != end && !endsOrDrops(*stop)) ++stop;
+      if (stop != at) {
+        const std::int64_t run = stop - at;
+        c.offset += run;
+        ends.bytes += run;
+        c.lineBytes += run;
+        c.lfInLine = false;
+        at = stop;
+      }
+      if (at == end || end - at < 2 || at[0] != kCr || at[1] != kLf ||
+          c.lfInLine) {
+        break;
+      }
+      c.offset += 2;
+      ends.bytes += 2;
+      ++ends.crLf;
+      ++c.meantLine;
+      endReaderLine(c);
+      at += 2;
+    }
+    if (at == end) break;
+    const unsigned char byte = *at;
     const std::int64_t offset = c.offset++;
     if (offset < static_cast<std::int64_t>(kByteOrderMark.size())) {
-      const bool matches =
-          at == kByteOrderMark[static_cast<std::size_t>(offset)];
+      const bool matches = static_cast<char>(byte) ==
+                           kByteOrderMark[static_cast<std::size_t>(offset)];
       ends.byteOrderMark = matches && (offset == 0 || ends.byteOrderMark);
     }
     if (ends.ctrlZAt >= 0) continue;

@@ -21,6 +21,10 @@
 namespace kestran {
 namespace {
 
+// The check reads the answer files in blocks larger than the run's: its
+// reads are its own, and the lines the same.
+constexpr std::size_t kCheckReadBlock = 65536;
+
 // Whether this process may do `mode` to `path`, by its effective ids, as a
 // run would be refused or not. Asks only; opens nothing.
 bool mayAccess(const char* path, int mode) {
@@ -232,6 +236,7 @@ void planBeforeScan(RunPlan& plan, const ListSettings& settings,
 void startPlanScan(PlanScan& scan, const ListSettings& settings) {
   scan.list.inMemory = true;
   scan.scan.file.keepsBytes = true;
+  scan.scan.file.leastReadBlock = kCheckReadBlock;
   startAnswerScan(scan.scan, settings);
   writeOpeningBlock(scan.list, settings);
 }

@@ -490,7 +490,8 @@ ErrorCode openForReading(TextFile& file, std::string_view name,
                          std::size_t block) {
   if (isOpen(file)) return ErrorCode::kFileAlreadyOpen;
   file.refusedLink.reset();
-  ErrorCode result = openReading(file, name, std::max(block, kBufferSize));
+  ErrorCode result = openReading(
+      file, name, std::max({block, kBufferSize, file.leastReadBlock}));
   if (result != ErrorCode::kNone) file.name.clear();
   return result;
 }

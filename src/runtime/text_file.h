@@ -92,6 +92,9 @@ struct KESTRAN_RT_EXPORT TextFile {
   // tool that examines the bytes the lines come from; the run never sets it.
   bool keepsBytes = false;
   std::string keptBytes;
+  // Every opening for reading reads blocks of at least this many bytes: a
+  // tool may read larger blocks than the run, with the same lines.
+  std::size_t leastReadBlock = kBufferSize;
   // The file that the handle's last opening for appending made or took;
   // its reopens write to that file alone, also after one of them failed.
   bool appendedFileKnown = false;
