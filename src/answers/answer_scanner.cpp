@@ -118,23 +118,28 @@ ScanRead readAnswerLine(AnswerScan& scan, TextConsole& console) {
   return ScanRead::kNextNode;
 }
 
+bool listEventOf(AnswerKind kind, ListEvent& event) {
+  switch (kind) {
+    case AnswerKind::kNothing:
+    case AnswerKind::kFieldTaken:
+      break;
+    case AnswerKind::kBoardClosed:
+      event = ListEvent::kEntryLine;
+      return true;
+    case AnswerKind::kInfoAnswer:
+      event = ListEvent::kInfoLine;
+      return true;
+  }
+  return false;
+}
+
 bool nextListEvent(AnswerScan& scan, const ListSettings& settings,
                    TextConsole& console, ListEvent& event) {
   for (ScanRead got;
        (got = readAnswerLine(scan, console)) != ScanRead::kDone;) {
     if (got != ScanRead::kLine) continue;
     examineAnswerLine(scan.answerLine, settings, scan.entry, scan.answer);
-    switch (scan.answer.kind) {
-      case AnswerKind::kNothing:
-      case AnswerKind::kFieldTaken:
-        break;
-      case AnswerKind::kBoardClosed:
-        event = ListEvent::kEntryLine;
-        return true;
-      case AnswerKind::kInfoAnswer:
-        event = ListEvent::kInfoLine;
-        return true;
-    }
+    if (listEventOf(scan.answer.kind, event)) return true;
   }
   return false;
 }

@@ -72,6 +72,10 @@ enum class ListEvent {
   kInfoLine,   // an information line: its text is scan.answer.infoText
 };
 
+// Whether the list gets a line for an answer line that meant `kind`, and
+// which: sets `event` when it does.
+bool listEventOf(AnswerKind kind, ListEvent& event);
+
 // Reads and examines answer lines up to the next one the list must get
 // something for, and sets `event` to it. At every end of a file the scan
 // moves on to the next node's file (nextNode, its message on `console`),

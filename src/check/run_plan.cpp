@@ -203,17 +203,7 @@ bool nextListLine(PlanScan& scan, RunPlan& plan, const ListSettings& settings,
           scan.codes, s.answer, s.entry, settings, entryLine,
           {s.nodes.currentNode, plan.nodes.back().openedName, scan.lineNumber});
     }
-    switch (s.answer.kind) {
-      case AnswerKind::kNothing:
-      case AnswerKind::kFieldTaken:
-        break;
-      case AnswerKind::kBoardClosed:
-        event = ListEvent::kEntryLine;
-        return true;
-      case AnswerKind::kInfoAnswer:
-        event = ListEvent::kInfoLine;
-        return true;
-    }
+    if (listEventOf(s.answer.kind, event)) return true;
   }
 }
 
