@@ -190,16 +190,21 @@ void finishCount(LineEndCount& c, std::int64_t size) {
   ends.counted = true;
 }
 
-void countLineEnds(int descriptor, LineEnds& ends) {
+void countRestOf(LineEndCount& count, int descriptor, std::int64_t from) {
   std::vector<char> block(kScanBlock);
-  LineEndCount count;
   for (;;) {
     const ssize_t got =
-        os::readFileAt(descriptor, block.data(), block.size(), count.offset);
+        os::readFileAt(descriptor, block.data(), block.size(), from);
     if (got <= 0) break;
     countBytes(count,
                std::string_view(block.data(), static_cast<std::size_t>(got)));
+    from += got;
   }
+}
+
+void countLineEnds(int descriptor, LineEnds& ends) {
+  LineEndCount count;
+  countRestOf(count, descriptor, 0);
   finishCount(count, count.offset);
   ends = std::move(count.ends);
 }

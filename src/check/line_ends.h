@@ -75,6 +75,10 @@ void countBytes(LineEndCount& count, std::string_view bytes);
 // not have been handed on).
 void finishCount(LineEndCount& count, std::int64_t size);
 
+// Counts the bytes of the open file `descriptor` from byte `from` to its
+// end, read where they lie: those a reader stopped short of.
+void countRestOf(LineEndCount& count, int descriptor, std::int64_t from);
+
 // The lines the reader has given from the bytes counted so far, the last
 // one counted when it has a byte or an end.
 std::int64_t linesGiven(const LineEndCount& count);
