@@ -95,26 +95,34 @@ void closeList(PlanScan& scan, RunPlan& plan, const ListSettings& settings) {
         startAdvertisements(scan.list, settings, scan.noScreen);
     TextFile& file = scan.adFile;
     file.keepsBytes = true;
+    file.leastReadBlock = kCheckReadBlock;
     for (int number = 1; number <= count; ++number) {
       AdPlan ad;
       ad.number = static_cast<std::int16_t>(number);
       ad.name = adFileName(ad.number);
       const std::size_t before = scan.list.held.size();
-      copyAdvertisement(scan.list, file, ad.number);
+      openAdvertisement(file, ad.number);
+      LineEndCount ends;
       if (isOpen(file)) {
         ad.openedName = file.name;
-        LineEndCount ends;
-        countBytes(ends, file.keptBytes);
-        finishCount(ends, file.readLimit);
-        ad.ends = std::move(ends.ends);
       } else {
         ad.refusedLink = file.refusedLink;
       }
-      file.keptBytes.clear();
+      const std::int64_t size = isOpen(file) ? file.readLimit : 0;
+      // Each line's bytes are counted as it is read.
+      for (bool more = true; more;) {
+        more = copyAdLine(scan.list, file);
+        countBytes(ends, file.keptBytes);
+        file.keptBytes.clear();
+      }
       for (std::size_t k = before; k < scan.list.held.size(); ++k) {
         if (scan.list.held[k].kind == ListLineKind::kAdvertisement) ++ad.lines;
       }
-      applyFailurePolicy(closeFile(file));
+      endAdvertisement(scan.list, file);
+      if (!ad.openedName.empty()) {
+        finishCount(ends, size);
+        ad.ends = std::move(ends.ends);
+      }
       plan.ads.push_back(std::move(ad));
     }
   }

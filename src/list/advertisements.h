@@ -22,9 +22,12 @@ std::int16_t adCountOf(const ListSettings& settings);
 std::int16_t startAdvertisements(ListFile& list, const ListSettings& settings,
                                  TextConsole& console);
 
-// Opens advertisement file `number` and copies it into the list, with the
-// pause after it; the file is left for its closing.
-void copyAdvertisement(ListFile& list, TextFile& adFile, std::int16_t number);
+// One advertisement file: opened (a missing one reads as empty), copied
+// line by line, each call one read (false at its end), and the pause after
+// it written as it is closed.
+void openAdvertisement(TextFile& adFile, std::int16_t number);
+bool copyAdLine(ListFile& list, TextFile& adFile);
+void endAdvertisement(ListFile& list, TextFile& adFile);
 
 // Copies ad#1.bbs .. ad#N.bbs (N the whole-number value of adCountText) into
 // the list, "@PAUSE@" before the first and after each; a missing file counts
