@@ -227,6 +227,7 @@ void planBeforeScan(RunPlan& plan, const ListSettings& settings,
     plan.currentListBoards = current.boardCount;
   }
   plan.flagNamesStop = !flagNamesFit(settings);
+  if (plan.flagNamesStop) return;
   plan.adsCopied = !settings.textOnly && settings.adsEnabled;
   if (plan.adsCopied) plan.adCount = adCountOf(settings);
 }

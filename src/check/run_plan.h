@@ -98,9 +98,9 @@ struct RunPlan {
   std::vector<AnswerLine> tagLikeLines;
 };
 
-// The plan up to the answers: the list file, the stop and the
-// advertisement files; `current` is the list there now as it was read. The
-// nodes' files come with the scan, which opens each once.
+// The plan up to the answers: the list file and the stop; `current` is the
+// list there now as it was read. The nodes' and the advertisements' files
+// come with the scan, which opens each once.
 void planBeforeScan(RunPlan& plan, const ListSettings& settings,
                     const ReadList& current);
 

@@ -43,6 +43,19 @@ const std::vector<SettingsBoard>& boards() {
                     "it stops the list there for every caller until they "
                     "press a key")},
        kExitDone},
+      // A line too long to read is a line of the file all the same.
+      {"a code after a line too long to read",
+       {},
+       {"[Ref:009] Bay", std::string(40000, 'x'), "[Ref:011] Host@CLS@",
+        "[Ref:017] done"},
+       {"quest107.ans:2: warning: line 2 is 32,767 bytes or longer: Kestran "
+        "cannot read it and skips it, so the answer of a tag there is lost, "
+        "and a board whose \"[Ref:017]\" line it is gets no entry line; "
+        "shorten the answer",
+        codeFinding(3, "the software", "@CLS@",
+                    "it clears the screen of every caller who is shown the "
+                    "list")},
+       kExitDone},
       {"a pause in the telephone number",
        {},
        {"[Ref:009] Bay", "[Ref:010] 555@PAUSE@", "[Ref:017] done"},
