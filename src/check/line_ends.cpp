@@ -83,11 +83,6 @@ void endReaderLine(LineEndCount& c) {
   c.lineBytes = 0;
 }
 
-bool endsOrDrops(unsigned char byte) {
-  return byte <= kCtrlZ &&
-         (byte == kCr || byte == kLf || byte == 0 || byte == kCtrlZ);
-}
-
 }  // namespace
 
 void countBytes(LineEndCount& c, std::string_view bytes) {
@@ -101,8 +96,7 @@ void countBytes(LineEndCount& c, std::string_view bytes) {
     while (!c.endingCr && c.crRun == 0 && c.afterLf == LineEndCount::kInLine &&
            c.started && c.offset >= std::ssize(kByteOrderMark) &&
            ends.ctrlZAt < 0) {
-      const unsigned char* stop = at;
-      while (stop != end && !endsOrDrops(*stop)) ++stop;
+      const unsigned char* stop = line_scan::findLineStop<true>(at, end);
       if (stop != at) {
         const std::int64_t run = stop - at;
         c.offset += run;
