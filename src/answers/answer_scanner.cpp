@@ -85,8 +85,11 @@ AnswerKind takeAnswerLine(int tag, Text& answerLine,
 
 void examineAnswerLine(Text& answerLine, const ListSettings& settings,
                        BoardEntry& entry, Answer& answer) {
-  answer.kind = takeAnswerLine(tagNumber(answerLine), answerLine, settings,
-                               entry, answer.infoText);
+  const int tag = tagNumber(answerLine);
+  answer.kind =
+      takeAnswerLine(tag, answerLine, settings, entry, answer.infoText);
+  answer.field =
+      answer.kind == AnswerKind::kFieldTaken ? answerFieldOf(tag) : nullptr;
 }
 
 void startAnswerScan(AnswerScan& scan, const ListSettings& settings) {
@@ -94,52 +97,49 @@ void startAnswerScan(AnswerScan& scan, const ListSettings& settings) {
   applyFailurePolicy(openForReading(scan.file, scan.nodes.answerFileName));
 }
 
-namespace {
-
-// What nextAnswerLine does when the plain read gave no line.
-bool nextAnswerLineAfter(LineRead read, AnswerScan& scan,
-                         TextConsole& console) {
-  for (;;) {
-    switch (read) {
-      case LineRead::kRead:
-        return true;
-      case LineRead::kEnded:
-        if (!nextNode(scan.nodes, scan.file, console)) return false;
-        read = readWithoutEndTest(scan.file, scan.answerLine);
-        break;
-      case LineRead::kUnreadable:
-        // Nothing is examined: after an empty or missing node file, the
-        // line kept from the node before must not count twice.
-        read = readNextLine(scan.file, scan.answerLine);
-        break;
-    }
+ScanRead readAnswerLine(AnswerScan& scan, TextConsole& console) {
+  // Right after the step to a node, its file is read without an end test.
+  const LineRead got = scan.switched
+                           ? readWithoutEndTest(scan.file, scan.answerLine)
+                           : readNextLine(scan.file, scan.answerLine);
+  scan.switched = false;
+  switch (got) {
+    case LineRead::kRead:
+      return ScanRead::kLine;
+    case LineRead::kUnreadable:
+      // Nothing is examined: after an empty or missing node file, the line
+      // kept from the node before must not count twice.
+      return ScanRead::kNoLine;
+    case LineRead::kEnded:
+      break;
   }
+  if (!nextNode(scan.nodes, scan.file, console)) return ScanRead::kDone;
+  scan.switched = true;
+  return ScanRead::kNextNode;
 }
 
-// Reads the next line into scan.answerLine; false when all nodes are done.
-// Kept small enough to inline: nearly every line takes the plain read.
-bool nextAnswerLine(AnswerScan& scan, TextConsole& console) {
-  const LineRead read = readNextLine(scan.file, scan.answerLine);
-  return read == LineRead::kRead || nextAnswerLineAfter(read, scan, console);
+bool listEventOf(AnswerKind kind, ListEvent& event) {
+  switch (kind) {
+    case AnswerKind::kNothing:
+    case AnswerKind::kFieldTaken:
+      break;
+    case AnswerKind::kBoardClosed:
+      event = ListEvent::kEntryLine;
+      return true;
+    case AnswerKind::kInfoAnswer:
+      event = ListEvent::kInfoLine;
+      return true;
+  }
+  return false;
 }
-
-}  // namespace
 
 bool nextListEvent(AnswerScan& scan, const ListSettings& settings,
                    TextConsole& console, ListEvent& event) {
-  while (nextAnswerLine(scan, console)) {
+  for (ScanRead got;
+       (got = readAnswerLine(scan, console)) != ScanRead::kDone;) {
+    if (got != ScanRead::kLine) continue;
     examineAnswerLine(scan.answerLine, settings, scan.entry, scan.answer);
-    switch (scan.answer.kind) {
-      case AnswerKind::kNothing:
-      case AnswerKind::kFieldTaken:
-        break;
-      case AnswerKind::kBoardClosed:
-        event = ListEvent::kEntryLine;
-        return true;
-      case AnswerKind::kInfoAnswer:
-        event = ListEvent::kInfoLine;
-        return true;
-    }
+    if (listEventOf(scan.answer.kind, event)) return true;
   }
   return false;
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "answers/answer_grammar.h"
 #include "answers/node_sequence.h"
 #include "list/board_entry.h"
 #include "runtime/text.h"
@@ -23,6 +24,7 @@ enum class AnswerKind {
 // between it and the answer line with no copy and no allocation.
 struct Answer {
   AnswerKind kind = AnswerKind::kNothing;
+  const AnswerField* field = nullptr;  // kFieldTaken only: the field set
   Text infoText;  // kInfoAnswer only: the answer, at most kInfoAnswerWidth
                   // characters (answers/answer_grammar.h)
 };
@@ -42,10 +44,26 @@ struct AnswerScan {
   Text answerLine;   // the line last read
   BoardEntry entry;  // never reset: the name carries on to the next board
   Answer answer;     // what the line last examined meant
+  // The file was switched to at the last read, and is read next without an
+  // end test.
+  bool switched = false;
 };
 
 // Puts the cursor at node 1 and opens its answer file.
 void startAnswerScan(AnswerScan& scan, const ListSettings& settings);
+
+// What one read of the scan gave.
+enum class ScanRead {
+  kLine,      // scan.answerLine holds the next line, not yet examined
+  kNoLine,    // a read that gave no line: a line too long to read, skipped,
+              // or a failed read of a file just switched to
+  kNextNode,  // the file in use ended: the next node's is open now
+  kDone,      // all nodes are done
+};
+
+// One read of the scan: the next line of the file in use, or the step to
+// the next node's file at its end (nextNode, its message on `console`).
+ScanRead readAnswerLine(AnswerScan& scan, TextConsole& console);
 
 // What the list must get next.
 enum class ListEvent {
@@ -53,6 +71,10 @@ enum class ListEvent {
                // empties it after (emptyFieldsButName)
   kInfoLine,   // an information line: its text is scan.answer.infoText
 };
+
+// Whether the list gets a line for an answer line that meant `kind`, and
+// which: sets `event` when it does.
+bool listEventOf(AnswerKind kind, ListEvent& event);
 
 // Reads and examines answer lines up to the next one the list must get
 // something for, and sets `event` to it. At every end of a file the scan

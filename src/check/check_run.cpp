@@ -172,7 +172,6 @@ int runCheck(Check& check) {
     startListReading(check.tonight, check.comparing ? BoardKeeping::kKeep
                                                     : BoardKeeping::kCount);
     scanAnswers(check);
-    check.plan.callerCodes = callerCodes(check.plan, check.report.settings);
   }
   finishCurrentList(check.current);
   planCurrentList(check.plan, now);

@@ -279,9 +279,7 @@ void writeListLine(ListFile& list, ListLineKind kind, std::string_view line) {
   list.held.push_back({.kind = kind, .text = Text(line)});
 }
 
-void writeClosingBlock(ListFile& list, const ListSettings& settings,
-                       std::string_view questionnaireNumber, TextFile& adFile,
-                       TextConsole& console) {
+bool writeClosingStart(ListFile& list, const ListSettings& settings) {
   constexpr ListLineKind kClosing = ListLineKind::kClosing;
   writeJoined(list, kClosing, {});
   if (settings.textOnly) {
@@ -289,11 +287,14 @@ void writeClosingBlock(ListFile& list, const ListSettings& settings,
     writeJoined(list, kClosing, {kCreditLine});
     writeJoined(list, kClosing, {list.rule});
     writeJoined(list, kClosing, {});
-    return;
+    return false;
   }
-  if (settings.adsEnabled) {
-    writeAdvertisements(list, settings, adFile, console);
-  }
+  return true;
+}
+
+void writeClosingEnd(ListFile& list, const ListSettings& settings,
+                     std::string_view questionnaireNumber) {
+  constexpr ListLineKind kClosing = ListLineKind::kClosing;
   Text lowerRule;
   applyFailurePolicy(repeatChar(kListWidth, kLowerRuleCharCode, lowerRule));
   writeJoined(list, kClosing, {settings.ruleCode, list.rule});
@@ -303,6 +304,16 @@ void writeClosingBlock(ListFile& list, const ListSettings& settings,
   writeJoined(list, kClosing, {settings.titleCode, kCreditLine});
   writeJoined(list, kClosing, {settings.ruleCode, list.rule});
   writeJoined(list, kClosing, {});
+}
+
+void writeClosingBlock(ListFile& list, const ListSettings& settings,
+                       std::string_view questionnaireNumber, TextFile& adFile,
+                       TextConsole& console) {
+  if (!writeClosingStart(list, settings)) return;
+  if (settings.adsEnabled) {
+    writeAdvertisements(list, settings, adFile, console);
+  }
+  writeClosingEnd(list, settings, questionnaireNumber);
 }
 
 }  // namespace kestran

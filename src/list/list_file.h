@@ -155,6 +155,13 @@ void writeInfoLine(ListFile& list, const ListSettings& settings,
 // pause, which need no composing.
 void writeListLine(ListFile& list, ListLineKind kind, std::string_view line);
 
+// The closing block in its two parts around the advertisement section,
+// for a reader that copies the advertisements itself: the start, which is
+// the whole block and gives false in text-only mode, and the end.
+bool writeClosingStart(ListFile& list, const ListSettings& settings);
+void writeClosingEnd(ListFile& list, const ListSettings& settings,
+                     std::string_view questionnaireNumber);
+
 // Writes the closing block; in display-code mode with advertisements
 // wanted, the advertisement section stands inside it.
 void writeClosingBlock(ListFile& list, const ListSettings& settings,

@@ -17,14 +17,21 @@ inline constexpr unsigned char kLf = 10;
 inline constexpr unsigned char kCr = 13;
 inline constexpr unsigned char kCtrlZ = 26;  // the DOS end mark
 
-constexpr bool isCrNulOrCtrlZ(unsigned char byte) {
-  return byte <= kCtrlZ && (byte == kCr || byte == kNul || byte == kCtrlZ);
+// With kLfToo, an LF stops the scan as well: for a tool that counts the
+// line ends of the bytes a reader reads.
+template <bool kLfToo = false>
+constexpr bool isLineStop(unsigned char byte) {
+  return byte <= kCtrlZ && (byte == kCr || byte == kNul || byte == kCtrlZ ||
+                            (kLfToo && byte == kLf));
 }
 
-// The first CR, NUL or Ctrl-Z from `at` on, or `end` when there is none.
-// Inline: it runs once or twice for every line read.
-inline const unsigned char* findCrNulOrCtrlZ(const unsigned char* at,
-                                             const unsigned char* end) {
+constexpr bool isCrNulOrCtrlZ(unsigned char byte) { return isLineStop(byte); }
+
+// The first CR, NUL or Ctrl-Z (with kLfToo, or LF) from `at` on, or `end`
+// when there is none. Inline: it runs once or twice for every line read.
+template <bool kLfToo = false>
+inline const unsigned char* findLineStop(const unsigned char* at,
+                                         const unsigned char* end) {
   // A word at a time: subtracting Ctrl-Z + 1 from every byte of a word marks
   // the high bit of the first byte below Ctrl-Z + 1, the only kind of byte
   // that can be one of the three (marks after the first may be false). The
@@ -43,12 +50,17 @@ inline const unsigned char* findCrNulOrCtrlZ(const unsigned char* at,
         continue;
       }
       at += static_cast<unsigned>(std::countr_zero(marks)) / CHAR_BIT;
-      if (isCrNulOrCtrlZ(*at)) return at;
+      if (isLineStop<kLfToo>(*at)) return at;
       ++at;  // a tab, an LF or another plain control byte
     }
   }
-  while (at != end && !isCrNulOrCtrlZ(*at)) ++at;
+  while (at != end && !isLineStop<kLfToo>(*at)) ++at;
   return at;
+}
+
+inline const unsigned char* findCrNulOrCtrlZ(const unsigned char* at,
+                                             const unsigned char* end) {
+  return findLineStop(at, end);
 }
 
 // The first byte from `at` on that is not NUL, or `end`. A word at a time:

@@ -242,6 +242,10 @@ bool fillBuffer(TextFile& file) {
     return false;
   }
   file.readOffset += got;
+  if (file.keepsBytes) {
+    file.keptBytes.append(reinterpret_cast<const char*>(file.buffer.get()),
+                          static_cast<std::size_t>(got));
+  }
   file.bufferCount = static_cast<std::size_t>(got);
   file.bufferPosition = 0;
   return true;
@@ -486,7 +490,8 @@ ErrorCode openForReading(TextFile& file, std::string_view name,
                          std::size_t block) {
   if (isOpen(file)) return ErrorCode::kFileAlreadyOpen;
   file.refusedLink.reset();
-  ErrorCode result = openReading(file, name, std::max(block, kBufferSize));
+  ErrorCode result = openReading(
+      file, name, std::max({block, kBufferSize, file.leastReadBlock}));
   if (result != ErrorCode::kNone) file.name.clear();
   return result;
 }

@@ -7,6 +7,7 @@
 #include <initializer_list>
 #include <memory>
 #include <optional>
+#include <string>
 #include <string_view>
 
 #include "kestran_rt_export.h"
@@ -87,6 +88,13 @@ struct KESTRAN_RT_EXPORT TextFile {
   off_t readOffset = 0;
   off_t readLimit = 0;
   bool readLimited = false;
+  // Reading: when set, every block read is also added to keptBytes, for a
+  // tool that examines the bytes the lines come from; the run never sets it.
+  bool keepsBytes = false;
+  std::string keptBytes;
+  // Every opening for reading reads blocks of at least this many bytes: a
+  // tool may read larger blocks than the run, with the same lines.
+  std::size_t leastReadBlock = kBufferSize;
   // The file that the handle's last opening for appending made or took;
   // its reopens write to that file alone, also after one of them failed.
   bool appendedFileKnown = false;

@@ -540,7 +540,8 @@ TEST(CheckProgramTest, ALinkKestranWillNotFollowIsNamedWithItsOwner) {
 
 // As an unprivileged user, on a directory it cannot write, traced: the
 // check makes no call that creates, writes, truncates or deletes a file,
-// and writes only to standard output and standard error.
+// writes only to standard output and standard error, and opens each of its
+// inputs once, yesterday's list among them.
 TEST(CheckProgramTest, UnprivilegedAndTracedItWritesNothing) {
   if (geteuid() != 0) GTEST_SKIP() << "needs root to drop to uid 65534";
   if (KESTRAN_SANITIZED)
@@ -549,6 +550,7 @@ TEST(CheckProgramTest, UnprivilegedAndTracedItWritesNothing) {
   TempDir dir;
   const std::string board = dir.file("board");
   copyBoard(kSourceDir + "/examples/harbor", board);
+  ASSERT_EQ(runProgram(kKestran, board).exitCode, 0);
   ASSERT_EQ(::chmod(dir.path().c_str(), 0755), 0);
   ASSERT_EQ(::chmod(board.c_str(), 0555), 0);
   // The trace and the check's own messages both go to standard error.
@@ -566,8 +568,15 @@ TEST(CheckProgramTest, UnprivilegedAndTracedItWritesNothing) {
   EXPECT_EQ(run.exitCode, kExitFailed) << traced;
   ASSERT_NE(traced.find("vazuvo.cfg"), std::string::npos) << traced;
   std::size_t calls = 0;
+  std::map<std::string, int> opened;
   for (const std::string& line : lines(traced)) {
     ++calls;
+    if (line.find("open") != std::string::npos) {
+      const std::size_t name = line.find('"');
+      if (name != std::string::npos) {
+        ++opened[line.substr(name + 1, line.find('"', name + 1) - name - 1)];
+      }
+    }
     for (const char* forbidden :
          {"O_WRONLY", "O_RDWR", "O_CREAT", "O_TRUNC", "creat(", "unlink",
           "rename", "mkdir", "rmdir", "link(", "linkat(", "symlink", "truncate",
@@ -581,6 +590,10 @@ TEST(CheckProgramTest, UnprivilegedAndTracedItWritesNothing) {
     }
   }
   EXPECT_GT(calls, 10u);
+  for (const char* input : {"vazuvo.cfg", "quest107.ans", "quest107.an2",
+                            "ad#1.bbs", "kestran.lst"}) {
+    EXPECT_EQ(opened[input], 1) << input << "\n" << traced;
+  }
 }
 
 }  // namespace

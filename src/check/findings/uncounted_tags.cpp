@@ -1,15 +1,12 @@
 #include "check/findings/uncounted_tags.h"
 
 #include <cstddef>
-#include <set>
 #include <string>
 #include <string_view>
 
 #include "answers/answer_grammar.h"
 #include "answers/answer_scanner.h"
 #include "check/report/visible_text.h"
-#include "core/failure_policy.h"
-#include "core/line_reading.h"
 #include "runtime/text_ops.h"
 
 namespace kestran {
@@ -173,26 +170,31 @@ std::vector<Finding> uncountedTagFindings(const RunPlan& plan,
   std::vector<Finding> found;
   ListSettings anyInfo = settings;
   anyInfo.infoLineCount = kMaxInfoLines;
-  std::set<Text> read;
-  TextFile file;
-  for (const NodePlan& node : plan.nodes) {
-    if (!node.read || node.openedName.empty() ||
-        !read.insert(node.openedName).second) {
-      continue;
-    }
-    applyFailurePolicy(openForReading(file, node.openedName));
-    FileCheck c{shownName(node.openedName, table), settings, anyInfo, table,
-                found};
-    Text line;
-    LineRead got;
-    int number = 0;
-    while ((got = readNextLine(file, line)) != LineRead::kEnded) {
-      ++number;
-      if (got == LineRead::kRead) checkLine(c, number, line);
-    }
-    applyFailurePolicy(closeFile(file));
+  for (const AnswerLine& line : plan.tagLikeLines) {
+    FileCheck c{shownName(plan.nodes[line.node].openedName, table), settings,
+                anyInfo, table, found};
+    checkLine(c, static_cast<int>(line.line), line.text);
   }
   return found;
+}
+
+bool mayBeUncountedTag(std::string_view line) {
+  std::size_t blanks = 0;
+  while (blanks < line.size() && line[blanks] == kBlank) ++blanks;
+  if (blanks == line.size() || line[blanks] != kTagOpening.front()) {
+    return false;
+  }
+  if (blanks > 0 || !line.starts_with(kTagOpening)) return true;
+  // "[Ref:" and three digits and "]" read as written: a line that is no tag
+  // the run reads is meant as written, and one that is one loses nothing
+  // when the separator is a blank or there is no answer.
+  for (std::size_t at = kTagOpening.size(); at < kTagLength - 1; ++at) {
+    if (at >= line.size() || line[at] < '0' || line[at] > '9') return true;
+  }
+  if (line.size() < kTagLength || line[kTagLength - 1] != kTagClosing) {
+    return true;
+  }
+  return line.size() > kSeparatorAt && line[kSeparatorAt] != kSeparator;
 }
 
 }  // namespace kestran

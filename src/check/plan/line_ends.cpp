@@ -1,5 +1,7 @@
 #include "check/plan/line_ends.h"
 
+#include <algorithm>
+
 #include "runtime/line_scan.h"
 #include "runtime/os_file.h"
 
@@ -11,11 +13,10 @@ using line_scan::kCtrlZ;
 using line_scan::kLf;
 
 constexpr std::size_t kScanBlock = 65536;
-// Far beyond any settings or answer file; a huge file is not scanned to its
-// end.
-constexpr std::int64_t kScanLimit = std::int64_t{16} << 20;
 
 constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
+// A line can hold up to this many bytes, dropped NUL bytes not counted.
+constexpr std::int64_t kLongestLine = 32766;
 
 void note(WrongEnds& wrong, std::int64_t line) {
   ++wrong.count;
@@ -24,151 +25,182 @@ void note(WrongEnds& wrong, std::int64_t line) {
 
 // Finds the wrong line ends, numbering the lines as they are meant: a run
 // of CRs before an LF ends one line, and so does an LF that a CR LF follows.
-struct WrongEndScan {
-  LineEnds& ends;
-  std::int64_t line = 1;
-  std::int64_t crRun = 0;
-  bool started = false;
-  // After an LF with no CR before it: whether a CR LF follows is not known
-  // yet.
-  enum { kInLine, kAfterLf, kAfterLfCr } state = kInLine;
-
-  void feed(unsigned char byte) {
-    if (state == kAfterLfCr) {
-      state = kInLine;
-      if (byte == kLf) {
-        note(ends.lfCrLf, line - 1);
-        return;
-      }
-      note(ends.lfAloneEnds, line - 1);
-      crRun = 1;
-    } else if (state == kAfterLf) {
-      if (byte == kCr) {
-        state = kAfterLfCr;
-        return;
-      }
-      state = kInLine;
-      note(ends.lfAloneEnds, line - 1);
+void feedMeant(LineEndCount& c, unsigned char byte) {
+  LineEnds& ends = c.ends;
+  if (c.afterLf == LineEndCount::kAfterLfCr) {
+    c.afterLf = LineEndCount::kInLine;
+    if (byte == kLf) {
+      note(ends.lfCrLf, c.meantLine - 1);
+      return;
     }
-    const bool first = !started;
-    started = true;
+    note(ends.lfAloneEnds, c.meantLine - 1);
+    c.crRun = 1;
+  } else if (c.afterLf == LineEndCount::kAfterLf) {
     if (byte == kCr) {
-      ++crRun;
-    } else if (byte == kLf) {
-      if (crRun == 0 && !first) {
-        state = kAfterLf;
-      } else if (crRun == 0) {
-        note(ends.lfAloneEnds, line);
-      } else if (crRun > 1) {
-        note(ends.crCrLf, line);
-      }
-      ++line;
-      crRun = 0;
-    } else {
-      line += crRun;  // lone CRs end lines
-      crRun = 0;
+      c.afterLf = LineEndCount::kAfterLfCr;
+      return;
     }
+    c.afterLf = LineEndCount::kInLine;
+    note(ends.lfAloneEnds, c.meantLine - 1);
   }
-
-  void finish() {
-    if (state != kInLine) note(ends.lfAloneEnds, line - 1);
+  const bool first = !c.started;
+  c.started = true;
+  if (byte == kCr) {
+    ++c.crRun;
+  } else if (byte == kLf) {
+    if (c.crRun == 0 && !first) {
+      c.afterLf = LineEndCount::kAfterLf;
+    } else if (c.crRun == 0) {
+      note(ends.lfAloneEnds, c.meantLine);
+    } else if (c.crRun > 1) {
+      note(ends.crCrLf, c.meantLine);
+    }
+    ++c.meantLine;
+    c.crRun = 0;
+  } else {
+    c.meantLine += c.crRun;  // lone CRs end lines
+    c.crRun = 0;
   }
-};
+}
 
 // The lines as the reader gives them, numbered from 1: those too long to
 // read, those that hold an LF, and where the NUL bytes are.
-struct ReaderLines {
-  // A line can hold up to this many bytes, dropped NUL bytes not counted.
-  static constexpr std::int64_t kLongest = 32766;
-  LineEnds& ends;
-  std::int64_t line = 1;
-  std::int64_t bytes = 0;
-  std::int64_t lastLfLine = 0;
+void inReaderLine(LineEndCount& c, unsigned char byte) {
+  if (byte == 0) {
+    if (c.ends.nulBytes++ == 0) c.ends.firstNulLine = c.readerLine;
+    return;
+  }
+  ++c.lineBytes;
+  if (byte == kLf && c.lastLfLine != c.readerLine) {
+    note(c.ends.lfInLines, c.readerLine);
+    c.lastLfLine = c.readerLine;
+  }
+}
 
-  void inLine(unsigned char byte) {
-    if (byte == 0) {
-      if (ends.nulBytes++ == 0) ends.firstNulLine = line;
-      return;
-    }
-    ++bytes;
-    if (byte == kLf && lastLfLine != line) {
-      note(ends.lfInLines, line);
-      lastLfLine = line;
-    }
-  }
-  void end() {
-    if (bytes > kLongest) note(ends.tooLongLines, line);
-    ++line;
-    bytes = 0;
-  }
-};
+void endReaderLine(LineEndCount& c) {
+  if (c.lineBytes > kLongestLine) note(c.ends.tooLongLines, c.readerLine);
+  ++c.readerLine;
+  c.lineBytes = 0;
+}
 
 }  // namespace
 
-void countLineEnds(int descriptor, LineEnds& ends) {
-  unsigned char block[kScanBlock];
-  std::int64_t offset = 0;
-  bool endingCr = false;  // a CR that ends a line; an LF after it joins it
-  bool lfInLine = false;  // the byte before is an LF that stays in the line
-  WrongEndScan wrong{ends};
-  ReaderLines lines{ends};
-  while (offset < kScanLimit) {
-    const ssize_t got = os::readFileAt(descriptor, block, sizeof block, offset);
-    if (got <= 0) break;
-    if (offset == 0) {
-      ends.byteOrderMark =
-          std::string_view(reinterpret_cast<const char*>(block),
-                           static_cast<std::size_t>(got))
-              .starts_with(kByteOrderMark);
+void countBytes(LineEndCount& c, std::string_view bytes) {
+  LineEnds& ends = c.ends;
+  const auto* const begin =
+      reinterpret_cast<const unsigned char*>(bytes.data());
+  const auto* const end = begin + bytes.size();
+  for (const unsigned char* at = begin; at != end; ++at) {
+    // Most bytes are plain ones inside a line, and most lines end in CR
+    // LF: with no end pending, they only add to the counts.
+    while (!c.endingCr && c.crRun == 0 && c.afterLf == LineEndCount::kInLine &&
+           c.started && c.offset >= std::ssize(kByteOrderMark) &&
+           ends.ctrlZAt < 0) {
+      const unsigned char* stop = line_scan::findLineStop<true>(at, end);
+      if (stop != at) {
+        const std::int64_t run = stop - at;
+        c.offset += run;
+        ends.bytes += run;
+        c.lineBytes += run;
+        c.lfInLine = false;
+        at = stop;
+      }
+      if (at == end || end - at < 2 || at[0] != kCr || at[1] != kLf ||
+          c.lfInLine) {
+        break;
+      }
+      c.offset += 2;
+      ends.bytes += 2;
+      ++ends.crLf;
+      ++c.meantLine;
+      endReaderLine(c);
+      at += 2;
     }
-    for (ssize_t i = 0; i < got; ++i) {
-      const unsigned char byte = block[i];
-      if (ends.ctrlZAt >= 0) {
-        ++ends.bytesAfterCtrlZ;
+    if (at == end) break;
+    const unsigned char byte = *at;
+    const std::int64_t offset = c.offset++;
+    if (offset < static_cast<std::int64_t>(kByteOrderMark.size())) {
+      const bool matches = static_cast<char>(byte) ==
+                           kByteOrderMark[static_cast<std::size_t>(offset)];
+      ends.byteOrderMark = matches && (offset == 0 || ends.byteOrderMark);
+    }
+    if (ends.ctrlZAt >= 0) continue;
+    if (byte == kCtrlZ) {
+      ends.ctrlZAt = offset;
+      ends.ctrlZLine = c.readerLine + (c.endingCr ? 1 : 0);
+      continue;
+    }
+    ++ends.bytes;
+    feedMeant(c, byte);
+    if (c.endingCr) {
+      c.endingCr = false;
+      endReaderLine(c);
+      if (byte == kLf) {
+        ++ends.crLf;
         continue;
       }
-      if (byte == kCtrlZ) {
-        ends.ctrlZAt = offset + i;
-        ends.ctrlZLine = lines.line + (endingCr ? 1 : 0);
-        continue;
-      }
-      ++ends.bytes;
-      wrong.feed(byte);
-      if (endingCr) {
-        endingCr = false;
-        lines.end();
-        if (byte == kLf) {
-          ++ends.crLf;
-          continue;
-        }
-        ++ends.loneCr;
-      }
-      if (byte == kCr) {
-        // LF CR (and so LF CR LF) stays inside the line.
-        if (lfInLine) {
-          ++ends.crAfterLf;
-          lines.inLine(byte);
-        } else {
-          endingCr = true;
-        }
-        lfInLine = false;
-      } else if (byte == kLf) {
-        ++ends.lfAlone;
-        lfInLine = true;
-        lines.inLine(byte);
+      ++ends.loneCr;
+    }
+    if (byte == kCr) {
+      // LF CR (and so LF CR LF) stays inside the line.
+      if (c.lfInLine) {
+        ++ends.crAfterLf;
+        inReaderLine(c, byte);
       } else {
-        lfInLine = false;  // NUL too: it is dropped, but stands between
-        lines.inLine(byte);
+        c.endingCr = true;
       }
+      c.lfInLine = false;
+    } else if (byte == kLf) {
+      ++ends.lfAlone;
+      c.lfInLine = true;
+      inReaderLine(c, byte);
+    } else {
+      c.lfInLine = false;  // NUL too: it is dropped, but stands between
+      inReaderLine(c, byte);
     }
-    offset += got;
   }
-  if (endingCr) ++ends.loneCr;
+}
+
+std::int64_t linesGiven(const LineEndCount& c) {
   // A last line with no end counts when it holds a byte.
-  ends.lineCount = lines.line - 1 + (endingCr || lines.bytes > 0 ? 1 : 0);
-  lines.end();
-  wrong.finish();
+  return c.readerLine - 1 + (c.endingCr || c.lineBytes > 0 ? 1 : 0);
+}
+
+void finishCount(LineEndCount& c, std::int64_t size) {
+  LineEnds& ends = c.ends;
+  if (ends.byteOrderMark &&
+      c.offset < static_cast<std::int64_t>(kByteOrderMark.size())) {
+    ends.byteOrderMark = false;
+  }
+  if (ends.ctrlZAt >= 0) {
+    ends.bytesAfterCtrlZ = std::max(size, c.offset) - ends.ctrlZAt - 1;
+  }
+  if (c.endingCr) ++ends.loneCr;
+  ends.lineCount = linesGiven(c);
+  endReaderLine(c);
+  if (c.afterLf != LineEndCount::kInLine) {
+    note(ends.lfAloneEnds, c.meantLine - 1);
+  }
   ends.counted = true;
+}
+
+void countRestOf(LineEndCount& count, int descriptor, std::int64_t from) {
+  std::vector<char> block(kScanBlock);
+  for (;;) {
+    const ssize_t got =
+        os::readFileAt(descriptor, block.data(), block.size(), from);
+    if (got <= 0) break;
+    countBytes(count,
+               std::string_view(block.data(), static_cast<std::size_t>(got)));
+    from += got;
+  }
+}
+
+void countLineEnds(int descriptor, LineEnds& ends) {
+  LineEndCount count;
+  countRestOf(count, descriptor, 0);
+  finishCount(count, count.offset);
+  ends = std::move(count.ends);
 }
 
 std::string lineEndKinds(const LineEnds& ends) {

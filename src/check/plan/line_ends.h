@@ -44,9 +44,44 @@ struct LineEnds {
   std::int64_t lineCount = 0;  // the lines the reader gives
 };
 
-// Counts over the bytes of the open file `descriptor`, read where they lie:
-// the reader's own position does not move.
+// Counts over all the bytes of the open file `descriptor`, read where they
+// lie: the reader's own position does not move.
 void countLineEnds(int descriptor, LineEnds& ends);
+
+// The count of one file's bytes as they come, block by block: the bytes the
+// run's reader reads, handed on in their order.
+struct LineEndCount {
+  LineEnds ends;
+  std::int64_t offset = 0;  // of the next byte
+  bool endingCr = false;    // a CR that ends a line; an LF after it joins it
+  bool lfInLine = false;    // the byte before is an LF that stays in the line
+  // The wrong ends, numbered as the lines are meant.
+  std::int64_t meantLine = 1;
+  std::int64_t crRun = 0;
+  bool started = false;
+  // After an LF with no CR before it: whether a CR LF follows is not known
+  // yet.
+  enum { kInLine, kAfterLf, kAfterLfCr } afterLf = kInLine;
+  // The lines as the reader gives them.
+  std::int64_t readerLine = 1;
+  std::int64_t lineBytes = 0;
+  std::int64_t lastLfLine = 0;
+};
+
+// Counts the next bytes of the file.
+void countBytes(LineEndCount& count, std::string_view bytes);
+
+// Ends the count of a file of `size` bytes (the bytes after a Ctrl-Z need
+// not have been handed on).
+void finishCount(LineEndCount& count, std::int64_t size);
+
+// Counts the bytes of the open file `descriptor` from byte `from` to its
+// end, read where they lie: those a reader stopped short of.
+void countRestOf(LineEndCount& count, int descriptor, std::int64_t from);
+
+// The lines the reader has given from the bytes counted so far, the last
+// one counted when it has a byte or an end.
+std::int64_t linesGiven(const LineEndCount& count);
 
 // "21 CR LF, 1 lone CR", or "none".
 std::string lineEndKinds(const LineEnds& ends);

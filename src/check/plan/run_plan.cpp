@@ -9,6 +9,7 @@
 
 #include "answers/node_sequence.h"
 #include "check/findings/node_files_beyond.h"
+#include "check/findings/uncounted_tags.h"
 #include "check/lists/current_list.h"
 #include "check/plan/list_as_answers.h"
 #include "core/board_list.h"
@@ -19,6 +20,10 @@
 
 namespace kestran {
 namespace {
+
+// The check reads the answer files in blocks larger than the run's: its
+// reads are its own, and the lines the same.
+constexpr std::size_t kCheckReadBlock = 65536;
 
 // Whether this process may do `mode` to `path`, by its effective ids, as a
 // run would be refused or not. Asks only; opens nothing.
@@ -81,71 +86,133 @@ ListOutcome listOutcome(ListBlock& block) {
   return ListOutcome::kNoList;
 }
 
-NodePlan nodeFound(const NodeCursor& nodes, const TextFile& file, bool read) {
+// The closing block as the run writes it, each advertisement file opened
+// and read once: its lines go into the list as they go into the plan.
+void closeList(PlanScan& scan, RunPlan& plan, const ListSettings& settings) {
+  if (!writeClosingStart(scan.list, settings)) return;
+  if (settings.adsEnabled) {
+    const std::int16_t count =
+        startAdvertisements(scan.list, settings, scan.noScreen);
+    TextFile& file = scan.adFile;
+    file.keepsBytes = true;
+    file.leastReadBlock = kCheckReadBlock;
+    for (int number = 1; number <= count; ++number) {
+      AdPlan ad;
+      ad.number = static_cast<std::int16_t>(number);
+      ad.name = adFileName(ad.number);
+      const std::size_t before = scan.list.held.size();
+      openAdvertisement(file, ad.number);
+      LineEndCount ends;
+      if (isOpen(file)) {
+        ad.openedName = file.name;
+      } else {
+        ad.refusedLink = file.refusedLink;
+      }
+      const std::int64_t size = isOpen(file) ? file.readLimit : 0;
+      // Each line's bytes are counted as it is read.
+      for (bool more = true; more;) {
+        more = copyAdLine(scan.list, file);
+        countBytes(ends, file.keptBytes);
+        file.keptBytes.clear();
+      }
+      for (std::size_t k = before; k < scan.list.held.size(); ++k) {
+        if (scan.list.held[k].kind == ListLineKind::kAdvertisement) ++ad.lines;
+      }
+      endAdvertisement(scan.list, file);
+      if (!ad.openedName.empty()) {
+        finishCount(ends, size);
+        ad.ends = std::move(ends.ends);
+      }
+      plan.ads.push_back(std::move(ad));
+    }
+  }
+  writeClosingEnd(scan.list, settings, plan.questionnaireNumber);
+}
+
+// The node the scan has just opened the file of, into the plan.
+void nodeOpened(PlanScan& scan, RunPlan& plan, bool read) {
+  const NodeCursor& nodes = scan.scan.nodes;
+  const TextFile& file = scan.scan.file;
   NodePlan node;
   node.node = nodes.currentNode;
   node.name = nodes.answerFileName;
   if (isOpen(file)) {
     node.openedName = file.name;
-    countLineEnds(file.descriptor, node.ends);
   } else {
     node.refusedLink = file.refusedLink;
   }
   node.read = read;
   node.isTheList = opensTheListItself(node.name, file);
-  return node;
+  // The one rule for which files the findings on answer files look at.
+  scan.examined = node.read && !node.openedName.empty() && !node.isTheList;
+  scan.count = LineEndCount{};
+  scan.counted = 0;
+  scan.size = isOpen(file) ? file.readLimit : 0;
+  scan.lineNumber = 0;
+  plan.nodes.push_back(std::move(node));
 }
 
-void planNodes(RunPlan& plan, const ListSettings& settings) {
-  NodeCursor nodes = firstNode(settings);
-  TextFile file;
-  TextConsole noScreen{.descriptor = -1};
-  applyFailurePolicy(openForReading(file, nodes.answerFileName));
-  plan.nodes.push_back(nodeFound(nodes, file, true));
-  for (;;) {
-    const std::int16_t before = nodes.currentNode;
-    const bool goesOn = nextNode(nodes, file, noScreen);
-    if (nodes.currentNode != before) {
-      plan.nodes.push_back(nodeFound(nodes, file, goesOn));
-    }
-    if (!goesOn) break;
-  }
-  applyFailurePolicy(closeFile(file));
+// Hands the bytes read since to the count of the file in use.
+void countRead(PlanScan& scan) {
+  std::string& bytes = scan.scan.file.keptBytes;
+  if (bytes.empty()) return;
+  countBytes(scan.count, bytes);
+  scan.counted += static_cast<std::int64_t>(bytes.size());
+  bytes.clear();
 }
 
-void planAds(RunPlan& plan, const ListSettings& settings) {
-  plan.adsCopied = !settings.textOnly && settings.adsEnabled;
-  if (!plan.adsCopied) return;
-  plan.adCount = adCountOf(settings);
-  TextFile file;
-  for (int number = 1; number <= plan.adCount; ++number) {
-    AdPlan ad;
-    ad.number = static_cast<std::int16_t>(number);
-    ad.name = adFileName(ad.number);
-    applyFailurePolicy(openForReading(file, ad.name));
-    if (isOpen(file)) {
-      ad.openedName = file.name;
-      countLineEnds(file.descriptor, ad.ends);
-    } else {
-      ad.refusedLink = file.refusedLink;
-    }
-    Text line;
-    LineRead read;
-    // A line too long to read is not copied.
-    while ((read = readNextLine(file, line)) != LineRead::kEnded) {
-      if (read == LineRead::kRead) ++ad.lines;
-    }
-    applyFailurePolicy(closeFile(file));
-    plan.ads.push_back(std::move(ad));
-  }
+// The bytes of the file in use that the reader has taken.
+std::int64_t bytesTaken(const PlanScan& scan) {
+  const TextFile& file = scan.scan.file;
+  return scan.counted -
+         static_cast<std::int64_t>(file.bufferCount - file.bufferPosition);
+}
+
+void fileDone(PlanScan& scan, RunPlan& plan) {
+  countRead(scan);
+  finishCount(scan.count, scan.size);
+  plan.nodes.back().ends = std::move(scan.count.ends);
 }
 
 NodePlan& nodeInUse(PlanScan& scan, RunPlan& plan) {
   scan.node = scan.scan.nodes.currentNode;
-  const auto index = static_cast<std::size_t>(scan.node - 1);
-  // The node sequence on the plan's own cursor went the same way.
-  if (index >= plan.nodes.size()) plan.nodes.resize(index + 1);
-  return plan.nodes[index];
+  return plan.nodes.back();
+}
+
+// Reads on to the next answer line that the list gets a line for, each
+// line examined on the way; false when all nodes are done.
+bool nextListLine(PlanScan& scan, RunPlan& plan, const ListSettings& settings,
+                  ListEvent& event) {
+  AnswerScan& s = scan.scan;
+  for (;;) {
+    const std::int64_t before = bytesTaken(scan);
+    const ScanRead got = readAnswerLine(s, scan.noScreen);
+    if (got == ScanRead::kDone || got == ScanRead::kNextNode) {
+      fileDone(scan, plan);
+      // A count below 1 still opens node 2's file, but reads no more.
+      const bool opened = s.nodes.currentNode != plan.nodes.back().node;
+      if (opened) nodeOpened(scan, plan, got == ScanRead::kNextNode);
+      if (got == ScanRead::kDone) return false;
+      continue;
+    }
+    countRead(scan);
+    // A line too long to read is a line too; a failed read takes no byte.
+    if (bytesTaken(scan) != before) ++scan.lineNumber;
+    if (got == ScanRead::kNoLine) continue;
+    if (scan.examined && mayBeUncountedTag(s.answerLine)) {
+      plan.tagLikeLines.push_back(
+          {plan.nodes.size() - 1, scan.lineNumber, s.answerLine});
+    }
+    examineAnswerLine(s.answerLine, settings, s.entry, s.answer);
+    if (scan.examined) {
+      const std::int64_t entryLine =
+          plan.entryLines + (s.answer.kind == AnswerKind::kBoardClosed ? 1 : 0);
+      searchAnswerLine(
+          scan.codes, s.answer, s.entry, settings, entryLine,
+          {s.nodes.currentNode, plan.nodes.back().openedName, scan.lineNumber});
+    }
+    if (listEventOf(s.answer.kind, event)) return true;
+  }
 }
 
 }  // namespace
@@ -156,9 +223,8 @@ void planBeforeScan(RunPlan& plan, const ListSettings& settings) {
   plan.boardWritableByOthers = writableByOthers(".");
   plan.flagNamesStop = !flagNamesFit(settings);
   if (plan.flagNamesStop) return;
-  planNodes(plan, settings);
-  plan.nodesBeyond = findNodeFilesBeyond(plan.nodes);
-  planAds(plan, settings);
+  plan.adsCopied = !settings.textOnly && settings.adsEnabled;
+  if (plan.adsCopied) plan.adCount = adCountOf(settings);
 }
 
 void planCurrentList(RunPlan& plan, const ReadList& current) {
@@ -170,14 +236,17 @@ void planCurrentList(RunPlan& plan, const ReadList& current) {
 
 void startPlanScan(PlanScan& scan, const ListSettings& settings) {
   scan.list.inMemory = true;
+  scan.scan.file.keepsBytes = true;
+  scan.scan.file.leastReadBlock = kCheckReadBlock;
   startAnswerScan(scan.scan, settings);
   writeOpeningBlock(scan.list, settings);
 }
 
 PlanEvent nextPlanEvent(PlanScan& scan, RunPlan& plan,
                         const ListSettings& settings) {
+  if (plan.nodes.empty()) nodeOpened(scan, plan, true);
   ListEvent event{};
-  if (nextListEvent(scan.scan, settings, scan.noScreen, event)) {
+  if (!scan.closed && nextListLine(scan, plan, settings, event)) {
     switch (event) {
       case ListEvent::kEntryLine: {
         ++nodeInUse(scan, plan).boards;
@@ -185,6 +254,7 @@ PlanEvent nextPlanEvent(PlanScan& scan, RunPlan& plan,
         scan.listed = scan.scan.entry;
         const EntryLinePlace place =
             writeEntryLine(scan.list, settings, scan.counters, scan.scan.entry);
+        boardListed(scan.codes);
         for (int block = 0; block < place.headingBlocks; ++block) {
           plan.headingsBefore.push_back(plan.entryLines);
         }
@@ -202,8 +272,9 @@ PlanEvent nextPlanEvent(PlanScan& scan, RunPlan& plan,
   plan.questionnaireNumber =
       questionnaireNumberOf(scan.scan.nodes.answerFileName);
   if (!scan.closed) {
-    writeClosingBlock(scan.list, settings, plan.questionnaireNumber,
-                      scan.adFile, scan.noScreen);
+    plan.nodesBeyond = findNodeFilesBeyond(plan.nodes);
+    plan.callerCodes = foundCallerCodes(scan.codes);
+    closeList(scan, plan, settings);
     scan.closed = true;
   }
   return PlanEvent::kDone;

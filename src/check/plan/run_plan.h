@@ -33,6 +33,14 @@ struct NodePlan {
   LineEnds ends;
 };
 
+// An answer line kept for a closer look after the scan: one that starts
+// like a tag.
+struct AnswerLine {
+  std::size_t node = 0;  // index into the plan's nodes
+  std::int64_t line = 0;
+  Text text;
+};
+
 struct AdPlan {
   std::int16_t number = 1;
   Text name;
@@ -85,11 +93,13 @@ struct RunPlan {
   std::int16_t adCount = 0;
   std::vector<AdPlan> ads;
   std::vector<CallerCode> callerCodes;  // from the answers into the list
+  // The lines of the examined answer files that start like a tag but may
+  // not count as one (uncounted_tags.h).
+  std::vector<AnswerLine> tagLikeLines;
 };
 
-// The plan up to the answers: the list file, the stop, the nodes' files
-// (named and opened by the node sequence on a cursor of its own) and the
-// advertisement files.
+// The plan up to the answers: the list file and the stop. The nodes' and
+// the advertisements' files come with the scan, which opens each once.
 void planBeforeScan(RunPlan& plan, const ListSettings& settings);
 
 // The list there now, once it is read.
@@ -103,6 +113,15 @@ enum class PlanEvent { kEntryLine, kInfoLine, kDone };
 // its lines wait in list.held, in order, for whoever takes them.
 struct PlanScan {
   AnswerScan scan;  // with the board entry and the answer
+  // The file in use, as the scan reads it: its bytes, counted as they are
+  // read, the line last read, and whether the findings on answer files
+  // look at it.
+  LineEndCount count;
+  std::int64_t counted = 0;  // bytes handed to the count
+  std::int64_t size = 0;     // of the file in use when it was opened
+  std::int64_t lineNumber = 0;
+  bool examined = false;
+  CallerCodeSearch codes;
   ListCounters counters;
   TextConsole noScreen{.descriptor = -1};
   ListFile list;
@@ -120,7 +139,10 @@ void startPlanScan(PlanScan& scan, const ListSettings& settings);
 // Scans on to the next entry or information line, counts it into the plan
 // and puts it into the held list (an entry line after the heading blocks
 // that precede it); kDone when all nodes are done, with the questionnaire
-// number set and the closing block, with the advertisements, held.
+// number set and the closing block, with the advertisements, held. Each
+// node's file goes into the plan as the scan opens it, and each line read
+// from it to the examiners of answer files: its line ends, the codes it
+// gives the list, the lines like tags.
 PlanEvent nextPlanEvent(PlanScan& scan, RunPlan& plan,
                         const ListSettings& settings);
 

@@ -5,6 +5,9 @@
 namespace kestran {
 namespace {
 
+// Far beyond any settings file.
+constexpr std::size_t kSettingsReadBlock = 65536;
+
 void takeLine(SettingsLine& line, LineRead read, const Text& text,
               SettingsLineState readState, SettingsLineState tooLong) {
   if (read == LineRead::kRead) {
@@ -15,15 +18,31 @@ void takeLine(SettingsLine& line, LineRead read, const Text& text,
   }
 }
 
+// The line ends over the whole file: the bytes read, then those the
+// reading stopped short of.
+void countSettingsLineEnds(SettingsReport& report, TextFile& settingsFile) {
+  if (!report.found) return;
+  LineEndCount count;
+  countBytes(count, settingsFile.keptBytes);
+  settingsFile.keptBytes.clear();
+  if (settingsFile.readOffset < settingsFile.readLimit) {
+    countRestOf(count, settingsFile.descriptor, settingsFile.readOffset);
+  }
+  finishCount(count, count.offset);
+  report.ends = std::move(count.ends);
+}
+
 }  // namespace
 
 void readSettingsReport(SettingsReport& report, TextFile& settingsFile) {
   SettingsReading reading;
+  // Its bytes are counted as they are read, in one block for most files.
+  settingsFile.keepsBytes = true;
+  settingsFile.leastReadBlock = kSettingsReadBlock;
   startSettingsReading(reading, report.settings, settingsFile);
   report.found = isOpen(settingsFile);
   if (report.found) {
     report.openedName = settingsFile.name;
-    countLineEnds(settingsFile.descriptor, report.ends);
   } else {
     report.refusedLink = settingsFile.refusedLink;
   }
@@ -34,7 +53,10 @@ void readSettingsReport(SettingsReport& report, TextFile& settingsFile) {
   }
   report.endedByRuleLine = reading.endedByRuleLine;
   report.linesAfterLast = reading.lineCount > kSettingsLineCount;
-  if (!report.endedByRuleLine) return;
+  if (!report.endedByRuleLine) {
+    countSettingsLineEnds(report, settingsFile);
+    return;
+  }
   // What stands after it, shown but never applied.
   Text line;
   for (int number = reading.lineCount + 1;; ++number) {
@@ -47,6 +69,7 @@ void readSettingsReport(SettingsReport& report, TextFile& settingsFile) {
     takeLine(report.lines[static_cast<std::size_t>(number - 1)], read, line,
              SettingsLineState::kNotRead, SettingsLineState::kNotReadTooLong);
   }
+  countSettingsLineEnds(report, settingsFile);
 }
 
 bool readsAsOneLine(const SettingsReport& report) {

@@ -46,6 +46,21 @@ const std::vector<CheckCase>& boards() {
                         "it stops the list there for every caller until they "
                         "press a key")}),
        .exitCode = kExitDone},
+      // A line too long to read is a line of the file all the same.
+      {.name = "a code after a line too long to read",
+       .board = kSettingsAlone,
+       .change =
+           fileOf("quest107.ans", {"[Ref:009] Bay", std::string(40000, 'x'),
+                                   "[Ref:011] Host@CLS@", "[Ref:017] done"}),
+       .expected = lf(
+           {"quest107.ans:2: warning: line 2 is 32,767 bytes or longer: "
+            "Kestran cannot read it and skips it, so the answer of a tag there "
+            "is lost, and a board whose \"[Ref:017]\" line it is gets no entry "
+            "line; shorten the answer",
+            codeFinding(
+                3, "the software", "@CLS@",
+                "it clears the screen of every caller who is shown the list")}),
+       .exitCode = kExitDone},
       {.name = "a pause in the telephone number",
        .board = kSettingsAlone,
        .change =

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 #include "core/line_reading.h"
 #include "support/test_support.h"
@@ -73,26 +74,35 @@ std::string repeated(const std::string& line, int times) {
   return bytes;
 }
 
-const WrongEndsCase kWrongEndsCases[] = {
-    {"A\r\nB\rC\r\rD", "", "", ""},  // lone CRs end lines too
-    {"A\r\r\nB\r\r\r\nC\r\n", "lines 1 and 2", "", ""},
-    {"A\nB\r\nC\n\nD", "", "lines 1, 3 and 4", ""},
-    {"A\n\r\nB\n\r\n\r\nC\nD\r\r\n", "line 5", "line 4", "lines 1 and 2"},
-    // At the top, the CR LF after the LF ends a line of its own.
-    {"\n\r\nA\r\n", "", "line 1", ""},
-    {"\xEF\xBB\xBF"
-     "A\r\n",
-     "", "", "", true},
-    {repeated("A\r\r\n", 70), "lines 1 to 64 and 6 more", "", ""},
-};
+// Past 16 MiB of good lines, the first wrong end.
+constexpr int kLinesPast16MiB = (16 << 20) / 3 + 1;
+
+// Built on first use: one of them is large.
+const std::vector<WrongEndsCase>& wrongEndsCases() {
+  static const std::vector<WrongEndsCase> cases = {
+      {"A\r\nB\rC\r\rD", "", "", ""},  // lone CRs end lines too
+      {"A\r\r\nB\r\r\r\nC\r\n", "lines 1 and 2", "", ""},
+      {"A\nB\r\nC\n\nD", "", "lines 1, 3 and 4", ""},
+      {"A\n\r\nB\n\r\n\r\nC\nD\r\r\n", "line 5", "line 4", "lines 1 and 2"},
+      // At the top, the CR LF after the LF ends a line of its own.
+      {"\n\r\nA\r\n", "", "line 1", ""},
+      {"\xEF\xBB\xBF"
+       "A\r\n",
+       "", "", "", true},
+      {repeated("A\r\r\n", 70), "lines 1 to 64 and 6 more", "", ""},
+      {repeated("A\r\n", kLinesPast16MiB) + "B\r\r\n",
+       "line " + std::to_string(kLinesPast16MiB + 1), "", ""},
+  };
+  return cases;
+}
 
 std::string namedLines(const WrongEnds& wrong) {
   return wrong.count == 0 ? "" : wrongLinesText(wrong);
 }
 
 TEST(LineEndsTest, NamesTheLinesWhoseEndsAreWrong) {
-  for (const WrongEndsCase& wrong : kWrongEndsCases) {
-    SCOPED_TRACE(::testing::PrintToString(wrong.bytes));
+  for (const WrongEndsCase& wrong : wrongEndsCases()) {
+    SCOPED_TRACE(::testing::PrintToString(wrong.bytes.substr(0, 40)));
     TempDir dir;
     writeFile(dir.file("f"), wrong.bytes);
     InDirectory in(dir.path());
