@@ -227,7 +227,14 @@ void showActedOnAsStandIn(std::string& form) {
       }
     }
     if (length == 0) {
-      shown += said[at++];
+      // The bytes up to the next that may begin a glyph, in one piece.
+      std::size_t end = at + 1;
+      while (end < said.size() &&
+             static_cast<unsigned char>(said[end]) < 0x80) {
+        ++end;
+      }
+      shown.append(said, at, end - at);
+      at = end;
       continue;
     }
     shown += kControlStandIn;

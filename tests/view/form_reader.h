@@ -78,10 +78,11 @@ inline bool isActedOn(unsigned char byte) {
 inline bool plainByteFits(std::string_view form, std::size_t at,
                           std::string& problem) {
   auto byte = static_cast<unsigned char>(form[at]);
+  if (!isActedOn(byte)) return true;
   bool lineEnd =
       (byte == '\r' && at + 1 < form.size() && form[at + 1] == '\n') ||
       (byte == '\n' && at > 0 && form[at - 1] == '\r');
-  if (isActedOn(byte) && !lineEnd) {
+  if (!lineEnd) {
     problem =
         "control byte " + std::to_string(byte) + " at " + std::to_string(at);
     return false;
@@ -284,6 +285,18 @@ inline FormReading readAnsiForm(std::string_view form, const Cp437Table* utf8) {
       continue;
     }
     colour.flush(reading.list);
+    // Bytes that stand for themselves, taken a run at a time.
+    const auto asTheyStand = [&](std::size_t k) {
+      const auto byte = static_cast<unsigned char>(form[k]);
+      return !isActedOn(byte) && (utf8 == nullptr || byte < 0x80);
+    };
+    if (asTheyStand(at)) {
+      std::size_t end = at + 1;
+      while (end < form.size() && asTheyStand(end)) ++end;
+      reading.list.append(form, at, end - at);
+      at = end;
+      continue;
+    }
     if (utf8 != nullptr && static_cast<unsigned char>(form[at]) >= 0x80) {
       bool found = false;
       const auto lead = static_cast<unsigned char>(form[at]);
