@@ -38,9 +38,9 @@ struct HostForm {
   // the bytes a terminal acts on (and those the form stands in for) as
   // kControlStandIn.
   std::optional<std::string> boardName;
-  // Kept from line to line so that a line takes no new memory: the line as
-  // the form says it before the caller's text is broken, and where that
-  // text stands in it.
+  // Kept from line to line, so that each line reuses the memory of those
+  // before it: the line as the form says it before the caller's text is
+  // broken, and where that text stands in it.
   std::string said;
   std::vector<SaidText> saidText;
 };
