@@ -353,28 +353,15 @@ inline const char* familyName(HostFamily family) {
   return "?";
 }
 
-// The byte every code of `family` begins with.
-inline char familyMark(HostFamily family) {
-  switch (family) {
-    case HostFamily::kAnsi:
-      return '\x1b';
-    case HostFamily::kPipe:
-      return '|';
-    case HostFamily::kWwiv:
-      return '\x03';
-    case HostFamily::kCtrlA:
-      return '\x01';
-    case HostFamily::kAt:
-      break;
-  }
-  return '@';
-}
+// The byte every code of a family begins with, in HostFamily's order.
+inline constexpr char kFamilyMarks[] = {'\x1b', '|', '\x03', '\x01', '@'};
+static_assert(std::size(kFamilyMarks) == std::size(kHostFamilies));
 
 // Where a host of `family` first reads a code in `form`; npos where it
 // reads none. An "@" name runs to the next "@" and holds any byte but ESC,
 // Ctrl-A, CR and LF, which the host acts on on their own.
 inline std::size_t firstCodeOf(HostFamily family, std::string_view form) {
-  const char mark = familyMark(family);
+  const char mark = kFamilyMarks[static_cast<std::size_t>(family)];
   for (std::size_t at = form.find(mark); at != std::string_view::npos;
        at = form.find(mark, at + 1)) {
     const char next = at + 1 < form.size() ? form[at + 1] : '\0';
