@@ -16,6 +16,7 @@
 #include <list>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "core/board_list.h"
@@ -119,11 +120,14 @@ std::string sayable(HostDialect dialect, std::string_view list, char mark) {
   while (nextPiece(list, position, piece)) {
     if (piece.kind == PieceKind::kColour) {
       const unsigned background = backgroundOf(piece.attribute);
-      out += testing::listCode(
-          dialect == HostDialect::kPipe ? background % 8 : background,
+      testing::appendListCode(
+          out, dialect == HostDialect::kPipe ? background % 8 : background,
           foregroundOf(piece.attribute));
     } else if (piece.kind == PieceKind::kText) {
-      for (char byte : piece.text) out += byte == kCodeMark ? mark : byte;
+      const std::size_t start = out.size();
+      out += piece.text;
+      std::replace(out.begin() + static_cast<std::ptrdiff_t>(start), out.end(),
+                   kCodeMark, mark);
     } else {
       out +=
           piece.kind == PieceKind::kClearScreen ? kClearScreenCode : kPauseCode;
@@ -133,32 +137,33 @@ std::string sayable(HostDialect dialect, std::string_view list, char mark) {
 }
 
 // The list as the forms should show it: forms that say the list alike (the
-// same mark, the same codes carried, pipe codes or not) share what they
-// should show, made once per input.
+// same list said, the same codes carried) share what they should show,
+// made once per input. A list without a Ctrl-A byte shows alike whether a
+// Ctrl-A opens codes or not; one without a bright background says alike in
+// pipe codes or not.
 class WantedCells {
  public:
-  explicit WantedCells(const std::string& list) : list_(list) {}
+  explicit WantedCells(const std::string& list)
+      : list_(list), hasCtrlA_(list.find('\x01') != std::string::npos) {}
 
   const std::string& of(HostDialect dialect, char mark, Shown shown) {
-    const bool pipe = dialect == HostDialect::kPipe;
+    if (!hasCtrlA_) shown.ctrlACodes = false;
+    const std::string& list = said(dialect, mark);
     for (const Made& made : made_) {
-      if (made.pipe == pipe && made.mark == mark &&
-          made.shown.colours == shown.colours &&
+      if (*made.list == list && made.shown.colours == shown.colours &&
           made.shown.clears == shown.clears &&
           made.shown.pauses == shown.pauses &&
           made.shown.ctrlACodes == shown.ctrlACodes) {
         return made.cells;
       }
     }
-    made_.push_back(
-        {pipe, mark, shown, testing::shownCells(said(dialect, mark), shown)});
+    made_.push_back({&list, shown, testing::shownCells(list, shown)});
     return made_.back().cells;
   }
 
  private:
   struct Made {
-    bool pipe;
-    char mark;
+    const std::string* list;
     Shown shown;
     std::string cells;
   };
@@ -178,6 +183,7 @@ class WantedCells {
   }
 
   const std::string& list_;
+  bool hasCtrlA_;
   // Lists, not vectors: what `of` gives stays where it is.
   std::list<Made> made_;
   std::list<Said> said_;
@@ -197,19 +203,44 @@ bool holdsNoListCode(std::string_view form) {
 // The glyphs of the bytes a terminal acts on as the stand-in, which is how
 // the list's cells show those bytes: read back as the bytes themselves, a
 // CR and an LF glyph that a vanished code brought together would read as a
-// line end.
+// line end. No two glyphs found overlap (none begins inside another, as a
+// UTF-8 sequence begins with no continuation byte), so one pass finds them
+// all.
 void showActedOnAsStandIn(std::string& form) {
+  std::vector<std::string_view> actedOn;
   for (std::size_t code = 1; code < kCharacterCount; ++code) {
     const std::string& glyph = table().utf8[code];
-    if (!testing::isActedOn(static_cast<unsigned char>(code)) ||
-        glyph.size() < 2) {
-      continue;
-    }
-    for (std::size_t at = form.find(glyph); at != std::string::npos;
-         at = form.find(glyph, at + 1)) {
-      form.replace(at, glyph.size(), 1, kControlStandIn);
+    if (testing::isActedOn(static_cast<unsigned char>(code)) &&
+        glyph.size() >= 2) {
+      actedOn.emplace_back(glyph);
     }
   }
+  std::string shown;
+  shown.reserve(form.size());
+  const std::string_view said = form;
+  for (std::size_t at = 0; at < said.size();) {
+    // A glyph of two bytes or more begins with a byte of 0x80 or more.
+    std::size_t length = 0;
+    if (static_cast<unsigned char>(said[at]) >= 0x80) {
+      for (std::string_view glyph : actedOn) {
+        if (testing::holdsAt(said, at, glyph)) length = glyph.size();
+      }
+    }
+    if (length == 0) {
+      // The bytes up to the next that may begin a glyph, in one piece.
+      std::size_t end = at + 1;
+      while (end < said.size() &&
+             static_cast<unsigned char>(said[end]) < 0x80) {
+        ++end;
+      }
+      shown.append(said, at, end - at);
+      at = end;
+      continue;
+    }
+    shown += kControlStandIn;
+    at += length;
+  }
+  form = std::move(shown);
 }
 
 // The form shows the list's cells, but for the first bytes of hosts' codes
@@ -226,6 +257,8 @@ void checkForm(const FormCase& form, const std::vector<std::string>& lines,
   HostForm host;
   host.dialect = form.dialect;
   std::string out;
+  // Every form but UTF-8 text says a line of text in about as many bytes.
+  out.reserve(list.size() * (form.dialect == HostDialect::kUtf8Ansi ? 3 : 1));
   for (const std::string& line : lines) {
     renderHostLine(host, table(), line, out);
   }

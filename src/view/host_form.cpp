@@ -1,9 +1,9 @@
 #include "view/host_form.h"
 
 #include <algorithm>
+#include <array>
 #include <iterator>
 #include <utility>
-#include <vector>
 
 #include "core/board_list.h"
 #include "tools/display_code.h"
@@ -63,64 +63,89 @@ std::string translation(HostDialect dialect, const ListPiece& piece) {
   return {};
 }
 
-// A line as the form says it before the caller's text is broken: its
-// bytes, and for each byte of the text the colour in force (none for the
-// bytes of the form's codes). Text on both sides of a code that became
-// nothing stands side by side here, as a host reads it.
-struct SaidLine {
-  std::string bytes;
-  std::vector<std::optional<std::uint8_t>> textColour;
+// Which bytes a set holds, looked up for each byte of the caller's text.
+using ByteSet = std::array<bool, kCharacterCount>;
 
-  void add(std::string_view said, std::optional<std::uint8_t> colour) {
-    bytes += said;
-    textColour.insert(textColour.end(), said.size(), colour);
+ByteSet byteSet(std::string_view bytes) {
+  ByteSet set{};
+  for (char byte : bytes) set[static_cast<unsigned char>(byte)] = true;
+  return set;
+}
+
+// The bytes that a code of some family begins with.
+constexpr ByteSet kCodeMarks = [] {
+  ByteSet set{};
+  for (const CodeFamily& family : kCodeFamilies) {
+    set[static_cast<unsigned char>(family.mark)] = true;
   }
-};
+  return set;
+}();
 
-void sayText(const HostFormFacts& facts, const Cp437Table& table,
-             std::string_view text, std::uint8_t inForce, SaidLine& line) {
-  for (char byte : text) {
-    if (facts.utf8) {
-      line.add(table.utf8[static_cast<unsigned char>(byte)], inForce);
-    } else {
-      line.add(
-          {standsIn(facts.standsInFor, byte) ? &kControlStandIn : &byte, 1},
-          inForce);
+bool isCodeMark(char byte) {
+  return kCodeMarks[static_cast<unsigned char>(byte)];
+}
+
+// Appends the text as the form says it to the line, each byte its glyph
+// or, where the form stands in for it, kControlStandIn. Text on both sides
+// of a code that became nothing stands side by side in the line, as a host
+// reads it.
+void sayText(const HostFormFacts& facts, const ByteSet& standsInFor,
+             const Cp437Table& table, std::string_view text,
+             std::uint8_t inForce, HostForm& form) {
+  const std::size_t start = form.said.size();
+  if (facts.utf8) {
+    for (char byte : text) {
+      form.said += table.utf8[static_cast<unsigned char>(byte)];
+    }
+  } else {
+    form.said += text;
+    for (std::size_t at = start; at < form.said.size(); ++at) {
+      if (standsInFor[static_cast<unsigned char>(form.said[at])]) {
+        form.said[at] = kControlStandIn;
+      }
     }
   }
+  form.saidText.push_back({start, form.said.size(), inForce});
 }
 
 // Where a byte of the text opens a code of any host family, the colour in
 // force is written again right after it when that keeps it from opening
 // the code, which changes nothing the caller sees; otherwise the byte
 // becomes kControlStandIn. The bytes that nothing breaks stand in first.
-void writeBroken(HostDialect dialect, SaidLine line, std::string& out) {
+void writeBroken(HostDialect dialect, HostForm& form, std::string& out) {
+  std::string& said = form.said;
   for (const CodeFamily& family : kCodeFamilies) {
     if (family.breaks != nullptr) continue;
-    for (std::size_t at = 0; at < line.bytes.size(); ++at) {
-      if (line.textColour[at] && family.opens(line.bytes, at)) {
-        line.bytes[at] = kControlStandIn;
+    for (const SaidText& text : form.saidText) {
+      for (std::size_t at = text.start; at < text.end; ++at) {
+        if (said[at] == family.mark && family.opens(said, at)) {
+          said[at] = kControlStandIn;
+        }
       }
     }
   }
-  for (std::size_t at = 0; at < line.bytes.size(); ++at) {
-    const std::optional<std::uint8_t> colour = line.textColour[at];
-    const auto opens = [&](const CodeFamily& family) {
-      return family.breaks != nullptr && family.opens(line.bytes, at);
-    };
-    const auto* family = std::ranges::find_if(kCodeFamilies, opens);
-    if (!colour || family == std::end(kCodeFamilies)) {
-      out += line.bytes[at];
-      continue;
-    }
-    const std::string restated = restatedColour(dialect, *colour);
-    if (family->breaks(restated)) {
-      out += line.bytes[at];
-      out += restated;
-    } else {
-      out += kControlStandIn;
+  // The bytes up to `copied` are in `out`.
+  std::size_t copied = 0;
+  for (const SaidText& text : form.saidText) {
+    for (std::size_t at = text.start; at < text.end; ++at) {
+      if (!isCodeMark(said[at])) continue;
+      const auto opens = [&](const CodeFamily& family) {
+        return family.breaks != nullptr && family.opens(said, at);
+      };
+      const auto* family = std::ranges::find_if(kCodeFamilies, opens);
+      if (family == std::end(kCodeFamilies)) continue;
+      out.append(said, copied, at - copied);
+      copied = at + 1;
+      const std::string restated = restatedColour(dialect, text.colour);
+      if (family->breaks(restated)) {
+        out += said[at];
+        out += restated;
+      } else {
+        out += kControlStandIn;
+      }
     }
   }
+  out.append(said, copied);
 }
 
 }  // namespace
@@ -129,23 +154,28 @@ void renderHostLine(HostForm& form, const Cp437Table& table,
                     std::string_view line, std::string& out) {
   const std::size_t lineStart = out.size();
   const HostFormFacts& facts = hostForm(form.dialect);
-  SaidLine said;
+  const ByteSet standsInFor = byteSet(facts.standsInFor);
+  form.said.clear();
+  form.saidText.clear();
+  // A title's text ends as the title's suffix does; most lines are none.
+  char lastText = 0;
   std::size_t position = 0;
   ListPiece piece;
   while (nextPiece(line, position, piece)) {
     if (piece.kind == PieceKind::kText) {
-      sayText(facts, table, piece.text,
-              form.attribute.value_or(kStartAttribute), said);
+      sayText(facts, standsInFor, table, piece.text,
+              form.attribute.value_or(kStartAttribute), form);
+      lastText = piece.text.back();
       continue;
     }
     if (piece.kind == PieceKind::kColour) form.attribute = piece.attribute;
-    said.add(translation(form.dialect, piece), std::nullopt);
+    form.said += translation(form.dialect, piece);
   }
-  writeBroken(form.dialect, std::move(said), out);
+  writeBroken(form.dialect, form, out);
   out += kLineEnd;
   form.bytesWritten += out.size() - lineStart;
   ++form.lineCount;
-  if (form.boardName) return;
+  if (form.boardName || lastText != kTitleSuffix.back()) return;
   std::optional<std::string> title = listTitle(line);
   if (!title) return;
   title->resize(title->size() - kTitleSuffix.size());

@@ -5,6 +5,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "tools/cp437.h"
 #include "view/host_forms.h"
@@ -14,6 +15,14 @@ namespace kestran {
 // Written in place of the bytes of the list's text that a form stands in for
 // (HostFormFacts::standsInFor).
 inline constexpr char kControlStandIn = '?';
+
+// A stretch of the caller's text in a line as a form says it, before the
+// hosts' codes in it are broken, and the colour in force there.
+struct SaidText {
+  std::size_t start = 0;
+  std::size_t end = 0;
+  std::uint8_t colour = 0;
+};
 
 // A list being converted line by line into one host form. Every colour
 // code, "@CLS@" and "@PAUSE@" is translated where it stands, even when it
@@ -29,6 +38,11 @@ struct HostForm {
   // the bytes a terminal acts on (and those the form stands in for) as
   // kControlStandIn.
   std::optional<std::string> boardName;
+  // Kept from line to line, so that each line reuses the memory of those
+  // before it: the line as the form says it before the caller's text is
+  // broken, and where that text stands in it.
+  std::string said;
+  std::vector<SaidText> saidText;
 };
 
 // Appends one list line in the form, ended by CR LF. Text that is not a

@@ -10,7 +10,6 @@ constexpr unsigned kFirstBackgroundCode = 16;
 constexpr std::size_t kCodeLength = 3;  // "|" and two characters
 constexpr char kCursorCodeMark = '[';
 constexpr char kFormatCodeMark = '$';
-constexpr char kWwivColourMark = '\x03';
 
 std::string twoDigits(unsigned number) {
   constexpr unsigned kTen = 10;

@@ -7,6 +7,8 @@
 namespace kestran {
 
 inline constexpr char kPipeMark = '|';
+// The heart (byte 3) that opens a WWIV host's colour code.
+inline constexpr char kWwivColourMark = '\x03';
 
 // The pipe codes for a PC text attribute: the foreground |00-|15, then the
 // background |16-|23. Pipe codes have no bright background that every host

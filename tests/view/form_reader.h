@@ -5,7 +5,9 @@
 // read. What a host would take for a code that is none of the form's own,
 // or a control byte anywhere but a line end, is a problem.
 
+#include <algorithm>
 #include <array>
+#include <cstddef>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -76,10 +78,11 @@ inline bool isActedOn(unsigned char byte) {
 inline bool plainByteFits(std::string_view form, std::size_t at,
                           std::string& problem) {
   auto byte = static_cast<unsigned char>(form[at]);
+  if (!isActedOn(byte)) return true;
   bool lineEnd =
       (byte == '\r' && at + 1 < form.size() && form[at + 1] == '\n') ||
       (byte == '\n' && at > 0 && form[at - 1] == '\r');
-  if (isActedOn(byte) && !lineEnd) {
+  if (!lineEnd) {
     problem =
         "control byte " + std::to_string(byte) + " at " + std::to_string(at);
     return false;
@@ -97,6 +100,7 @@ inline bool isAlnum(char c) {
 // a WWIV host's colour code: the list has none of these.
 inline FormReading readPipeForm(std::string_view form) {
   FormReading reading;
+  reading.list.reserve(form.size());
   HostColour colour;
   for (std::size_t at = 0; at < form.size(); ++at) {
     if (at + 1 < form.size() &&
@@ -145,6 +149,7 @@ inline FormReading readPipeForm(std::string_view form) {
 inline FormReading readCtrlAForm(std::string_view form) {
   const std::string_view letters = "KBGCRMYW";  // PC order
   FormReading reading;
+  reading.list.reserve(form.size());
   HostColour colour;
   for (std::size_t at = 0; at < form.size(); ++at) {
     if (form[at] != '\x01') {
@@ -196,9 +201,40 @@ inline bool holdsAt(std::string_view form, std::size_t at,
   return true;
 }
 
+// The codes whose glyph has more than one byte, by the glyph's first byte,
+// each byte's in ascending order: codes[from[b]] up to codes[from[b + 1]].
+struct GlyphsByLead {
+  std::array<std::size_t, kCharacterCount + 1> from{};
+  std::array<unsigned char, kCharacterCount> codes{};
+};
+
+inline GlyphsByLead glyphsByLead(const Cp437Table& table) {
+  GlyphsByLead index;
+  for (const std::string& glyph : table.utf8) {
+    if (glyph.size() > 1)
+      ++index.from[static_cast<unsigned char>(glyph[0]) + 1];
+  }
+  for (std::size_t lead = 0; lead < kCharacterCount; ++lead) {
+    index.from[lead + 1] += index.from[lead];
+  }
+  std::array<std::size_t, kCharacterCount> next{};
+  std::copy(index.from.begin(), index.from.end() - 1, next.begin());
+  for (std::size_t code = 0; code < kCharacterCount; ++code) {
+    const std::string& glyph = table.utf8[code];
+    if (glyph.size() < 2) continue;
+    index.codes[next[static_cast<unsigned char>(glyph[0])]++] =
+        static_cast<unsigned char>(code);
+  }
+  return index;
+}
+
 // `utf8`: the text is UTF-8 as the viewer maps CP437, else CP437 bytes.
 inline FormReading readAnsiForm(std::string_view form, const Cp437Table* utf8) {
   FormReading reading;
+  reading.list.reserve(form.size());
+  // Each glyph of the text is looked for among those of its first byte.
+  const GlyphsByLead glyphs =
+      utf8 != nullptr ? glyphsByLead(*utf8) : GlyphsByLead{};
   HostColour colour;
   const std::string_view clear = "\x1b[2J\x1b[H";
   for (std::size_t at = 0; at < form.size();) {
@@ -249,11 +285,26 @@ inline FormReading readAnsiForm(std::string_view form, const Cp437Table* utf8) {
       continue;
     }
     colour.flush(reading.list);
+    // Bytes that stand for themselves, taken a run at a time.
+    const auto asTheyStand = [&](std::size_t k) {
+      const auto byte = static_cast<unsigned char>(form[k]);
+      return !isActedOn(byte) && (utf8 == nullptr || byte < 0x80);
+    };
+    if (asTheyStand(at)) {
+      std::size_t end = at + 1;
+      while (end < form.size() && asTheyStand(end)) ++end;
+      reading.list.append(form, at, end - at);
+      at = end;
+      continue;
+    }
     if (utf8 != nullptr && static_cast<unsigned char>(form[at]) >= 0x80) {
       bool found = false;
-      for (std::size_t code = 0; code < kCharacterCount && !found; ++code) {
+      const auto lead = static_cast<unsigned char>(form[at]);
+      for (std::size_t k = glyphs.from[lead];
+           k < glyphs.from[lead + 1] && !found; ++k) {
+        const unsigned char code = glyphs.codes[k];
         const std::string& glyph = utf8->utf8[code];
-        if (glyph.size() > 1 && holdsAt(form, at, glyph)) {
+        if (holdsAt(form, at, glyph)) {
           reading.list += static_cast<char>(code);
           at += glyph.size();
           found = true;
@@ -302,33 +353,34 @@ inline const char* familyName(HostFamily family) {
   return "?";
 }
 
+// The byte every code of a family begins with, in HostFamily's order.
+inline constexpr char kFamilyMarks[] = {'\x1b', '|', '\x03', '\x01', '@'};
+static_assert(std::size(kFamilyMarks) == std::size(kHostFamilies));
+
 // Where a host of `family` first reads a code in `form`; npos where it
 // reads none. An "@" name runs to the next "@" and holds any byte but ESC,
 // Ctrl-A, CR and LF, which the host acts on on their own.
 inline std::size_t firstCodeOf(HostFamily family, std::string_view form) {
-  for (std::size_t at = 0; at < form.size(); ++at) {
+  const char mark = kFamilyMarks[static_cast<std::size_t>(family)];
+  for (std::size_t at = form.find(mark); at != std::string_view::npos;
+       at = form.find(mark, at + 1)) {
     const char next = at + 1 < form.size() ? form[at + 1] : '\0';
-    bool code = false;
+    bool code = true;
     switch (family) {
       case HostFamily::kAnsi:
-        code = form[at] == '\x1b';
+      case HostFamily::kCtrlA:
         break;
       case HostFamily::kPipe:
-        code =
-            form[at] == '|' &&
-            (next == '[' || next == '$' ||
-             (at + 2 < form.size() && isAlnum(next) && isAlnum(form[at + 2])));
+        code = next == '[' || next == '$' ||
+               (at + 2 < form.size() && isAlnum(next) && isAlnum(form[at + 2]));
         break;
       case HostFamily::kWwiv:
-        code = form[at] == '\x03' && next >= '0' && next <= '9';
-        break;
-      case HostFamily::kCtrlA:
-        code = form[at] == '\x01';
+        code = next >= '0' && next <= '9';
         break;
       case HostFamily::kAt: {
         const std::size_t close = form.find('@', at + 1);
         code =
-            form[at] == '@' && close != std::string_view::npos &&
+            close != std::string_view::npos &&
             form.substr(at + 1, close - at - 1).find_first_of("\x1b\x01\r\n") ==
                 std::string_view::npos;
         break;
@@ -353,6 +405,8 @@ struct Shown {
 // line, as far as `shown` says. Colour codes themselves show nothing.
 inline std::string shownCells(std::string_view list, Shown shown) {
   std::string cells;
+  // A byte and its colour code for each byte of text, at most.
+  cells.reserve(list.size() * (shown.colours ? 5 : 1));
   std::uint8_t attribute = 0x07;
   std::size_t lineStart = 0;
   while (lineStart < list.size()) {
@@ -374,11 +428,15 @@ inline std::string shownCells(std::string_view list, Shown shown) {
         appendListCode(colourCode, backgroundOf(attribute),
                        foregroundOf(attribute));
       }
+      // Written in place: a byte and its code for each byte of the piece.
+      const std::size_t start = cells.size();
+      cells.resize(start + piece.text.size() * (1 + colourCode.size()));
+      char* cell = cells.data() + start;
       for (char byte : piece.text) {
         auto code = static_cast<unsigned char>(byte);
         bool standsIn = isActedOn(code) || (shown.ctrlACodes && code == 1);
-        cells += standsIn ? '?' : byte;
-        cells += colourCode;
+        *cell++ = standsIn ? '?' : byte;
+        for (char part : colourCode) *cell++ = part;
       }
     }
     cells += "\n";
