@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # The benchmark: builds the release configuration, generates board
 # directories of 1,000, 100,000 and 1,000,000 boards, runs kestran, the
-# floor and kestran-rtm alternately on each, and prints a table beside the
-# targets. Data goes to build/bench-data (about 1.3 GB for the largest
+# floor and kestran-rtm alternately on each, then kestran-check -q on the
+# list kestran has just written (the nightly guard's case), and prints a
+# table beside the targets. Data goes to build/bench-data (about 1.3 GB for the largest
 # size; generated once and reused while the generator is unchanged).
 #
 # Settings through the environment:
@@ -45,7 +46,7 @@ have_time=0; [ -x /usr/bin/time ] && have_time=1
 echo "== release build"
 cmake --preset release >/dev/null
 cmake --build --preset release >/dev/null
-for program in kestran kestran-rtm floor boardgen walltime; do
+for program in kestran kestran-rtm kestran-check floor boardgen walltime; do
   [ -x "$bin/$program" ] || { echo "missing $bin/$program" >&2; exit 1; }
 done
 mkdir -p "$data"
@@ -112,7 +113,7 @@ trace_figures() {
     }' "$log"
 }
 
-declare -A k_med f_med r_med in_mb rss
+declare -A k_med f_med r_med c_med c_rss c_opens in_mb rss
 for size in $sizes; do
   generate "$size"
   dir=$data/boards-$size
@@ -138,11 +139,15 @@ for size in $sizes; do
   fi
   mv "$dir/kestran.lst" "$ref.lst"
 
-  k=(); f=(); r=()
+  k=(); f=(); r=(); c=()
   for ((run = 1; run <= runs; run++)); do
     read -r ns _ _ < <(cd "$dir" && "$bin/walltime" "$bin/kestran")
     cmp -s "$dir/kestran.lst" "$ref.lst" || echo "   kestran's list differs in run $run" >&2
     k+=("$ns")
+    # Tonight's list against the same list there now: nothing to report.
+    read -r ns check_rss status < <(cd "$dir" && "$bin/walltime" "$bin/kestran-check" -q)
+    [ "$status" = 0 ] || echo "   kestran-check exits $status in run $run" >&2
+    c+=("$ns"); c_rss[$size]=$check_rss
     read -r ns _ _ < <(cd "$dir" && "$bin/walltime" "$bin/floor" \
       "$ref.lst" "$ref.screen" "$ref.report" "${inputs[@]}")
     cmp -s "$dir/kestran.lst" "$ref.lst" || echo "   the floor's list differs in run $run" >&2
@@ -158,8 +163,9 @@ for size in $sizes; do
   k_med[$size]=$(printf '%s\n' "${k[@]}" | median)
   f_med[$size]=$(printf '%s\n' "${f[@]}" | median)
   r_med[$size]=$(printf '%s\n' "${r[@]}" | median)
-  printf '   kestran %s\n   floor   %s\n   rtm     %s  (ns)\n' \
-    "${k[*]}" "${f[*]}" "${r[*]}"
+  c_med[$size]=$(printf '%s\n' "${c[@]}" | median)
+  printf '   kestran %s\n   floor   %s\n   rtm     %s\n   check   %s  (ns)\n' \
+    "${k[*]}" "${f[*]}" "${r[*]}" "${c[*]}"
 
   if [ "$size" = "$strace_size" ] && [ "$have_strace" = 1 ]; then
     for program in kestran floor; do
@@ -172,6 +178,17 @@ for size in $sizes; do
       printf -v "trace_$program" '%s' \
         "$(trace_figures "$data/strace-$program.log" "$input_bytes")"
     done
+    # The check's openings of each input of the board: one each is the
+    # target (the list is there, as kestran's last run left it).
+    cp "$ref.lst" "$dir/kestran.lst"
+    (cd "$dir" && strace -f -qq -e trace=openat,openat2 -o "$data/strace-check.log" \
+      "$bin/kestran-check" -q)
+    c_opens[$size]=$(awk '/= [0-9]+$/ && match($0, /"[^"]*"/) {
+        name = substr($0, RSTART + 1, RLENGTH - 2)
+        if (name !~ /^\// && name != ".") opened[name]++
+      }
+      END { most = 0; for (n in opened) if (opened[n] > most) most = opened[n]; print most }' \
+      "$data/strace-check.log")
   fi
   rm -f "$dir/kestran.lst"
 done
@@ -195,6 +212,20 @@ for size in $sizes; do
         r / 1e9, rtm, rv
     }'
 done
+echo
+echo "== kestran-check -q with tonight's list in place (medians; target <= 0.12 of kestran's run from 100,000 boards)"
+printf '%-8s %9s %9s %6s %8s\n' boards "check s" "check/k" "<=0.12" "RSS KiB"
+for size in $sizes; do
+  awk -v n="$size" -v c="${c_med[$size]}" -v k="${k_med[$size]}" \
+    -v rss="${c_rss[$size]}" 'BEGIN {
+      ratio = c / k
+      tv = n >= 100000 ? (ratio <= 0.12 ? "ok" : "MISS") : "-"
+      printf "%-8d %9.4f %9.3f %6s %8s\n", n, c / 1e9, ratio, tv, rss
+    }'
+done
+if [ -n "${c_opens[$strace_size]:-}" ]; then
+  echo "   the check's openings of its most opened input, $strace_size boards: ${c_opens[$strace_size]} (target 1)"
+fi
 if [ -n "${trace_kestran:-}" ]; then
   echo
   echo "== system calls, $strace_size boards (strace -f; summaries in $data/strace-*.summary)"
