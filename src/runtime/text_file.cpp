@@ -43,10 +43,7 @@ constexpr int kNoByte = -1;
 // A spare name is the prefix and this many random letters.
 constexpr std::size_t kSpareNameLetters = 16;
 
-// O_NONBLOCK keeps a FIFO given as a name from hanging the run; it is
-// refused right after as not being an ordinary file. Nothing is ever written
-// through a link.
-constexpr int kReadingFlags = O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY;
+// Nothing is ever written through a link.
 constexpr int kAppendingFlags =
     O_RDWR | O_APPEND | O_NOFOLLOW | O_CLOEXEC | O_NONBLOCK | O_NOCTTY;
 constexpr int kWriteOnlyFlags =

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <sys/types.h>
 
@@ -17,6 +18,12 @@
 #include "runtime/text.h"
 
 namespace kestran {
+
+// How a file to read is opened. O_NONBLOCK keeps a FIFO given as a name
+// from hanging the run; it is refused right after as not being an ordinary
+// file.
+inline constexpr int kReadingFlags =
+    O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY;
 
 // Bytes move between a file and its buffer in blocks of this size, unless
 // an opening for reading asks for larger ones.

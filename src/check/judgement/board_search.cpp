@@ -1,13 +1,17 @@
 #include "check/judgement/board_search.h"
 
-#include <fcntl.h>
+#include <sys/stat.h>
 
+#include <algorithm>
 #include <string>
 #include <unordered_map>
+#include <utility>
 
 #include "answers/answer_grammar.h"
+#include "runtime/link_trust.h"
 #include "runtime/os_file.h"
 #include "runtime/text.h"
+#include "runtime/text_file.h"
 #include "runtime/text_ops.h"
 
 namespace kestran {
@@ -30,16 +34,27 @@ bool isNameLine(std::string_view line) {
   return true;
 }
 
-// The file's bytes; none when it does not open. A read that fails ends
-// them where it failed.
+// The file's bytes, up to the size it had when opened; none when it does
+// not open as the run opens an answer file: an ordinary file, through no
+// link but the running user's or root's. A read that fails ends them where
+// it failed.
 std::optional<std::string> wholeFile(const Text& name) {
-  const int file = os::openFile(name.c_str(), O_RDONLY | O_CLOEXEC);
+  const int file = openFollowingTrustedLinks(name, kReadingFlags);
   if (file < 0) return std::nullopt;
+  struct stat status {};
+  if (os::statDescriptor(file, status) != 0 || !S_ISREG(status.st_mode)) {
+    (void)os::closeFile(file);
+    return std::nullopt;
+  }
   std::string bytes;
   std::string buffer(kReadSize, '\0');
   ssize_t got = 0;
-  while ((got = os::readFile(file, buffer.data(), buffer.size())) > 0) {
-    bytes.append(buffer, 0, static_cast<std::size_t>(got));
+  while (std::cmp_less(bytes.size(), status.st_size) &&
+         (got = os::readFile(file, buffer.data(), buffer.size())) > 0) {
+    bytes.append(
+        buffer, 0,
+        std::min(static_cast<std::size_t>(got),
+                 static_cast<std::size_t>(status.st_size) - bytes.size()));
   }
   (void)os::closeFile(file);
   return bytes;

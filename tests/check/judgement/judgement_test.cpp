@@ -3,6 +3,8 @@
 // or one meant change, and the exact lines the check gives on the list.
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <functional>
@@ -300,6 +302,52 @@ TEST(JudgementTest, TheNightlyJobKeepsYesterdaysListExactlyWhenTheCheckFails) {
 // A night with two boards lost, one changed, three new and a colour
 // changed: the plan's last line sums it up, and the JSON carries it board
 // by board.
+// The search for a lost board's name reads the node files beyond the count
+// as the run would open them: never a FIFO, which would keep the nightly
+// job waiting, and never through a link another user planted.
+TEST(JudgementTest, TheSearchForALostBoardOpensNoFifoAndFollowsNoOnesLink) {
+  struct Planted {
+    const char* name;
+    std::function<void(const TempDir&)> plant;
+  };
+  const Planted planted[] = {
+      {"a FIFO",
+       [](const TempDir& dir) {
+         ASSERT_EQ(mkfifo(dir.file("quest105.an2").c_str(), 0666), 0);
+       }},
+      {"another user's link",
+       [](const TempDir& dir) {
+         writeFile(dir.file("elsewhere"), "[Ref:009] Lighthouse Point BBS\r\n");
+         std::filesystem::create_symlink("elsewhere", dir.file("quest105.an2"));
+         ASSERT_EQ(lchown(dir.file("quest105.an2").c_str(), kNobody, kNobody),
+                   0);
+       }},
+  };
+  for (const Planted& row : planted) {
+    SCOPED_TRACE(row.name);
+    TempDir dir;
+    copyBoard(kExamples + "riverside", dir.path());
+    ASSERT_EQ(runProgram(kKestran, dir.path()).exitCode, 0);
+    editLines(dir, "quest105.ans", [](std::vector<std::string>& lines) {
+      lines[2] = "[Ref:009] Lighthouse Pt BBS";
+    });
+    row.plant(dir);
+    RunOptions options;
+    options.arguments = {"-q"};
+    options.timeoutSeconds = 10;
+    const RunResult run = runProgram(kCheck, dir.path(), options);
+    EXPECT_EQ(run.signal, 0);
+    // Its lines are gone from the one file the run reads, which gives its
+    // other board: taken out on purpose, as on a board without the plant.
+    EXPECT_EQ(run.exitCode, kExitDone);
+    EXPECT_EQ(run.output,
+              "kestran.lst: warning: the board \"Lighthouse Point BBS\" "
+              "(board 1 there now) is not in tonight's list: its lines are "
+              "gone from the answer files, which read cleanly and still give "
+              "their other boards: taken out on purpose, it seems\n");
+  }
+}
+
 TEST(JudgementTest, ThePlanSumsUpTonightAndTheJsonCarriesItBoardByBoard) {
   TempDir dir;
   copyBoard(kExamples + "riverside", dir.path());
