@@ -171,6 +171,15 @@ bool isListName(const Text& name) {
   return upperCase(name) == upperCase(kListFile);
 }
 
+// Ends an input with nothing of its own left on the heap: libFuzzer runs an
+// input again, looking for a leak, whenever it leaves more blocks taken
+// than it found, and the directory names the last reading kept are such
+// blocks.
+int finished(int status) {
+  forgetDirectoryListings();
+  return status;
+}
+
 }  // namespace
 }  // namespace kestran::fuzz
 
@@ -182,7 +191,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data,
   const std::vector<std::string_view> parts = partsOf(input);
   enterFreshBoard();
   ListSettings settings;
-  if (!loadBoardSettings(parts[0], settings)) return -1;
+  if (!loadBoardSettings(parts[0], settings)) return finished(-1);
 
   std::vector<Text> names = nodeNames(settings.answerFileName);
   names.insert(names.end(), std::begin(kAdFiles), std::end(kAdFiles));
@@ -231,5 +240,5 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data,
               "the plan foretells the list's line count");
     }
   }
-  return 0;
+  return finished(0);
 }

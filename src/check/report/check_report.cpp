@@ -20,7 +20,7 @@ constexpr std::size_t kShownHeadings = 8;
 // A run of nodes alike is shown on one line from this length on.
 constexpr std::size_t kNodeRunShown = 4;
 
-std::string onOff(bool on) { return on ? "on" : "off"; }
+std::string_view onOff(bool on) { return on ? "on" : "off"; }
 
 std::string counted(std::int64_t count, std::string_view one,
                     std::string_view more) {
@@ -42,80 +42,86 @@ std::string_view whyIgnored(SettingKind kind) {
 }
 
 // "field = value" for what the row's line sets, from the settings as
-// understood. `ownText` says the value is the line itself.
-std::string fieldsOf(const Shown& s, const SettingsRow& row, bool read,
-                     bool& ownText) {
+// understood, put on `out`. `ownText` says the value is the line itself.
+void putFields(std::string& out, const Shown& s, const SettingsRow& row,
+               bool read, bool& ownText) {
   const ListSettings& settings = s.settings;
-  const std::string name(row.name);
   ownText = false;
-  std::string out;
+  out += row.name;
   using enum SettingKind;
   switch (row.kind) {
     case kText:
       ownText = true;
-      return name + " = " + s.text(textOf(settings, row.member));
+      out.append(" = ").append(s.text(textOf(settings, row.member)));
+      return;
     case kFlagName: {
       ownText = true;
       const std::string digit = to_string(row.member.index + 1);
-      return name + digit + " = " + s.text(textOf(settings, row.member)) +
-             ", " + std::string(row.secondName) + digit + " = " +
-             s.text(textOf(settings, row.second));
+      out.append(digit).append(" = ");
+      out.append(s.text(textOf(settings, row.member))).append(", ");
+      out.append(row.secondName).append(digit).append(" = ");
+      out.append(s.text(textOf(settings, row.second)));
+      return;
     }
     case kMark:
-      out = name + " = " + onOff(settings.*row.member.flag);
+      out.append(" = ").append(onOff(settings.*row.member.flag));
       if (row.second.text != nullptr) {
-        out += ", " + std::string(row.secondName) + " = " +
-               s.text(textOf(settings, row.second));
+        out.append(", ").append(row.secondName).append(" = ");
+        out.append(s.text(textOf(settings, row.second)));
       }
       break;
     case kColour:
     case kTitleColour:
     case kInfoColour:
-      out = name + " = " + s.text(textOf(settings, row.member));
+      out.append(" = ").append(s.text(textOf(settings, row.member)));
       break;
     case kNumber:
     case kRule:
     case kPageCount:
     case kInfoCount:
-      out = name + " = " + to_string(settings.*row.member.number);
+      out.append(" = ").append(to_string(settings.*row.member.number));
       break;
   }
   if (read && !isUsed(row, settings)) {
-    out += " (ignored: " + std::string(whyIgnored(row.kind)) + ")";
+    out.append(" (ignored: ").append(whyIgnored(row.kind)).append(")");
   }
-  return out;
 }
 
-std::string settingsLine(const Shown& s, const SettingsReport& report,
-                         const SettingsRow& row) {
+// The report's line for the settings row, put on `out` as it is made.
+void putSettingsLine(std::string& out, const Shown& s,
+                     const SettingsReport& report, const SettingsRow& row) {
   const SettingsLine& line =
       report.lines[static_cast<std::size_t>(row.line - 1)];
   bool ownText = false;
-  std::string out =
-      std::string(kSettingsPrefix) + ":" + to_string(row.line) + ": " +
-      fieldsOf(s, row, line.state == SettingsLineState::kRead, ownText);
-  const std::string afterRuleLine =
-      "not read after line " +
-      to_string(settingsRowOf(&ListSettings::ruleCharCode).line);
+  out.append(kSettingsPrefix).append(":").append(to_string(row.line));
+  out.append(": ");
+  putFields(out, s, row, line.state == SettingsLineState::kRead, ownText);
+  const auto afterRuleLine = [&out] {
+    out.append("not read after line ");
+    out.append(to_string(settingsRowOf(&ListSettings::ruleCharCode).line));
+  };
   switch (line.state) {
     case SettingsLineState::kRead:
-      if (!ownText) out += "  (line " + s.text(line.text) + ")";
+      if (!ownText) out.append("  (line ").append(s.text(line.text)) += ')';
       break;
     case SettingsLineState::kTooLong:
       out += "  (default: the line is too long to read)";
       break;
     case SettingsLineState::kNotRead:
-      out += "  (default: " + afterRuleLine + "; the line is " +
-             s.text(line.text) + ")";
+      out += "  (default: ";
+      afterRuleLine();
+      out.append("; the line is ").append(s.text(line.text)) += ')';
       break;
     case SettingsLineState::kNotReadTooLong:
-      out += "  (default: " + afterRuleLine + ", and too long to read)";
+      out += "  (default: ";
+      afterRuleLine();
+      out += ", and too long to read)";
       break;
     case SettingsLineState::kMissing:
       out += "  (default: no such line)";
       break;
   }
-  return out + "\n";
+  out += '\n';
 }
 
 std::string lineEndsLine(const LineEnds& ends) {
@@ -293,7 +299,7 @@ std::string settingsSection(const SettingsReport& report,
   if (report.ends.counted) out += lineEndsLine(report.ends);
   putFindings(out, findings, 0);
   for (const SettingsRow& row : kSettingsTable) {
-    out += settingsLine(s, report, row);
+    putSettingsLine(out, s, report, row);
     putFindings(out, findings, row.line);
   }
   if (report.linesAfterLast) {
