@@ -17,6 +17,7 @@
 #include "app/run.h"
 #include "fuzz_board.h"
 #include "fuzz_support.h"
+#include "runtime/file_names.h"
 #include "runtime/number_conversion.h"
 #include "runtime/text_ops.h"
 #include "settings/list_settings.h"
@@ -72,7 +73,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data,
   const std::vector<std::string_view> parts =
       partsOf(std::string_view(reinterpret_cast<const char*>(data), size));
   silenceTheScreen();
-  enterFreshBoard();
+  // Made and entered by the first input; each input leaves it empty.
+  (void)boardDirectory();
   ListSettings settings;
   if (!loadBoardSettings(parts[0], settings)) return -1;
 
@@ -98,5 +100,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data,
   }
   require(listAfterRun(descriptors) == list,
           "a second run gives the same list");
+  // What the runs kept is freed within this input, not by the next one: an
+  // input that ends with more allocations than frees is run again to look
+  // for a leak. The run keeps the directory names it read until the next
+  // run starts; the board's names written are noted until it is emptied.
+  forgetDirectoryListings();
+  enterFreshBoard();
   return 0;
 }
