@@ -509,5 +509,38 @@ TEST(AttackTest, AnAttackersListTheRunCannotDeleteIsNeverAppendedTo) {
       << check.output;
 }
 
+// The same board, where the attacker has left a link under the list's name
+// to a file of the board account's own (here beside the board): the run may
+// not delete the link, and must not write through it to that file.
+TEST(AttackTest, AnAttackersLinkUnderTheListsNameIsNeverWrittenThrough) {
+  if (geteuid() != 0) GTEST_SKIP() << "needs root to become the board account";
+  const std::string setpriv = "/usr/bin/setpriv";
+  if (!fs::exists(setpriv)) GTEST_SKIP() << "needs " << setpriv;
+  TempDir board;
+  TempDir elsewhere;
+  copyExampleBoard("riverside", board);
+  ASSERT_EQ(chmod(board.path().c_str(), 01777), 0);
+  const std::string victim = elsewhere.file("profile");
+  const std::string bytes = "the account's own file\n";
+  writeFile(victim, bytes);
+  ASSERT_EQ(chown(victim.c_str(), 4242, 4242), 0);
+  ASSERT_EQ(chmod(elsewhere.path().c_str(), 0755), 0);
+  const std::string list = board.file("kestran.lst");
+  fs::create_symlink(victim, list);
+  ASSERT_EQ(lchown(list.c_str(), kNobody, kNobody), 0);
+  for (const std::string& program : {kKestran, kKestranRtm}) {
+    SCOPED_TRACE(program);
+    RunOptions options;
+    options.captureStderr = true;
+    options.timeoutSeconds = 30;
+    options.arguments = {"--reuid=4242", "--regid=4242", "--clear-groups",
+                         program};
+    const RunResult result = runProgram(setpriv, board.path(), options);
+    EXPECT_EQ(result.exitCode, kExitListNotMade) << result.errors;
+    EXPECT_EQ(readFile(victim), bytes) << "written through the link";
+    EXPECT_TRUE(fs::is_symlink(list));
+  }
+}
+
 }  // namespace
 }  // namespace kestran::testing
