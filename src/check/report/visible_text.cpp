@@ -38,7 +38,9 @@ bool isPlainAscii(unsigned char byte) {
 }  // namespace
 
 std::string quotedForTerminal(std::string_view text, const Cp437Table& table) {
-  std::string out = "\"";
+  std::string out;
+  out.reserve(text.size() + 2);
+  out += '"';
   for (char c : text) {
     const auto byte = static_cast<unsigned char>(c);
     if (std::string_view named = namedEscape(byte); !named.empty()) {
@@ -72,7 +74,10 @@ std::string jsonText(std::string_view text, const Cp437Table& table) {
 }
 
 std::string jsonUtf8(std::string_view utf8) {
-  std::string out = "\"";
+  // Room for the text and its quotes: most texts need no escape.
+  std::string out;
+  out.reserve(utf8.size() + 2);
+  out += '"';
   for (char c : utf8) {
     const auto byte = static_cast<unsigned char>(c);
     if (byte == '"' || byte == '\\') {
