@@ -4,9 +4,11 @@
 
 #include <cerrno>
 #include <cstring>
+#include <iterator>
 #include <new>
 #include <span>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "check/check_options.h"
@@ -176,8 +178,10 @@ int runCheck(Check& check) {
   finishCurrentList(check.current);
   planCurrentList(check.plan, now);
   check.planFound = planFindings(check.report, check.plan, check.table);
-  std::vector<Finding> all = check.settingsFound;
-  all.insert(all.end(), check.planFound.begin(), check.planFound.end());
+  // The findings are not needed apart again: moved, not copied.
+  std::vector<Finding> all = std::move(check.settingsFound);
+  all.insert(all.end(), std::make_move_iterator(check.planFound.begin()),
+             std::make_move_iterator(check.planFound.end()));
   const ListJudgement judgement = judgeTonightsList(
       now, check.tonight.list,
       now.verdict == ListVerdict::kKestran

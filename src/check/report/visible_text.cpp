@@ -35,10 +35,28 @@ bool isPlainAscii(unsigned char byte) {
   return byte >= kFirstPrintable && byte < kDelete;
 }
 
+// UTF-8 text into a JSON string: quotes, backslashes and control bytes
+// escaped.
+void appendJsonEscaped(std::string& out, std::string_view utf8) {
+  for (char c : utf8) {
+    const auto byte = static_cast<unsigned char>(c);
+    if (byte == '"' || byte == '\\') {
+      out += '\\';
+      out += c;
+    } else if (byte < kFirstPrintable || byte == kDelete) {
+      appendHexEscape(out, "\\u", byte, 4);
+    } else {
+      out += c;
+    }
+  }
+}
+
 }  // namespace
 
 std::string quotedForTerminal(std::string_view text, const Cp437Table& table) {
-  std::string out = "\"";
+  std::string out;
+  out.reserve(text.size() + 2);
+  out += '"';
   for (char c : text) {
     const auto byte = static_cast<unsigned char>(c);
     if (std::string_view named = namedEscape(byte); !named.empty()) {
@@ -65,25 +83,24 @@ std::string shownName(std::string_view name, const Cp437Table& table) {
 }
 
 std::string jsonText(std::string_view text, const Cp437Table& table) {
-  std::string utf8;
-  utf8.reserve(text.size());
-  for (char c : text) utf8 += table.utf8[static_cast<unsigned char>(c)];
-  return jsonUtf8(utf8);
+  // Each character's UTF-8 goes out escaped as it comes, with no copy of
+  // the whole text in UTF-8 first.
+  std::string out;
+  out.reserve(text.size() + 2);
+  out += '"';
+  for (char c : text) {
+    appendJsonEscaped(out, table.utf8[static_cast<unsigned char>(c)]);
+  }
+  out += '"';
+  return out;
 }
 
 std::string jsonUtf8(std::string_view utf8) {
-  std::string out = "\"";
-  for (char c : utf8) {
-    const auto byte = static_cast<unsigned char>(c);
-    if (byte == '"' || byte == '\\') {
-      out += '\\';
-      out += c;
-    } else if (byte < kFirstPrintable || byte == kDelete) {
-      appendHexEscape(out, "\\u", byte, 4);
-    } else {
-      out += c;
-    }
-  }
+  // Room for the text and its quotes: most texts need no escape.
+  std::string out;
+  out.reserve(utf8.size() + 2);
+  out += '"';
+  appendJsonEscaped(out, utf8);
   out += '"';
   return out;
 }
