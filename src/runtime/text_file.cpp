@@ -30,8 +30,6 @@ using line_scan::kNul;
 using line_scan::skipNuls;
 
 constexpr std::string_view kLineEnd = "\r\n";
-// A text holds at most kMaxTextLength bytes; a line read must leave room.
-constexpr std::size_t kMaxLineLength = kMaxTextLength - 1;
 static_assert(kBufferSize <= kMaxLineLength,
               "a line of a whole smallest block is never too long");
 // How far before the end of a file appending looks for an end mark.

@@ -19,6 +19,9 @@
 
 namespace kestran {
 
+// A text holds at most kMaxTextLength bytes; a line read must leave room.
+inline constexpr std::size_t kMaxLineLength = kMaxTextLength - 1;
+
 // How a file to read is opened. O_NONBLOCK keeps a FIFO given as a name
 // from hanging the run; it is refused right after as not being an ordinary
 // file.

@@ -4,6 +4,7 @@
 
 #include "runtime/line_scan.h"
 #include "runtime/os_file.h"
+#include "runtime/text_file.h"
 
 namespace kestran {
 namespace {
@@ -16,7 +17,7 @@ constexpr std::size_t kScanBlock = 65536;
 
 constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
 // A line can hold up to this many bytes, dropped NUL bytes not counted.
-constexpr std::int64_t kLongestLine = 32766;
+constexpr auto kLongestLine = static_cast<std::int64_t>(kMaxLineLength);
 
 void note(WrongEnds& wrong, std::int64_t line) {
   ++wrong.count;
