@@ -117,7 +117,7 @@ class FaultSuiteTest : public ::testing::Test {
   }
 
   // Both builds end with 73, nothing on the screen and one line naming
-  // `cause`.
+  // `cause`; the check says the same ahead.
   void expectListNotMade(const std::string& cause, bool unprivileged) {
     for (const std::string& program : {kKestran, kKestranRtm}) {
       SCOPED_TRACE(program);
@@ -131,6 +131,16 @@ class FaultSuiteTest : public ::testing::Test {
       EXPECT_EQ(result.errors, "kestran: no list was made: " + cause +
                                    "; nothing was written\n");
     }
+    RunOptions options;
+    options.unprivileged = unprivileged;
+    options.arguments = {dir_.path()};
+    const RunResult check = runProgram(KESTRAN_CHECK_BIN, dir_.path(), options);
+    EXPECT_NE(
+        check.output.find("kestran.lst: error: Kestran can neither delete "
+                          "nor make the list file here: " +
+                          cause + "; the run writes nothing and exits 73"),
+        std::string::npos)
+        << check.output;
   }
 
   void setSetting(int number, const std::string& text) {
@@ -491,15 +501,6 @@ TEST_F(FaultSuiteTest, ListThatCannotBeCreatedEndsTheRunWithStatus73) {
       "create kestran.lst";
   expectListNotMade(cause, true);
   EXPECT_FALSE(fileExists(file("kestran.lst")));
-  RunOptions options;
-  options.unprivileged = true;
-  options.arguments = {dir_.path()};
-  const RunResult check = runProgram(KESTRAN_CHECK_BIN, dir_.path(), options);
-  EXPECT_NE(check.output.find("kestran.lst: error: Kestran can neither delete "
-                              "nor make the list file here: " +
-                              cause + "; the run writes nothing and exits 73"),
-            std::string::npos)
-      << check.output;
 }
 
 // A local user who could write the board directory once made a directory
@@ -519,14 +520,6 @@ TEST_F(FaultSuiteTest, ListNameTakenByADirectoryEndsTheRunNamingItsOwner) {
   std::set<std::string> after = entriesOf(dir_.path());
   EXPECT_EQ(after, before);
   EXPECT_TRUE(fs::is_empty(file("kestran.lst")));
-  RunOptions options;
-  options.arguments = {dir_.path()};
-  const RunResult check = runProgram(KESTRAN_CHECK_BIN, dir_.path(), options);
-  EXPECT_NE(check.output.find("kestran.lst: error: Kestran can neither delete "
-                              "nor make the list file here: " +
-                              cause + "; the run writes nothing and exits 73"),
-            std::string::npos)
-      << check.output;
 }
 
 // Someone renames a file onto the list's name right after the run renamed a
