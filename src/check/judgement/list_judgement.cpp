@@ -3,17 +3,14 @@
 #include <unistd.h>
 
 #include <algorithm>
-#include <limits>
 #include <optional>
 #include <string_view>
 
-#include "answers/node_sequence.h"
 #include "check/judgement/board_search.h"
 #include "check/lists/entry_fields.h"
 #include "check/report/diff_report.h"
 #include "check/report/visible_text.h"
 #include "core/board_list.h"
-#include "runtime/os_file.h"
 #include "settings/settings_table.h"
 
 namespace kestran {
@@ -23,8 +20,6 @@ using std::to_string;
 
 // Boards and causes are named one by one up to this many, then counted.
 constexpr std::size_t kNamed = 3;
-// Node files after the node count are looked for up to this many.
-constexpr int kNodesLookedFor = 99;
 
 constexpr std::string_view kAccept =
     "; if that is meant, run kestran by hand once to accept it";
@@ -143,14 +138,8 @@ struct Judge {
         files.push_back(node.openedName);
       }
     }
-    if (plan.nodes.empty()) return files;
-    Text name = plan.nodes.back().name;
-    const int last = std::min(plan.nodes.back().node + kNodesLookedFor,
-                              int{std::numeric_limits<std::int16_t>::max()});
-    for (int node = plan.nodes.back().node + 1; node <= last; ++node) {
-      name = nodeFileName(name, static_cast<std::int16_t>(node));
-      if (os::effectiveAccess(name.c_str(), F_OK) != 0) break;
-      files.push_back(name);
+    for (const NodePlan& node : plan.nodesBeyond) {
+      files.push_back(node.openedName);
     }
     return files;
   }
