@@ -10,16 +10,6 @@ static_assert(kClearScreenCode.front() == kCodeMark &&
                   kPauseCode.front() == kCodeMark,
               "every code begins with the mark");
 
-// Whether `rest` begins with `code`, a byte at a time: the marks in a
-// caller's text begin no code, and their next byte tells.
-bool beginsWith(std::string_view rest, std::string_view code) {
-  if (rest.size() < code.size()) return false;
-  for (std::size_t k = 0; k < code.size(); ++k) {
-    if (rest[k] != code[k]) return false;
-  }
-  return true;
-}
-
 // The length of the code that begins at `at`, with its meaning in `piece`;
 // 0 when no code begins there. A colour code, the commonest, is looked for
 // first: no "@" begins two codes.
@@ -37,11 +27,11 @@ std::size_t codeAt(std::string_view line, std::size_t at, ListPiece& piece) {
       return kColourCodeLength;
     }
   }
-  if (beginsWith(rest, kClearScreenCode)) {
+  if (rest.starts_with(kClearScreenCode)) {
     piece = {PieceKind::kClearScreen, {}, 0};
     return kClearScreenCode.size();
   }
-  if (beginsWith(rest, kPauseCode)) {
+  if (rest.starts_with(kPauseCode)) {
     piece = {PieceKind::kPause, {}, 0};
     return kPauseCode.size();
   }

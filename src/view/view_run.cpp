@@ -195,8 +195,7 @@ void deliverWhenFull(ToolOutput& output, Destination& destination) {
   if (output.pending.size() >= kOutputBlock) deliver(output, destination);
 }
 
-std::string replacementProblem(const ReplacementFile& file,
-                               std::string_view name, int error) {
+std::string replacementProblem(const ReplacementFile& file, int error) {
   const std::string fix = "let only the folder's owner write it (chmod go-w " +
                           file.folderName + ")";
   if (file.othersFile) {
@@ -212,11 +211,9 @@ std::string replacementProblem(const ReplacementFile& file,
       return "a part of its folder's name is a symbolic link";
     case EISDIR:
       return "is a directory";
-    case ENOENT: {
-      const std::string folder(replacedFolderOf(name));
-      return "its folder " + folder +
-             " does not exist; make it first: mkdir -p " + folder;
-    }
+    case ENOENT:
+      return "its folder " + file.folderName +
+             " does not exist; make it first: mkdir -p " + file.folderName;
     default:
       return std::strerror(error);
   }
@@ -291,8 +288,7 @@ ExitStatus showList(const ViewOptions& options, ToolOutput& output,
     if (int error = beginReplacement(destination.file, options.outputName);
         error != 0) {
       complain(output, options.outputName + ": cannot be written: " +
-                           replacementProblem(destination.file,
-                                              options.outputName, error));
+                           replacementProblem(destination.file, error));
       [[maybe_unused]] ErrorCode ignored = closeFile(list);
       return kExitFailed;
     }
