@@ -96,6 +96,13 @@ inline void reportLockFileTaken(const DirectoryLock& lock) {
                            kLockFileName, static_cast<unsigned>(lock.takenMode),
                            kLockFileName);
       break;
+    case LockFileTaken::kUnreadable:
+      size = std::snprintf(
+          line, sizeof line,
+          "the lock file %s may not be opened by the running "
+          "user (mode %04o): chmod 600 %s; nothing was changed",
+          kLockFileName, static_cast<unsigned>(lock.takenMode), kLockFileName);
+      break;
   }
   if (what != nullptr) {
     size = std::snprintf(line, sizeof line,

@@ -156,6 +156,9 @@ LockFileTaken takenBy(const struct stat& status, uid_t runningUser) {
   if ((status.st_mode & kOthersAccess) != 0) {
     return LockFileTaken::kOpenToOthers;
   }
+  // Opened for reading to be locked: one the user may not read would leave
+  // the run without its lock.
+  if ((status.st_mode & S_IRUSR) == 0) return LockFileTaken::kUnreadable;
   return LockFileTaken::kNo;
 }
 

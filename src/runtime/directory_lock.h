@@ -24,6 +24,7 @@ enum class LockFileTaken : unsigned char {
   kOtherOwner,    // a regular file of another user's
   kManyLinks,     // the user's own file, with a hard link elsewhere
   kOpenToOthers,  // the user's own file, which others may open
+  kUnreadable,    // the user's own file, which the user may not open
 };
 
 // An exclusive advisory lock (flock) on the lock file of the current

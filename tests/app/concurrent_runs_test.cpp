@@ -359,6 +359,10 @@ const TakenLockName kTakenLockNames[] = {
     {"the account's own file, which others may open",
      "touch kestran.lck && chown 4242 kestran.lck && chmod 644 kestran.lck", "",
      "may be opened by others (mode 0644): chmod 600 kestran.lck"},
+    {"the account's own file, which it may not open",
+     "touch kestran.lck && chown 4242 kestran.lck && chmod 000 kestran.lck", "",
+     "may not be opened by the running user (mode 0000): chmod 600 "
+     "kestran.lck"},
     {"the account's own file with a second name",
      "touch kestran.lck && chown 4242 kestran.lck && chmod 600 kestran.lck && "
      "ln kestran.lck other.lck",
