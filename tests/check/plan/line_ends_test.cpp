@@ -36,6 +36,18 @@ const EndsCase kEndsCases[] = {
     {"", "none", false},
 };
 
+// The same bytes counted a byte at a time, as the check hands the count the
+// bytes of each line the run reads: an end split between two pieces counts
+// as it does whole.
+LineEnds countedInPieces(std::string_view bytes) {
+  LineEndCount count;
+  for (std::size_t at = 0; at < bytes.size(); ++at) {
+    countBytes(count, bytes.substr(at, 1));
+  }
+  finishCount(count, count.offset);
+  return count.ends;
+}
+
 TEST(LineEndsTest, CountsWhatTheLineReaderEndsLinesAt) {
   for (const EndsCase& ends : kEndsCases) {
     SCOPED_TRACE(::testing::PrintToString(ends.bytes));
@@ -48,6 +60,9 @@ TEST(LineEndsTest, CountsWhatTheLineReaderEndsLinesAt) {
     countLineEnds(file.descriptor, counted);
     EXPECT_EQ(lineEndKinds(counted), ends.kinds);
     EXPECT_EQ(endsInLfAlone(counted), ends.lfAlone);
+    const LineEnds pieces = countedInPieces(ends.bytes);
+    EXPECT_EQ(lineEndKinds(pieces), ends.kinds);
+    EXPECT_EQ(endsInLfAlone(pieces), ends.lfAlone);
     // Every end counted ends a line the reader gives, and only those.
     std::int64_t lines = 0;
     Text line;
@@ -157,6 +172,11 @@ TEST(LineEndsTest, NumbersTheLinesAsTheReaderGivesThem) {
     EXPECT_EQ(namedLines(counted.tooLongLines), lines.tooLong);
     EXPECT_EQ(counted.firstNulLine, lines.firstNulLine);
     EXPECT_EQ(counted.ctrlZLine, lines.ctrlZLine);
+    const LineEnds pieces = countedInPieces(lines.bytes);
+    EXPECT_EQ(namedLines(pieces.lfInLines), lines.lfInLines);
+    EXPECT_EQ(namedLines(pieces.tooLongLines), lines.tooLong);
+    EXPECT_EQ(pieces.firstNulLine, lines.firstNulLine);
+    EXPECT_EQ(pieces.ctrlZLine, lines.ctrlZLine);
     // Each line named too long is one the reader cannot read.
     std::int64_t unreadable = 0;
     Text line;
