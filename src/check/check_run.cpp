@@ -53,6 +53,7 @@ struct Check {
   Cp437Table table;
   TextFile settingsFile;
   SettingsReport report;
+  std::optional<SettingsShift> shift;
   std::vector<Finding> settingsFound;
   RunPlan plan;
   PlanScan scan;
@@ -162,7 +163,9 @@ int runDiff(Check& check) {
 int runCheck(Check& check) {
   readSettingsReport(check.report, check.settingsFile);
   if (check.options.diff) return runDiff(check);
-  check.settingsFound = settingsFindings(check.report, check.table);
+  check.shift = settingsShift(check.report, check.table);
+  check.settingsFound =
+      settingsFindings(check.report, check.shift, check.table);
   startCurrentList(check.current, BoardKeeping::kKeep);
   const ReadList& now = check.current.reader.list;
   check.comparing = now.verdict == ListVerdict::kKestran;
@@ -177,7 +180,8 @@ int runCheck(Check& check) {
   }
   finishCurrentList(check.current);
   planCurrentList(check.plan, now);
-  check.planFound = planFindings(check.report, check.plan, check.table);
+  check.planFound =
+      planFindings(check.report, check.plan, check.shift, check.table);
   // The findings are not needed apart again: moved, not copied.
   std::vector<Finding> all = std::move(check.settingsFound);
   all.insert(all.end(), std::make_move_iterator(check.planFound.begin()),

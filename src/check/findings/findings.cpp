@@ -26,7 +26,14 @@
 
 namespace kestran {
 
+std::optional<SettingsShift> settingsShift(const SettingsReport& report,
+                                           const Cp437Table& table) {
+  if (settingsEndsWrong(report)) return std::nullopt;
+  return findSettingsShift(report, table);
+}
+
 std::vector<Finding> settingsFindings(const SettingsReport& report,
+                                      const std::optional<SettingsShift>& shift,
                                       const Cp437Table& table) {
   FindingList f{report, table, {}};
   if (report.refusedLink) {
@@ -43,7 +50,6 @@ std::vector<Finding> settingsFindings(const SettingsReport& report,
   checkTooLongLines(f);
   checkSettingsLines(f);
   checkLayoutLines(f);
-  const std::optional<SettingsShift> shift = findSettingsShift(report, table);
   if (settingsEndsWrong(report)) {
     // What they read as a shift or a short file follows from them too.
     dropWrongEndFindings(f.list, report);
@@ -62,6 +68,7 @@ std::vector<Finding> settingsFindings(const SettingsReport& report,
 
 std::vector<Finding> planFindings(const SettingsReport& report,
                                   const RunPlan& plan,
+                                  const std::optional<SettingsShift>& shift,
                                   const Cp437Table& table) {
   FindingList f{report, table, {}};
   checkHardLinks(f, plan);
@@ -81,9 +88,6 @@ std::vector<Finding> planFindings(const SettingsReport& report,
   for (Finding& finding : inputLineEndFindings(plan, table)) {
     f.list.push_back(std::move(finding));
   }
-  const bool endsWrong = settingsEndsWrong(report);
-  const std::optional<SettingsShift> shift =
-      endsWrong ? std::nullopt : findSettingsShift(report, table);
   for (Finding& finding : emptiedListFindings(plan, table)) {
     f.list.push_back(std::move(finding));
   }

@@ -3,7 +3,7 @@
 #include <optional>
 #include <vector>
 
-#include "check/findings/findings.h"
+#include "check/findings/finding_table.h"
 #include "check/plan/settings_report.h"
 #include "tools/cp437.h"
 

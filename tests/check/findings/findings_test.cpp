@@ -37,7 +37,7 @@ TEST(FindingsTest, UnprotectedHardLinksInADirectoryOthersCanWrite) {
     for (bool stops : {false, true}) {
       plan.flagNamesStop = stops;
       const std::vector<Finding> found =
-          planFindings(report, plan, testing::cp437Table());
+          planFindings(report, plan, std::nullopt, testing::cp437Table());
       int warnings = 0;
       for (const Finding& finding : found) {
         if (finding.file != kHardLinkProtectionFile) continue;
